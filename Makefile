@@ -1,0 +1,43 @@
+# Convenience wrapper: the build itself lives in CMake (CMakePresets.json).
+JOBS ?= $(shell nproc)
+PRESETS := dev release asan
+
+.PHONY: all deps gallery test $(addprefix test-,$(PRESETS)) bench refimages fuzz docs install clean
+
+all: test
+
+deps:
+	@scripts/install-deps.sh
+
+# Builds and runs every test in the debug, optimised (-O2) and sanitizer builds.
+test: deps
+	@for p in $(PRESETS); do \
+	    echo "== $$p =="; \
+	    cmake --preset $$p >/dev/null && \
+	    cmake --build --preset $$p -j$(JOBS) && \
+	    ctest --preset $$p -j$(JOBS) || exit 1; \
+	done
+
+$(addprefix test-,$(PRESETS)): test-%: deps
+	cmake --preset $* >/dev/null
+	cmake --build --preset $* -j$(JOBS)
+	ctest --preset $* -j$(JOBS)
+
+# Runs the gallery in a window, or renders its pictures when there is no display.
+gallery: deps
+	@scripts/gallery.sh
+
+bench:
+	@scripts/install-deps.sh bench
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j$(JOBS)
+	build/bench/bench/curvobench
+
+# Renders the reference images anew into tests/data/ for review (git diff shows them).
+refimages: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j$(JOBS)
+	CURVO_UPDATE_REFERENCES=1 ctest --preset dev -R refimage
+
+clean:
+	rm -rf build

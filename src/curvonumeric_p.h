@@ -1,0 +1,71 @@
+#ifndef CURVONUMERIC_P_H
+#define CURVONUMERIC_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Curvo API. It may change from version to version
+// without notice, or even be removed.
+//
+
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtCore/QRect>
+#include <QtCore/QtNumeric>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace CurvoNumeric {
+
+// Pixel coordinates beyond this magnitude lie outside every possible plot area (widgets
+// are at most 2^24 pixels wide) and are never converted to int.
+constexpr double PixelLimit = 1073741824.0; // 2^30
+
+// Rounds a double to single precision. The volatile store keeps GCC's vectorizer from
+// dropping the rounding when two coordinates are converted together; values beyond the
+// float range become infinities instead of an undefined conversion.
+inline double toSingle(double v)
+{
+    if (v > double(FLT_MAX))
+        return std::numeric_limits<double>::infinity();
+    if (v < -double(FLT_MAX))
+        return -std::numeric_limits<double>::infinity();
+    if (v != v)
+        return v;
+    volatile float f = float(v);
+    return double(f);
+}
+
+// True when both coordinates can be rounded to int without overflow.
+inline bool isRoundable(const QPointF &p)
+{
+    return std::fabs(p.x()) < PixelLimit && std::fabs(p.y()) < PixelLimit;
+}
+
+inline bool isFinite(const QPointF &p)
+{
+    return qIsFinite(p.x()) && qIsFinite(p.y());
+}
+
+// QRect::contains(p.toPoint()) with border pixels inside, for any p: a position that is not
+// a number or lies beyond int range counts as outside.
+inline bool roundsInto(const QRect &r, const QPointF &p)
+{
+    return isRoundable(p) && r.contains(p.toPoint(), false);
+}
+
+// Truncates a count weight toward zero; NaN adds nothing and huge weights saturate, since
+// no count leaves 0 to 255 anyway.
+inline int truncatedWeight(float fvalue)
+{
+    if (!(fvalue > -256.0f && fvalue < 256.0f))
+        return fvalue != fvalue ? 0 : (fvalue > 0.0f ? 255 : -255);
+    return int(fvalue);
+}
+
+} // namespace CurvoNumeric
+
+#endif // CURVONUMERIC_P_H

@@ -1,0 +1,968 @@
+#include "curvowidget.h"
+#include "curvowidget_p.h"
+
+#include "curvoaxis.h"
+#include "curvonumeric_p.h"
+#include "curvoobject.h"
+#include "curvopoint.h"
+
+#include <QtCore/QtGlobal>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QHelpEvent>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace CurvoNumeric;
+
+namespace {
+
+// Plot areas are computed in 64 bits and kept within this size, so that no paddings,
+// however large, overflow an int on their way to the QRect.
+constexpr qint64 AreaLimit = qint64(1) << 30;
+
+int clampedExtent(qint64 v)
+{
+    return int(qBound(-AreaLimit, v, AreaLimit));
+}
+
+} // namespace
+
+CurvoWidget::Private::Private(CurvoWidget *owner)
+    : q(owner), cBackground(Qt::black), cForeground(Qt::white), cGrid(Qt::gray), showGrid(false),
+      showObjectToolTip(true), useAntialias(false), autoDelete(true), leftPadding(-1),
+      rightPadding(-1), topPadding(-1), bottomPadding(-1), dataRect(0.0, 0.0, 1.0, 1.0)
+{
+    for (CurvoAxis *&a : axes)
+        a = new CurvoAxis(QString());
+    axes[LeftAxis]->setTickLabelsShown(true);
+    axes[BottomAxis]->setTickLabelsShown(true);
+}
+
+CurvoWidget::Private::~Private()
+{
+    for (CurvoAxis *a : axes)
+        delete a;
+}
+
+void CurvoWidget::Private::calcDataRectLimits(double x1, double x2, double y1, double y2)
+{
+    double XA1 = x1, XA2 = x2;
+    if (x1 > x2) {
+        XA1 = x2;
+        XA2 = x1;
+    }
+    if (XA2 == XA1)
+        XA2 = XA1 + 1.0;
+    double YA1 = y1, YA2 = y2;
+    if (y1 > y2) {
+        YA1 = y2;
+        YA2 = y1;
+    }
+    if (YA2 == YA1)
+        YA2 = YA1 + 1.0;
+    dataRect = QRectF(XA1, YA1, XA2 - XA1, YA2 - YA1);
+
+    axes[LeftAxis]->setTickMarks(dataRect.y(), dataRect.height());
+    axes[BottomAxis]->setTickMarks(dataRect.x(), dataRect.width());
+    if (secondDataRect.isNull()) {
+        axes[RightAxis]->setTickMarks(dataRect.y(), dataRect.height());
+        axes[TopAxis]->setTickMarks(dataRect.x(), dataRect.width());
+    }
+}
+
+int CurvoWidget::Private::effectivePadding(int stored, Axis side) const
+{
+    if (stored >= 0)
+        return stored;
+    const CurvoAxis *a = axes[side];
+    if (a->isVisible() && a->areTickLabelsShown())
+        return a->label().isEmpty() ? 40 : 60;
+    return 20;
+}
+
+void CurvoWidget::Private::raiseMask(const QRect &r, int value)
+{
+    uchar *const bits = plotMask.bits();
+    const qsizetype bpl = plotMask.bytesPerLine();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(bits + y * bpl);
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = line[x];
+            const int count = qBound(0, int(qRed(c)) + value, 255);
+            line[x] = (c & 0xff00ffffu) | (QRgb(count) << 16);
+        }
+    }
+}
+
+float CurvoWidget::Private::rectCost(const QRectF &r) const
+{
+    // Anything beyond int range cannot lie inside the mask; test that before toRect().
+    const double l = r.x(), t = r.y(), rr = r.x() + r.width(), b = r.y() + r.height();
+    if (!(std::fabs(l) < PixelLimit && std::fabs(t) < PixelLimit && std::fabs(rr) < PixelLimit
+          && std::fabs(b) < PixelLimit))
+        return 10000.0f;
+    const QRect ri = r.toRect();
+    if (!plotMask.rect().contains(ri, false))
+        return 10000.0f;
+    const QRect n = ri.normalized();
+    const uchar *const bits = plotMask.constBits();
+    const qsizetype bpl = plotMask.bytesPerLine();
+    qint64 sum = 0;
+    for (int y = n.top(); y <= n.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(bits + y * bpl);
+        int rowSum = 0;
+        for (int x = n.left(); x <= n.right(); ++x)
+            rowSum += int((line[x] >> 16) & 0xff);
+        sum += rowSum;
+    }
+    return float(sum);
+}
+
+/*!
+    \class CurvoWidget
+    \brief A widget that plots CurvoObject data sets inside a frame of four axes.
+
+    Set the data range with setLimits(), hand the widget data sets with addPlotObject(),
+    and it paints them with automatic tick marks, optional grid lines and point labels
+    that place themselves where they cover least of what is drawn. While auto-deletion is
+    on (the default) the widget deletes the objects that leave its list.
+*/
+
+/*!
+    \enum CurvoWidget::Axis
+    Names the four axes.
+    \value LeftAxis the left axis, ticks for the primary y range
+    \value BottomAxis the bottom axis, ticks for the primary x range
+    \value RightAxis the right axis, ticks for the secondary y range when one is set
+    \value TopAxis the top axis, ticks for the secondary x range when one is set
+*/
+
+/*! Creates a plot widget with limits 0 to 1 on both axes and the given \a parent. */
+CurvoWidget::CurvoWidget(QWidget *parent)
+    : QFrame(parent, Qt::WindowFlags()), d(new Private(this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setAttribute(Qt::WA_NoSystemBackground, true);
+    d->secondDataRect = QRectF();
+    d->calcDataRectLimits(0.0, 1.0, 0.0, 1.0);
+    setDefaultPaddings();
+}
+
+/*! Destroys the widget and its axes, and its plot objects while auto-deletion is on. */
+CurvoWidget::~CurvoWidget()
+{
+    if (d->autoDelete)
+        qDeleteAll(d->objectList);
+    delete d;
+}
+
+/*!
+    Sets the primary data range from \a x1 to \a x2 and from \a y1 to \a y2. Reversed
+    limits are swapped and equal ones widened by 1. Recomputes the tick marks and repaints.
+*/
+void CurvoWidget::setLimits(double x1, double x2, double y1, double y2)
+{
+    d->calcDataRectLimits(x1, x2, y1, y2);
+    update();
+}
+
+/*!
+    Sets a secondary data range that the top and right axes follow; plot objects keep
+    the primary range. Normalised like setLimits(). Repaints.
+*/
+void CurvoWidget::setSecondaryLimits(double x1, double x2, double y1, double y2)
+{
+    double XA1 = x1, XA2 = x2;
+    if (x1 > x2) {
+        XA1 = x2;
+        XA2 = x1;
+    }
+    if (XA2 == XA1)
+        XA2 = XA1 + 1.0;
+    double YA1 = y1, YA2 = y2;
+    if (y1 > y2) {
+        YA1 = y2;
+        YA2 = y1;
+    }
+    if (YA2 == YA1)
+        YA2 = YA1 + 1.0;
+    d->secondDataRect = QRectF(XA1, YA1, XA2 - XA1, YA2 - YA1);
+    d->axes[RightAxis]->setTickMarks(d->secondDataRect.y(), d->secondDataRect.height());
+    d->axes[TopAxis]->setTickMarks(d->secondDataRect.x(), d->secondDataRect.width());
+    update();
+}
+
+/*! Removes the secondary range: all four axes follow the primary range again. Repaints. */
+void CurvoWidget::clearSecondaryLimits()
+{
+    d->secondDataRect = QRectF();
+    d->axes[RightAxis]->setTickMarks(d->dataRect.y(), d->dataRect.height());
+    d->axes[TopAxis]->setTickMarks(d->dataRect.x(), d->dataRect.width());
+    update();
+}
+
+/*! Returns the primary data range; both extents are positive. */
+QRectF CurvoWidget::dataRect() const
+{
+    return d->dataRect;
+}
+
+/*! Returns the secondary data range, or a null rectangle when none is set. */
+QRectF CurvoWidget::secondaryDataRect() const
+{
+    return d->secondDataRect;
+}
+
+/*!
+    Returns the plot area in pixels, with its top-left corner at (0, 0); it is empty until
+    the first resize or paint.
+*/
+QRect CurvoWidget::pixRect() const
+{
+    return d->pixRect;
+}
+
+/*!
+    Maps the data point \a p to plot-area pixels (y downwards), each coordinate rounded to
+    single precision. Data that is not finite maps to coordinates that are not finite.
+*/
+QPointF CurvoWidget::mapToWidget(const QPointF &p) const
+{
+    const QRectF &dr = d->dataRect;
+    const double px = d->pixRect.left() + double(d->pixRect.width()) * (p.x() - dr.x()) / dr.width();
+    const double py = d->pixRect.top()
+            + double(d->pixRect.height()) * (dr.y() + dr.height() - p.y()) / dr.height();
+    return QPointF(toSingle(px), toSingle(py));
+}
+
+/*!
+    Recomputes the plot area from the contents rectangle and the effective paddings.
+    A widget smaller than its paddings gets an empty or negative plot area.
+*/
+void CurvoWidget::setPixRect()
+{
+    const QRect cr = contentsRect();
+    const qint64 w = qint64(cr.width()) - leftPadding() - rightPadding();
+    const qint64 h = qint64(cr.height()) - topPadding() - bottomPadding();
+    d->pixRect = QRect(0, 0, clampedExtent(w), clampedExtent(h));
+}
+
+/*! Returns the axis \a type, or null for a value that names none of the four axes. */
+CurvoAxis *CurvoWidget::axis(Axis type)
+{
+    return (type >= LeftAxis && type <= TopAxis) ? d->axes[type] : nullptr;
+}
+
+/*! \overload */
+const CurvoAxis *CurvoWidget::axis(Axis type) const
+{
+    return (type >= LeftAxis && type <= TopAxis) ? d->axes[type] : nullptr;
+}
+
+/*! Appends \a object to the plot and repaints; a null pointer is ignored. */
+void CurvoWidget::addPlotObject(CurvoObject *object)
+{
+    if (!object)
+        return;
+    d->objectList.append(object);
+    update();
+}
+
+/*! Appends the non-null entries of \a objects in order; repaints once if any was added. */
+void CurvoWidget::addPlotObjects(const QList<CurvoObject *> &objects)
+{
+    bool added = false;
+    for (CurvoObject *o : objects) {
+        if (o) {
+            d->objectList.append(o);
+            added = true;
+        }
+    }
+    if (added)
+        update();
+}
+
+/*! Returns the plot objects in drawing order; ownership does not change. */
+QList<CurvoObject *> CurvoWidget::plotObjects() const
+{
+    return d->objectList;
+}
+
+/*!
+    Puts \a o at index \a i in place of the object there, which is deleted while
+    auto-deletion is on, and repaints. An index out of range, a null \a o or the object
+    already at \a i change nothing.
+*/
+void CurvoWidget::replacePlotObject(int i, CurvoObject *o)
+{
+    if (i < 0 || !o || i >= d->objectList.size())
+        return;
+    if (d->objectList.at(i) == o)
+        return;
+    if (d->autoDelete)
+        delete d->objectList.at(i);
+    d->objectList[i] = o;
+    update();
+}
+
+/*! Empties the object list, deleting the objects while auto-deletion is on, and repaints. */
+void CurvoWidget::removeAllPlotObjects()
+{
+    if (d->objectList.isEmpty())
+        return;
+    if (d->autoDelete)
+        qDeleteAll(d->objectList);
+    d->objectList.clear();
+    update();
+}
+
+/*!
+    Sets whether the widget deletes plot objects that leave its list; the flag counts
+    at the moment an object leaves. With \a autoDelete false the caller owns them.
+*/
+void CurvoWidget::setAutoDeletePlotObjects(bool autoDelete)
+{
+    d->autoDelete = autoDelete;
+}
+
+/*!
+    Removes every plot object (deleting them while auto-deletion is on), restores the
+    default limits, clears the secondary limits and the axis titles, hides the tick labels
+    of the top and right axes, clears the plot mask and repaints. Colours, flags and
+    paddings stay.
+*/
+void CurvoWidget::resetPlot()
+{
+    if (d->autoDelete)
+        qDeleteAll(d->objectList);
+    d->objectList.clear();
+    clearSecondaryLimits();
+    d->calcDataRectLimits(0.0, 1.0, 0.0, 1.0);
+    d->axes[RightAxis]->setLabel(QString());
+    d->axes[RightAxis]->setTickLabelsShown(false);
+    d->axes[TopAxis]->setLabel(QString());
+    d->axes[TopAxis]->setTickLabelsShown(false);
+    d->axes[LeftAxis]->setLabel(QString());
+    d->axes[BottomAxis]->setLabel(QString());
+    resetPlotMask();
+}
+
+/*! Returns the colour that fills the whole widget. */
+QColor CurvoWidget::backgroundColor() const
+{
+    return d->cBackground;
+}
+
+/*! Sets the background colour and repaints. */
+void CurvoWidget::setBackgroundColor(const QColor &bg)
+{
+    d->cBackground = bg;
+    update();
+}
+
+/*! Returns the colour of axis lines, ticks, tick labels and titles. */
+QColor CurvoWidget::foregroundColor() const
+{
+    return d->cForeground;
+}
+
+/*! Sets the foreground colour and repaints. */
+void CurvoWidget::setForegroundColor(const QColor &fg)
+{
+    d->cForeground = fg;
+    update();
+}
+
+/*! Returns the colour of the grid lines. */
+QColor CurvoWidget::gridColor() const
+{
+    return d->cGrid;
+}
+
+/*! Sets the grid colour and repaints. */
+void CurvoWidget::setGridColor(const QColor &gc)
+{
+    d->cGrid = gc;
+    update();
+}
+
+/*! Returns whether grid lines are drawn. */
+bool CurvoWidget::isGridShown() const
+{
+    return d->showGrid;
+}
+
+/*! Shows or hides the grid lines and repaints. */
+void CurvoWidget::setShowGrid(bool show)
+{
+    d->showGrid = show;
+    update();
+}
+
+/*! Returns whether tool-tip events are answered with point labels. */
+bool CurvoWidget::isObjectToolTipShown() const
+{
+    return d->showObjectToolTip;
+}
+
+/*! Switches point tool-tips on or off; no repaint. */
+void CurvoWidget::setObjectToolTipShown(bool show)
+{
+    d->showObjectToolTip = show;
+}
+
+/*! Returns whether painting uses antialiasing. */
+bool CurvoWidget::antialiasing() const
+{
+    return d->useAntialias;
+}
+
+/*! Switches antialiasing on or off and repaints. */
+void CurvoWidget::setAntialiasing(bool b)
+{
+    d->useAntialias = b;
+    update();
+}
+
+/*!
+    Returns the effective left padding in pixels: the stored one, or while that is
+    negative 60 for a visible axis with tick labels and a title, 40 without a title, and
+    20 otherwise. The other three padding getters follow the same rule.
+*/
+int CurvoWidget::leftPadding() const
+{
+    return d->effectivePadding(d->leftPadding, LeftAxis);
+}
+
+/*! Returns the effective right padding in pixels. \sa leftPadding() */
+int CurvoWidget::rightPadding() const
+{
+    return d->effectivePadding(d->rightPadding, RightAxis);
+}
+
+/*! Returns the effective top padding in pixels. \sa leftPadding() */
+int CurvoWidget::topPadding() const
+{
+    return d->effectivePadding(d->topPadding, TopAxis);
+}
+
+/*! Returns the effective bottom padding in pixels. \sa leftPadding() */
+int CurvoWidget::bottomPadding() const
+{
+    return d->effectivePadding(d->bottomPadding, BottomAxis);
+}
+
+/*!
+    Stores the left padding; a negative \a padding selects the automatic one. Takes effect
+    at the next resize or paint; no repaint.
+*/
+void CurvoWidget::setLeftPadding(int padding)
+{
+    d->leftPadding = padding;
+}
+
+/*! Stores the right padding. \sa setLeftPadding() */
+void CurvoWidget::setRightPadding(int padding)
+{
+    d->rightPadding = padding;
+}
+
+/*! Stores the top padding. \sa setLeftPadding() */
+void CurvoWidget::setTopPadding(int padding)
+{
+    d->topPadding = padding;
+}
+
+/*! Stores the bottom padding. \sa setLeftPadding() */
+void CurvoWidget::setBottomPadding(int padding)
+{
+    d->bottomPadding = padding;
+}
+
+/*! Makes all four paddings automatic; no repaint. */
+void CurvoWidget::setDefaultPaddings()
+{
+    d->leftPadding = -1;
+    d->rightPadding = -1;
+    d->topPadding = -1;
+    d->bottomPadding = -1;
+}
+
+/*! \reimp Returns the widget's current size. */
+QSize CurvoWidget::sizeHint() const
+{
+    return size();
+}
+
+/*! \reimp Returns 150 x 150. */
+QSize CurvoWidget::minimumSizeHint() const
+{
+    return QSize(150, 150);
+}
+
+/*! \reimp */
+void CurvoWidget::paintEvent(QPaintEvent *e)
+{
+    QFrame::paintEvent(e);
+    QPainter p;
+    p.begin(this);
+    p.setRenderHint(QPainter::Antialiasing, d->useAntialias);
+    p.fillRect(rect(), backgroundColor());
+    p.translate(leftPadding() + 0.5, topPadding() + 0.5);
+    setPixRect();
+    p.setClipRect(d->pixRect, Qt::ReplaceClip);
+    p.setClipping(true);
+    resetPlotMask();
+    for (CurvoObject *o : qAsConst(d->objectList))
+        o->draw(&p, this);
+    p.setClipping(false);
+    drawAxes(&p);
+    p.end();
+}
+
+/*! \reimp Recomputes the plot area and clears the plot mask. */
+void CurvoWidget::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    setPixRect();
+    resetPlotMask();
+}
+
+/*!
+    Replaces the plot mask by an empty one of the plot area's size. Called before every
+    paint and at every resize; placed labels avoid only what was drawn since.
+*/
+void CurvoWidget::resetPlotMask()
+{
+    d->plotMask = QImage(d->pixRect.size(), QImage::Format_ARGB32);
+    d->plotMask.fill(QColor(Qt::black).rgb());
+}
+
+/*!
+    Raises the plot mask under \a rf by \a fvalue truncated toward zero, within the plot
+    area; counts stay between 0 and 255. A weight between -1 and 1 changes nothing.
+*/
+void CurvoWidget::maskRect(const QRectF &rf, float fvalue)
+{
+    const int value = truncatedWeight(fvalue);
+    const int w = qMin(d->pixRect.width(), d->plotMask.width());
+    const int h = qMin(d->pixRect.height(), d->plotMask.height());
+    if (value == 0 || w <= 0 || h <= 0)
+        return;
+    double l = rf.x(), t = rf.y(), r = rf.x() + rf.width(), b = rf.y() + rf.height();
+    if (l != l || t != t || r != r || b != b)
+        return;
+    // Clamping to one pixel beyond the area before rounding leaves the intersection with
+    // the area as it is, and keeps every integer conversion in range.
+    l = qBound(-1.0, l, w + 1.0);
+    r = qBound(-1.0, r, w + 1.0);
+    t = qBound(-1.0, t, h + 1.0);
+    b = qBound(-1.0, b, h + 1.0);
+    const QRect ri = QRect(QPoint(qRound(l), qRound(t)), QPoint(qRound(r) - 1, qRound(b) - 1))
+                             .intersected(QRect(0, 0, w, h));
+    if (ri.isEmpty())
+        return;
+    d->raiseMask(ri, value);
+}
+
+/*!
+    Raises the plot mask by \a fvalue, truncated toward zero, along the segment from \a p1
+    to \a p2: one pixel per column, or per row where the segment is steeper than 1. A
+    segment whose two ends lie outside the plot area, or with an end that is not finite,
+    raises nothing.
+*/
+void CurvoWidget::maskAlongLine(const QPointF &p1, const QPointF &p2, float fvalue)
+{
+    if (!isFinite(p1) || !isFinite(p2))
+        return;
+    if (!roundsInto(d->pixRect, p1) && !roundsInto(d->pixRect, p2))
+        return;
+    const int value = truncatedWeight(fvalue);
+    const int w = qMin(d->pixRect.width(), d->plotMask.width());
+    const int h = qMin(d->pixRect.height(), d->plotMask.height());
+    if (value == 0 || w <= 0 || h <= 0)
+        return;
+
+    uchar *const bits = d->plotMask.bits();
+    const qsizetype bpl = d->plotMask.bytesPerLine();
+    auto raise = [&](int x, int y) {
+        QRgb *px = reinterpret_cast<QRgb *>(bits + y * bpl) + x;
+        const int count = qBound(0, int(qRed(*px)) + value, 255);
+        *px = (*px & 0xff00ffffu) | (QRgb(count) << 16);
+    };
+
+    bool steep = false;
+    bool vertical = false;
+    double m = 0.0, y0 = 0.0;
+    if (p1.x() == p2.x()) {
+        steep = vertical = true;
+    } else {
+        m = (p2.y() - p1.y()) / (p2.x() - p1.x());
+        y0 = p1.y() - m * p1.x();
+        steep = m > 1.0 || m < -1.0;
+    }
+
+    if (steep) {
+        // Rows outside the area hold nothing to raise: clamp them before truncating.
+        int y1 = int(qBound(-1.0, p1.y(), double(h)));
+        int y2 = int(qBound(-1.0, p2.y(), double(h)));
+        if (y1 > y2)
+            std::swap(y1, y2);
+        y1 = qMax(y1, 0);
+        y2 = qMin(y2, h - 1);
+        const double column = p1.x();
+        for (int y = y1; y <= y2; ++y) {
+            const double x = vertical ? column : (y - y0) / m;
+            if (x > -1.0 && x < w)
+                raise(int(x), y);
+        }
+    } else {
+        int x1 = int(qBound(-1.0, p1.x(), double(w)));
+        int x2 = int(qBound(-1.0, p2.x(), double(w)));
+        if (x1 > x2)
+            std::swap(x1, x2);
+        x1 = qMax(x1, 0);
+        x2 = qMin(x2, w - 1);
+        for (int x = x1; x <= x2; ++x) {
+            const double y = m * x + y0;
+            if (y > -1.0 && y < h)
+                raise(x, int(y));
+        }
+    }
+}
+
+/*!
+    Draws the label of \a pp with \a painter's pen and font where it covers least of the
+    plot mask, searching in half-label steps around the point, and raises the mask under
+    it by 1. A label that ends up more than 20 pixels from its point gets a rounded box
+    and a line to the point. Nothing happens for a point outside the plot area.
+*/
+void CurvoWidget::placeLabel(QPainter *painter, CurvoPoint *pp)
+{
+    const QPointF pos = mapToWidget(pp->position());
+    if (!roundsInto(d->pixRect, pos))
+        return;
+
+    const int textFlags = Qt::TextSingleLine | Qt::AlignCenter;
+    const QString label = pp->label();
+    const QFontMetricsF fm(painter->font(), painter->device());
+    const QRectF start = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), textFlags, label);
+
+    const float xStep = float(0.5 * start.width());
+    const float yStep = float(0.5 * start.height());
+    const float maxCost = float((0.05 * start.width()) * start.height());
+
+    QRectF bestRect = start;
+    float bestCost = d->rectCost(bestRect);
+    const float startCost = bestCost;
+
+    int iter = 0;
+    unsigned tried = 0; // the first moves already taken or ruled out, one bit per index
+    bool haveBad = false;
+    float bestBadCost = 0.0f;
+    QRectF bestBadRect;
+
+    while (bestCost > maxCost) {
+        const QRectF cand[4] = {
+            bestRect.translated(0.0, double(yStep)),
+            bestRect.translated(0.0, -double(yStep)),
+            bestRect.translated(-double(xStep), 0.0),
+            bestRect.translated(double(xStep), 0.0),
+        };
+        float cost[4];
+        for (int i = 0; i < 4; ++i)
+            cost[i] = d->rectCost(cand[i]);
+
+        int imin = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (iter == 0 && (tried & (1u << i)))
+                continue;
+            if (iter == 0 && cost[i] >= bestCost) {
+                tried |= 1u << i;
+                continue;
+            }
+            if (cost[i] < bestCost && (imin < 0 || cost[i] < cost[imin]))
+                imin = i;
+        }
+        if (iter == 0 && imin >= 0)
+            tried |= 1u << imin;
+
+        if (imin >= 0) {
+            bestRect = cand[imin];
+            bestCost = cost[imin];
+            ++iter;
+            continue;
+        }
+
+        if (!haveBad || bestCost < bestBadCost) {
+            haveBad = true;
+            bestBadCost = bestCost;
+            bestBadRect = bestRect;
+        }
+        if (tried == 0xfu) {
+            bestRect = bestBadRect;
+            break;
+        }
+        bestRect = start;
+        bestCost = startCost;
+        iter = 0;
+    }
+
+    painter->drawText(bestRect, textFlags, label);
+
+    const QPointF c = bestRect.center();
+    const float deltax = float(pos.x() - c.x());
+    const float deltay = float(pos.y() - c.y());
+    const float rbest = std::sqrt(deltax * deltax + deltay * deltay);
+    if (rbest > 20.0f) {
+        painter->setBrush(QBrush());
+        painter->drawRoundedRect(bestRect, 25, 25, Qt::RelativeSize);
+        float xline;
+        if (bestRect.right() < pos.x())
+            xline = float(bestRect.right());
+        else if (bestRect.left() > pos.x())
+            xline = float(bestRect.left());
+        else
+            xline = float(c.x());
+        float yline;
+        if (bestRect.bottom() < pos.y())
+            yline = float(bestRect.bottom());
+        else if (bestRect.top() > pos.y())
+            yline = float(bestRect.top());
+        else
+            yline = float(c.y());
+        painter->drawLine(QLineF(QPointF(xline, yline), pos));
+    }
+
+    maskRect(bestRect, 1.0f);
+}
+
+/*!
+    \reimp
+    Answers every tool-tip event itself: while point tool-tips are on, shows the label of
+    the first point within 4 pixels (Manhattan distance) of the pointer. The widget's own
+    toolTip text is never shown. Other events go to QFrame::event().
+*/
+bool CurvoWidget::event(QEvent *e)
+{
+    if (e->type() != QEvent::ToolTip)
+        return QFrame::event(e);
+    if (d->showObjectToolTip) {
+        const QHelpEvent *he = static_cast<QHelpEvent *>(e);
+        // In 64 bits, then kept a little beyond any reachable pixel, so that pointer
+        // positions near the int limits cannot overflow.
+        const qint64 limit = qint64(PixelLimit) + 16;
+        const QPoint origin = contentsRect().topLeft();
+        const qint64 px = qint64(he->pos().x()) - leftPadding() - origin.x();
+        const qint64 py = qint64(he->pos().y()) - topPadding() - origin.y();
+        const QPoint p(int(qBound(-limit, px, limit)), int(qBound(-limit, py, limit)));
+        const QList<CurvoPoint *> pts = pointsUnderPoint(p);
+        if (!pts.isEmpty())
+            QToolTip::showText(he->globalPos(), pts.front()->label(), this);
+    }
+    e->accept();
+    return true;
+}
+
+/*!
+    Returns the points whose mapped position, rounded to whole pixels, lies within a
+    Manhattan distance of 4 of \a p (plot-area pixels), in the order of the objects and of
+    their points. The points stay owned by their objects.
+*/
+QList<CurvoPoint *> CurvoWidget::pointsUnderPoint(const QPoint &p) const
+{
+    QList<CurvoPoint *> pts;
+    for (const CurvoObject *o : qAsConst(d->objectList)) {
+        const QList<CurvoPoint *> points = o->points();
+        for (CurvoPoint *pt : points) {
+            const QPointF m = mapToWidget(pt->position());
+            if (!isRoundable(m))
+                continue;
+            const QPoint q = m.toPoint();
+            const qint64 dist = qAbs(qint64(p.x()) - q.x()) + qAbs(qint64(p.y()) - q.y());
+            if (dist <= 4)
+                pts.append(pt);
+        }
+    }
+    return pts;
+}
+
+namespace {
+
+// The axis range that positions ticks of one direction: start and extent in data units.
+struct AxisRange
+{
+    double start;
+    double extent;
+};
+
+bool insideOpen(double v, int extent)
+{
+    return v > 0.0 && v < extent;
+}
+
+void drawRotatedTitle(QPainter *p, const QPointF &at, int h, const QString &title)
+{
+    p->save();
+    p->translate(at);
+    p->rotate(-90.0);
+    p->drawText(QRect(0, 0, h, 20), Qt::AlignCenter, title);
+    p->restore();
+}
+
+} // namespace
+
+/*!
+    Draws the grid (when shown), the four axis lines, major and minor ticks, tick labels
+    and axis titles onto \a p, which is translated to the plot area's top-left corner.
+    The top and right axes follow the secondary limits while these are valid. Leaves the
+    painter with a pen of the foreground colour, no brush and its font 2 points smaller.
+    Reimplement it to draw a frame of another kind.
+*/
+void CurvoWidget::drawAxes(QPainter *p)
+{
+    const int w = d->pixRect.width();
+    const int h = d->pixRect.height();
+    const AxisRange px0{d->dataRect.x(), d->dataRect.width()};
+    const AxisRange py0{d->dataRect.y(), d->dataRect.height()};
+    auto xPos = [w](const AxisRange &r, double v) { return w * (v - r.start) / r.extent; };
+    auto yPos = [h](const AxisRange &r, double v) { return h * (1.0 - (v - r.start) / r.extent); };
+
+    if (d->showGrid) {
+        p->setPen(d->cGrid);
+        const QList<double> vx = d->axes[BottomAxis]->majorTickMarks();
+        for (double v : vx) {
+            const double x = xPos(px0, v);
+            if (qIsFinite(x))
+                p->drawLine(QLineF(x, 0.0, x, h));
+        }
+        const QList<double> vy = d->axes[LeftAxis]->majorTickMarks();
+        for (double v : vy) {
+            const double y = yPos(py0, v);
+            if (qIsFinite(y))
+                p->drawLine(QLineF(0.0, y, w, y));
+        }
+    }
+
+    p->setPen(d->cForeground);
+    p->setBrush(Qt::NoBrush);
+    QFont f = p->font();
+    const int points = f.pointSize();
+    if (points > 0) {
+        // Never below one point: QFont warns about sizes that are not positive.
+        f.setPointSize(qMax(1, points - 2));
+    } else if (f.pixelSize() > 0) {
+        const int twoPoints = qRound(2.0 * p->device()->logicalDpiY() / 72.0);
+        f.setPixelSize(qMax(1, f.pixelSize() - twoPoints));
+    }
+    p->setFont(f);
+
+    const int hFlags = Qt::AlignCenter | Qt::TextDontClip;
+    const int leftFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip;
+    const int rightFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
+
+    const CurvoAxis *bottom = d->axes[BottomAxis];
+    if (bottom->isVisible()) {
+        p->drawLine(0, h, w, h);
+        const bool labels = bottom->areTickLabelsShown();
+        const QList<double> major = bottom->majorTickMarks();
+        for (double v : major) {
+            const double x = xPos(px0, v);
+            if (!insideOpen(x, w))
+                continue;
+            p->drawLine(QLineF(x, h, x, h - 10));
+            if (labels)
+                p->drawText(QRect(int(x) - 10, h + 10, 20, 10), hFlags, bottom->tickLabel(v));
+        }
+        const QList<double> minor = bottom->minorTickMarks();
+        for (double v : minor) {
+            const double x = xPos(px0, v);
+            if (insideOpen(x, w))
+                p->drawLine(QLineF(x, h, x, h - 4));
+        }
+        const QString title = bottom->label();
+        if (!title.isEmpty())
+            p->drawText(QRect(0, h + 40, w, 20), Qt::AlignCenter, title);
+    }
+
+    const CurvoAxis *left = d->axes[LeftAxis];
+    if (left->isVisible()) {
+        p->drawLine(0, 0, 0, h);
+        const bool labels = left->areTickLabelsShown();
+        const QList<double> major = left->majorTickMarks();
+        for (double v : major) {
+            const double y = yPos(py0, v);
+            if (!insideOpen(y, h))
+                continue;
+            p->drawLine(QLineF(0.0, y, 10.0, y));
+            if (labels)
+                p->drawText(QRect(-24, int(y) - 4, 20, 8), leftFlags, left->tickLabel(v));
+        }
+        const QList<double> minor = left->minorTickMarks();
+        for (double v : minor) {
+            const double y = yPos(py0, v);
+            if (insideOpen(y, h))
+                p->drawLine(QLineF(0.0, y, 4.0, y));
+        }
+        const QString title = left->label();
+        if (!title.isEmpty())
+            drawRotatedTitle(p, QPointF(-60.0, h), h, title);
+    }
+
+    const QRectF &sr = d->secondDataRect;
+    const bool secondary = sr.width() > 0.0 && sr.height() > 0.0;
+    const AxisRange px1 = secondary ? AxisRange{sr.x(), sr.width()} : px0;
+    const AxisRange py1 = secondary ? AxisRange{sr.y(), sr.height()} : py0;
+
+    const CurvoAxis *top = d->axes[TopAxis];
+    if (top->isVisible()) {
+        p->drawLine(0, 0, w, 0);
+        const bool labels = top->areTickLabelsShown();
+        const QList<double> major = top->majorTickMarks();
+        for (double v : major) {
+            const double x = xPos(px1, v);
+            if (!insideOpen(x, w))
+                continue;
+            p->drawLine(QLineF(x, 0.0, x, 10.0));
+            if (labels)
+                p->drawText(QRect(int(x) - 10, -10, 20, 10), hFlags, top->tickLabel(v));
+        }
+        const QList<double> minor = top->minorTickMarks();
+        for (double v : minor) {
+            const double x = xPos(px1, v);
+            if (insideOpen(x, w))
+                p->drawLine(QLineF(x, 0.0, x, 4.0));
+        }
+        const QString title = top->label();
+        if (!title.isEmpty())
+            p->drawText(QRect(0, -60, w, 20), Qt::AlignCenter, title);
+    }
+
+    const CurvoAxis *right = d->axes[RightAxis];
+    if (right->isVisible()) {
+        p->drawLine(w, 0, w, h);
+        const bool labels = right->areTickLabelsShown();
+        const QList<double> major = right->majorTickMarks();
+        for (double v : major) {
+            const double y = yPos(py1, v);
+            if (!insideOpen(y, h))
+                continue;
+            p->drawLine(QLineF(w, y, w - 10, y));
+            if (labels)
+                p->drawText(QRect(w + 4, int(y) - 4, 20, 8), rightFlags, right->tickLabel(v));
+        }
+        const QList<double> minor = right->minorTickMarks();
+        for (double v : minor) {
+            const double y = yPos(py1, v);
+            if (insideOpen(y, h))
+                p->drawLine(QLineF(w, y, w - 4, y));
+        }
+        const QString title = right->label();
+        if (!title.isEmpty())
+            drawRotatedTitle(p, QPointF(w + 40, h), h, title);
+    }
+}
