@@ -793,25 +793,90 @@ QList<CurvoPoint *> CurvoWidget::pointsUnderPoint(const QPoint &p) const
 
 namespace {
 
-// The axis range that positions ticks of one direction: start and extent in data units.
+// The range of one axis direction in data units: where it starts and how far it extends.
 struct AxisRange
 {
     double start;
     double extent;
 };
 
-bool insideOpen(double v, int extent)
+// Draws one visible axis: its line, its major ticks with their labels, its minor ticks and
+// its title. Positions run along the axis: px = w * (v - start) / extent horizontally and
+// py = h * (1 - (v - start) / extent) vertically, in double precision; ticks and labels
+// whose position is not strictly inside the plot area are skipped.
+void drawAxis(QPainter *p, const CurvoAxis *axis, CurvoWidget::Axis side, const AxisRange &r,
+              int w, int h)
 {
-    return v > 0.0 && v < extent;
-}
+    const bool horizontal = side == CurvoWidget::BottomAxis || side == CurvoWidget::TopAxis;
+    const int extent = horizontal ? w : h;
+    // Where the axis line lies across its direction, and which way ticks point from it.
+    const int base = side == CurvoWidget::BottomAxis ? h : side == CurvoWidget::RightAxis ? w : 0;
+    const double inward = (side == CurvoWidget::BottomAxis || side == CurvoWidget::RightAxis) ? -1.0 : 1.0;
 
-void drawRotatedTitle(QPainter *p, const QPointF &at, int h, const QString &title)
-{
-    p->save();
-    p->translate(at);
-    p->rotate(-90.0);
-    p->drawText(QRect(0, 0, h, 20), Qt::AlignCenter, title);
-    p->restore();
+    auto position = [&](double v) {
+        return horizontal ? w * (v - r.start) / r.extent : h * (1.0 - (v - r.start) / r.extent);
+    };
+    auto tick = [&](double at, double length) {
+        const double tip = base + inward * length;
+        return horizontal ? QLineF(at, base, at, tip) : QLineF(base, at, tip, at);
+    };
+
+    if (horizontal)
+        p->drawLine(0, base, w, base);
+    else
+        p->drawLine(base, 0, base, h);
+
+    const bool labels = axis->areTickLabelsShown();
+    const QList<double> major = axis->majorTickMarks();
+    for (double v : major) {
+        const double at = position(v);
+        if (!(at > 0.0 && at < extent))
+            continue;
+        p->drawLine(tick(at, 10.0));
+        if (!labels)
+            continue;
+        const int i = int(at);
+        switch (side) {
+        case CurvoWidget::BottomAxis:
+            p->drawText(QRect(i - 10, h + 10, 20, 10), Qt::AlignCenter | Qt::TextDontClip,
+                        axis->tickLabel(v));
+            break;
+        case CurvoWidget::TopAxis:
+            p->drawText(QRect(i - 10, -10, 20, 10), Qt::AlignCenter | Qt::TextDontClip,
+                        axis->tickLabel(v));
+            break;
+        case CurvoWidget::LeftAxis:
+            p->drawText(QRect(-24, i - 4, 20, 8), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
+                        axis->tickLabel(v));
+            break;
+        case CurvoWidget::RightAxis:
+            p->drawText(QRect(w + 4, i - 4, 20, 8), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                        axis->tickLabel(v));
+            break;
+        }
+    }
+    const QList<double> minor = axis->minorTickMarks();
+    for (double v : minor) {
+        const double at = position(v);
+        if (at > 0.0 && at < extent)
+            p->drawLine(tick(at, 4.0));
+    }
+
+    const QString title = axis->label();
+    if (title.isEmpty())
+        return;
+    if (side == CurvoWidget::BottomAxis) {
+        p->drawText(QRect(0, h + 40, w, 20), Qt::AlignCenter, title);
+    } else if (side == CurvoWidget::TopAxis) {
+        p->drawText(QRect(0, -60, w, 20), Qt::AlignCenter, title);
+    } else {
+        // Vertical titles read from bottom to top along the whole plot height.
+        p->save();
+        p->translate(side == CurvoWidget::LeftAxis ? QPointF(-60.0, h) : QPointF(w + 40, h));
+        p->rotate(-90.0);
+        p->drawText(QRect(0, 0, h, 20), Qt::AlignCenter, title);
+        p->restore();
+    }
 }
 
 } // namespace
@@ -827,22 +892,20 @@ void CurvoWidget::drawAxes(QPainter *p)
 {
     const int w = d->pixRect.width();
     const int h = d->pixRect.height();
-    const AxisRange px0{d->dataRect.x(), d->dataRect.width()};
-    const AxisRange py0{d->dataRect.y(), d->dataRect.height()};
-    auto xPos = [w](const AxisRange &r, double v) { return w * (v - r.start) / r.extent; };
-    auto yPos = [h](const AxisRange &r, double v) { return h * (1.0 - (v - r.start) / r.extent); };
+    const AxisRange x0{d->dataRect.x(), d->dataRect.width()};
+    const AxisRange y0{d->dataRect.y(), d->dataRect.height()};
 
     if (d->showGrid) {
         p->setPen(d->cGrid);
         const QList<double> vx = d->axes[BottomAxis]->majorTickMarks();
         for (double v : vx) {
-            const double x = xPos(px0, v);
+            const double x = w * (v - x0.start) / x0.extent;
             if (qIsFinite(x))
                 p->drawLine(QLineF(x, 0.0, x, h));
         }
         const QList<double> vy = d->axes[LeftAxis]->majorTickMarks();
         for (double v : vy) {
-            const double y = yPos(py0, v);
+            const double y = h * (1.0 - (v - y0.start) / y0.extent);
             if (qIsFinite(y))
                 p->drawLine(QLineF(0.0, y, w, y));
         }
@@ -861,108 +924,18 @@ void CurvoWidget::drawAxes(QPainter *p)
     }
     p->setFont(f);
 
-    const int hFlags = Qt::AlignCenter | Qt::TextDontClip;
-    const int leftFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip;
-    const int rightFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
-
-    const CurvoAxis *bottom = d->axes[BottomAxis];
-    if (bottom->isVisible()) {
-        p->drawLine(0, h, w, h);
-        const bool labels = bottom->areTickLabelsShown();
-        const QList<double> major = bottom->majorTickMarks();
-        for (double v : major) {
-            const double x = xPos(px0, v);
-            if (!insideOpen(x, w))
-                continue;
-            p->drawLine(QLineF(x, h, x, h - 10));
-            if (labels)
-                p->drawText(QRect(int(x) - 10, h + 10, 20, 10), hFlags, bottom->tickLabel(v));
-        }
-        const QList<double> minor = bottom->minorTickMarks();
-        for (double v : minor) {
-            const double x = xPos(px0, v);
-            if (insideOpen(x, w))
-                p->drawLine(QLineF(x, h, x, h - 4));
-        }
-        const QString title = bottom->label();
-        if (!title.isEmpty())
-            p->drawText(QRect(0, h + 40, w, 20), Qt::AlignCenter, title);
-    }
-
-    const CurvoAxis *left = d->axes[LeftAxis];
-    if (left->isVisible()) {
-        p->drawLine(0, 0, 0, h);
-        const bool labels = left->areTickLabelsShown();
-        const QList<double> major = left->majorTickMarks();
-        for (double v : major) {
-            const double y = yPos(py0, v);
-            if (!insideOpen(y, h))
-                continue;
-            p->drawLine(QLineF(0.0, y, 10.0, y));
-            if (labels)
-                p->drawText(QRect(-24, int(y) - 4, 20, 8), leftFlags, left->tickLabel(v));
-        }
-        const QList<double> minor = left->minorTickMarks();
-        for (double v : minor) {
-            const double y = yPos(py0, v);
-            if (insideOpen(y, h))
-                p->drawLine(QLineF(0.0, y, 4.0, y));
-        }
-        const QString title = left->label();
-        if (!title.isEmpty())
-            drawRotatedTitle(p, QPointF(-60.0, h), h, title);
-    }
-
     const QRectF &sr = d->secondDataRect;
     const bool secondary = sr.width() > 0.0 && sr.height() > 0.0;
-    const AxisRange px1 = secondary ? AxisRange{sr.x(), sr.width()} : px0;
-    const AxisRange py1 = secondary ? AxisRange{sr.y(), sr.height()} : py0;
+    const AxisRange x1 = secondary ? AxisRange{sr.x(), sr.width()} : x0;
+    const AxisRange y1 = secondary ? AxisRange{sr.y(), sr.height()} : y0;
 
-    const CurvoAxis *top = d->axes[TopAxis];
-    if (top->isVisible()) {
-        p->drawLine(0, 0, w, 0);
-        const bool labels = top->areTickLabelsShown();
-        const QList<double> major = top->majorTickMarks();
-        for (double v : major) {
-            const double x = xPos(px1, v);
-            if (!insideOpen(x, w))
-                continue;
-            p->drawLine(QLineF(x, 0.0, x, 10.0));
-            if (labels)
-                p->drawText(QRect(int(x) - 10, -10, 20, 10), hFlags, top->tickLabel(v));
-        }
-        const QList<double> minor = top->minorTickMarks();
-        for (double v : minor) {
-            const double x = xPos(px1, v);
-            if (insideOpen(x, w))
-                p->drawLine(QLineF(x, 0.0, x, 4.0));
-        }
-        const QString title = top->label();
-        if (!title.isEmpty())
-            p->drawText(QRect(0, -60, w, 20), Qt::AlignCenter, title);
-    }
-
-    const CurvoAxis *right = d->axes[RightAxis];
-    if (right->isVisible()) {
-        p->drawLine(w, 0, w, h);
-        const bool labels = right->areTickLabelsShown();
-        const QList<double> major = right->majorTickMarks();
-        for (double v : major) {
-            const double y = yPos(py1, v);
-            if (!insideOpen(y, h))
-                continue;
-            p->drawLine(QLineF(w, y, w - 10, y));
-            if (labels)
-                p->drawText(QRect(w + 4, int(y) - 4, 20, 8), rightFlags, right->tickLabel(v));
-        }
-        const QList<double> minor = right->minorTickMarks();
-        for (double v : minor) {
-            const double y = yPos(py1, v);
-            if (insideOpen(y, h))
-                p->drawLine(QLineF(w, y, w - 4, y));
-        }
-        const QString title = right->label();
-        if (!title.isEmpty())
-            drawRotatedTitle(p, QPointF(w + 40, h), h, title);
+    const struct {
+        Axis side;
+        AxisRange range;
+    } order[] = {{BottomAxis, x0}, {LeftAxis, y0}, {TopAxis, x1}, {RightAxis, y1}};
+    for (const auto &a : order) {
+        const CurvoAxis *axis = d->axes[a.side];
+        if (axis->isVisible())
+            drawAxis(p, axis, a.side, a.range, w, h);
     }
 }
