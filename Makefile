@@ -39,5 +39,11 @@ refimages: deps
 	cmake --build --preset dev -j$(JOBS)
 	CURVO_UPDATE_REFERENCES=1 ctest --preset dev -R refimage
 
+# API documentation (Doxygen); undocumented public API fails the build.
+docs: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev --target docs
+	@echo "API documentation: build/dev/docs/api/html/index.html"
+
 clean:
 	rm -rf build

@@ -243,26 +243,17 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
 
 /*!
     \enum CurvoObject::PlotType
-    Flags that say what an object draws.
-    \value UnknownType nothing but labels
-    \value Points a marker at every point
-    \value Lines a line from each point to the next
-    \value Bars a bar from y = 0 to every point
+    Flags that say what an object draws; PlotTypes combines them.
+*/
+
+/*!
+    \typedef CurvoObject::PlotTypes
+    A combination of PlotType flags.
 */
 
 /*!
     \enum CurvoObject::PointStyle
-    The marker shapes.
-    \value NoPoints no marker
-    \value Circle a circle of radius size()
-    \value Letter the first character of the point's label
-    \value Triangle a triangle, apex up
-    \value Square a square of side 2 size()
-    \value Pentagon a pentagon
-    \value Hexagon a hexagon
-    \value Asterisk six strokes from the centre
-    \value Star a five-pointed star
-    \value UnknownPoint no marker
+    The marker shapes. A value outside the enumerators draws no marker.
 */
 
 /*!

@@ -20,24 +20,24 @@ class CURVO_EXPORT CurvoObject
 public:
     // The enumerations have a fixed underlying type so that any stored value is well defined.
     enum PlotType : int {
-        UnknownType = 0,
-        Points = 1,
-        Lines = 2,
-        Bars = 4
+        UnknownType = 0, ///< nothing but the labels
+        Points = 1,      ///< a marker at every point
+        Lines = 2,       ///< a line from each point to the next
+        Bars = 4         ///< a bar from y = 0 to every point
     };
     Q_DECLARE_FLAGS(PlotTypes, PlotType)
 
     enum PointStyle : int {
-        NoPoints = 0,
-        Circle = 1,
-        Letter = 2,
-        Triangle = 3,
-        Square = 4,
-        Pentagon = 5,
-        Hexagon = 6,
-        Asterisk = 7,
-        Star = 8,
-        UnknownPoint = 9
+        NoPoints = 0,    ///< no marker
+        Circle = 1,      ///< a circle of radius size()
+        Letter = 2,      ///< the first character of the point's label
+        Triangle = 3,    ///< a triangle, apex up
+        Square = 4,      ///< a square of side 2 size()
+        Pentagon = 5,    ///< a pentagon
+        Hexagon = 6,     ///< a hexagon
+        Asterisk = 7,    ///< six strokes from the centre
+        Star = 8,        ///< a five-pointed star, point up
+        UnknownPoint = 9 ///< no marker
     };
 
     explicit CurvoObject(const QColor &c = Qt::white, PlotType t = Points, double size = 2.0,

@@ -31,6 +31,7 @@ int clampedExtent(qint64 v)
 
 } // namespace
 
+/// \cond PRIVATE
 CurvoWidget::Private::Private(CurvoWidget *owner)
     : q(owner), cBackground(Qt::black), cForeground(Qt::white), cGrid(Qt::gray), showGrid(false),
       showObjectToolTip(true), useAntialias(false), autoDelete(true), leftPadding(-1),
@@ -121,6 +122,7 @@ float CurvoWidget::Private::rectCost(const QRectF &r) const
     }
     return float(sum);
 }
+/// \endcond
 
 /*!
     \class CurvoWidget
@@ -134,11 +136,52 @@ float CurvoWidget::Private::rectCost(const QRectF &r) const
 
 /*!
     \enum CurvoWidget::Axis
-    Names the four axes.
-    \value LeftAxis the left axis, ticks for the primary y range
-    \value BottomAxis the bottom axis, ticks for the primary x range
-    \value RightAxis the right axis, ticks for the secondary y range when one is set
-    \value TopAxis the top axis, ticks for the secondary x range when one is set
+    Names the four axes; axis() answers null for any other value.
+*/
+
+/*!
+    \property CurvoWidget::leftPadding
+    \brief the effective left padding in pixels (read-only; set with setLeftPadding())
+*/
+
+/*!
+    \property CurvoWidget::rightPadding
+    \brief the effective right padding in pixels (read-only; set with setRightPadding())
+*/
+
+/*!
+    \property CurvoWidget::topPadding
+    \brief the effective top padding in pixels (read-only; set with setTopPadding())
+*/
+
+/*!
+    \property CurvoWidget::bottomPadding
+    \brief the effective bottom padding in pixels (read-only; set with setBottomPadding())
+*/
+
+/*!
+    \property CurvoWidget::backgroundColor
+    \brief the colour that fills the whole widget; black by default
+*/
+
+/*!
+    \property CurvoWidget::foregroundColor
+    \brief the colour of axis lines, ticks, tick labels and titles; white by default
+*/
+
+/*!
+    \property CurvoWidget::gridColor
+    \brief the colour of the grid lines; gray by default
+*/
+
+/*!
+    \property CurvoWidget::grid
+    \brief whether grid lines are drawn at the major ticks of the bottom and left axes
+*/
+
+/*!
+    \property CurvoWidget::objectToolTip
+    \brief whether tool-tip events are answered with the label of the point under the mouse
 */
 
 /*! Creates a plot widget with limits 0 to 1 on both axes and the given \a parent. */

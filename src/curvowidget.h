@@ -32,10 +32,10 @@ class CURVO_EXPORT CurvoWidget : public QFrame
 public:
     // A fixed underlying type keeps values outside the four axes well defined.
     enum Axis : int {
-        LeftAxis = 0,
-        BottomAxis = 1,
-        RightAxis = 2,
-        TopAxis = 3
+        LeftAxis = 0,   ///< the left axis: primary y range
+        BottomAxis = 1, ///< the bottom axis: primary x range
+        RightAxis = 2,  ///< the right axis: secondary y range when one is set
+        TopAxis = 3     ///< the top axis: secondary x range when one is set
     };
 
     explicit CurvoWidget(QWidget *parent = nullptr);
