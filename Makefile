@@ -27,6 +27,11 @@ $(addprefix test-,$(PRESETS)): test-%: deps
 gallery: deps
 	@scripts/gallery.sh
 
+# Renders the gallery's pictures in docs/images/ anew (git diff shows them).
+.PHONY: pictures
+pictures: deps
+	@scripts/pictures.sh
+
 bench:
 	@scripts/install-deps.sh bench
 	cmake --preset bench >/dev/null
