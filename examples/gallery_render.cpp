@@ -44,7 +44,7 @@ QImage GalleryRender::renderPlot(TestPlot *window, int index, const QSize &plotS
 }
 
 QImage GalleryRender::renderWindow(TestPlot *window, int index, const QSize &windowSize,
-                                   QRect *plotRect)
+                                   QRect *plotRect, QRect *selectorRect)
 {
     CurvoWidget *plot = select(window, index);
     window->resize(windowSize);
@@ -54,5 +54,9 @@ QImage GalleryRender::renderWindow(TestPlot *window, int index, const QSize &win
     window->render(&image);
     if (plotRect)
         *plotRect = QRect(plot->mapTo(window, QPoint(0, 0)), plot->size());
+    if (selectorRect) {
+        const QComboBox *selector = window->findChild<QComboBox *>();
+        *selectorRect = QRect(selector->mapTo(window, QPoint(0, 0)), selector->size());
+    }
     return image;
 }

@@ -4,8 +4,11 @@
 //   curvogallery-shots OUTDIR
 //       writes OUTDIR/gallery-<name>.png, the plot widget alone at 600 x 600 pixels.
 //   curvogallery-shots --window WIDTHxHEIGHT OUTDIR
-//       writes OUTDIR/window-<name>.png, the whole window at that size, and prints for
-//       each picture a line "<file> <x> <y> <width> <height>" with the plot widget's place.
+//       writes OUTDIR/window-<name>.png, the whole window at that size, and prints the
+//       places of the combo box and of the plot widget in the window, then the files:
+//           selector <x> <y> <width> <height>
+//           plot <x> <y> <width> <height>
+//           <file>          (six lines)
 //
 // The application font is DejaVu Sans 9 pt so that the pictures do not depend on the
 // machine's font configuration; the program fails when that font is missing.
@@ -20,6 +23,11 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontInfo>
 #include <QtWidgets/QApplication>
+
+static void printPlace(QTextStream &out, const char *what, const QRect &r)
+{
+    out << what << ' ' << r.x() << ' ' << r.y() << ' ' << r.width() << ' ' << r.height() << '\n';
+}
 
 int main(int argc, char **argv)
 {
@@ -76,9 +84,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < GalleryRender::PlotCount; ++i) {
         QImage image;
         QString file;
-        QRect plotRect;
         if (windowSize.isValid()) {
-            image = GalleryRender::renderWindow(&window, i, windowSize, &plotRect);
+            QRect plotRect, selectorRect;
+            image = GalleryRender::renderWindow(&window, i, windowSize, &plotRect, &selectorRect);
+            if (i == 0) {
+                printPlace(out, "selector", selectorRect);
+                printPlace(out, "plot", plotRect);
+            }
             file = dir.filePath(QStringLiteral("window-%1.png").arg(GalleryRender::plotName(i)));
         } else {
             image = GalleryRender::renderPlot(&window, i, QSize(600, 600));
@@ -88,11 +100,7 @@ int main(int argc, char **argv)
             err << "curvogallery-shots: cannot write " << file << '\n';
             return 1;
         }
-        out << file;
-        if (windowSize.isValid())
-            out << ' ' << plotRect.x() << ' ' << plotRect.y() << ' ' << plotRect.width() << ' '
-                << plotRect.height();
-        out << '\n';
+        out << file << '\n';
     }
     return 0;
 }
