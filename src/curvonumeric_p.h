@@ -26,13 +26,19 @@ constexpr double PixelLimit = 1073741824.0; // 2^30
 
 // Rounds a double to single precision. The volatile store keeps GCC's vectorizer from
 // dropping the rounding when two coordinates are converted together; values beyond the
-// float range become infinities instead of an undefined conversion.
+// float range become infinities instead of an undefined conversion. Up to half a unit in
+// the last place past the largest float, rounding to nearest still gives that float.
 inline double toSingle(double v)
 {
-    if (v > double(FLT_MAX))
+    constexpr double Overflow = double(FLT_MAX) + 0x1p103; // FLT_MAX + half its ulp
+    if (v >= Overflow)
         return std::numeric_limits<double>::infinity();
-    if (v < -double(FLT_MAX))
+    if (v <= -Overflow)
         return -std::numeric_limits<double>::infinity();
+    if (v > double(FLT_MAX))
+        return double(FLT_MAX);
+    if (v < -double(FLT_MAX))
+        return -double(FLT_MAX);
     if (v != v)
         return v;
     volatile float f = float(v);
