@@ -129,10 +129,12 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
         QRectF bar = QRectF(a.x(), a.y(), b.x() - a.x(), b.y() - a.y()).normalized();
         if (isFar(bar.left(), area.width()) || isFar(bar.right(), area.width())
             || isFar(bar.top(), area.height()) || isFar(bar.bottom(), area.height())) {
-            const double l = qBound(-FarLimit, bar.left(), area.width() + FarLimit);
-            const double r = qBound(-FarLimit, bar.right(), area.width() + FarLimit);
-            const double t = qBound(-FarLimit, bar.top(), area.height() + FarLimit);
-            const double bt = qBound(-FarLimit, bar.bottom(), area.height() + FarLimit);
+            // Cut from the corners: next to a huge extent, the rectangle's own x + width
+            // and y + height lose the near edge (a bar to 1e31 would end at 0, not at 50).
+            const double l = qBound(-FarLimit, qMin(a.x(), b.x()), area.width() + FarLimit);
+            const double r = qBound(-FarLimit, qMax(a.x(), b.x()), area.width() + FarLimit);
+            const double t = qBound(-FarLimit, qMin(a.y(), b.y()), area.height() + FarLimit);
+            const double bt = qBound(-FarLimit, qMax(a.y(), b.y()), area.height() + FarLimit);
             bar = QRectF(QPointF(l, t), QPointF(r, bt));
         }
         painter->drawRect(bar);
