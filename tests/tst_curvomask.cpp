@@ -1,0 +1,660 @@
+#include "curvopoint.h"
+#include "curvowidget.h"
+#include "curvowidget_p.h"
+#include "paintrecorder.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QFontInfo>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <limits>
+
+using MaskBuilder = std::function<void(QImage &)>;
+Q_DECLARE_METATYPE(MaskBuilder)
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Mask counts keyed by (row, column), so that they list row by row.
+using Counts = QMap<QPair<int, int>, int>;
+
+Counts countsOf(const QImage &mask)
+{
+    Counts out;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            if (const int c = qRed(mask.pixel(x, y)))
+                out[qMakePair(y, x)] = c;
+    return out;
+}
+
+// The counts that grew from before to after.
+Counts grown(const Counts &before, const Counts &after)
+{
+    Counts out;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (const int d = it.value() - before.value(it.key()))
+            out[it.key()] = d;
+    return out;
+}
+
+void add(Counts &c, const QRect &r, int v)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            c[qMakePair(y, x)] += v;
+}
+
+Counts region(const QRect &r, int v)
+{
+    Counts c;
+    add(c, r, v);
+    return c;
+}
+
+// "x,y=count" per pixel: QCOMPARE then names the first pixel that differs.
+QStringList describe(const Counts &c)
+{
+    QStringList out;
+    for (auto it = c.cbegin(); it != c.cend(); ++it)
+        out << QStringLiteral("%1,%2=%3").arg(it.key().second).arg(it.key().first).arg(it.value());
+    return out;
+}
+
+// Writes counts straight into the mask, capped like the widget caps them.
+void raise(QImage &mask, const QRect &r, int v)
+{
+    const QRect in = r.intersected(mask.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            mask.setPixel(x, y, qRgb(qMin(255, qRed(mask.pixel(x, y)) + v), 0, 0));
+}
+
+// A widget with default paddings around a plot area of the given size, its resize delivered.
+struct Plot
+{
+    explicit Plot(const QSize &area = QSize(100, 50)) : rec(area + QSize(60, 60))
+    {
+        w.resize(area + QSize(60, 60));
+        w.render(&rec);
+        rec.clear();
+    }
+    QImage &mask() { return CurvoWidgetPrivateAccess::get(&w)->plotMask; }
+    float cost(const QRectF &r) { return CurvoWidgetPrivateAccess::get(&w)->rectCost(r); }
+
+    CurvoWidget w{nullptr};
+    PaintRecorder rec;
+};
+
+// Label placement runs on a 200 x 100 plot area with limits (0, 0, 20, 10), so data (10, 5)
+// sits at pixel (100, 50). "xxxx" in DejaVu Sans at 11 px measures 26 x 14: half-label steps
+// of 13 and 7 whole pixels keep every candidate on the start rectangle's pixel grid, and
+// moving by one step uncovers exactly half of the start rectangle whichever way it goes.
+const QString Text = QStringLiteral("xxxx");
+const QPointF LabelPos(100, 50);
+const QRectF StartRect(87.5, 43.5, 26, 14);
+
+// The label rectangle a steps right and b steps down of the start, and its pixels.
+QRectF cellRect(int a, int b)
+{
+    return StartRect.translated(13.0 * a, 7.0 * b);
+}
+QRect cell(int a, int b)
+{
+    return QRect(88 + 13 * a, 44 + 7 * b, 26, 14);
+}
+
+// What one step from the start uncovers below, above, left and right of the start rectangle.
+const QRect Below(88, 58, 26, 7);
+const QRect Above(88, 37, 26, 7);
+const QRect LeftOf(75, 44, 13, 14);
+const QRect RightOf(114, 44, 13, 14);
+
+QFont labelFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    return f;
+}
+
+struct LabelPlot : Plot
+{
+    LabelPlot() : Plot(QSize(200, 100)), font(labelFont())
+    {
+        w.setLimits(0.0, 20.0, 0.0, 10.0);
+    }
+
+    // Places the label for data point (x, y) with a fresh painter, as the label pass does.
+    void place(const QString &text, double x = 10.0, double y = 5.0)
+    {
+        rec.clear();
+        QPainter p(&rec);
+        p.setFont(font);
+        p.setPen(pen);
+        p.setBrush(Qt::green);
+        CurvoPoint pt(x, y, text);
+        w.placeLabel(&p, &pt);
+        brushAfter = p.brush();
+    }
+
+    QFont font;
+    QPen pen{QColor(Qt::yellow), 1.5};
+    QBrush brushAfter;
+};
+
+bool near(const QPointF &a, const QPointF &b, double tolerance = 0.5)
+{
+    return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
+}
+
+} // namespace
+
+class TestCurvoMask : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    void reset();
+    void maskRect_data();
+    void maskRect();
+    void maskRectCapsAndFloors();
+    void rectCost_data();
+    void rectCost();
+    void rectCostPenaltyIsFlat();
+    void emptyPlotArea();
+    void maskAlongLine_data();
+    void maskAlongLine();
+
+    void labelOnEmptyMask();
+    void secondLabelMovesAway();
+    void labelSearch_data();
+    void labelSearch();
+    void cornerLabelStays_data();
+    void cornerLabelStays();
+    void awkwardLabels_data();
+    void awkwardLabels();
+};
+
+void TestCurvoMask::initTestCase()
+{
+    QCOMPARE(QFontInfo(labelFont()).family(), QStringLiteral("DejaVu Sans"));
+    LabelPlot plot;
+    const QFontMetricsF fm(plot.font, &plot.rec);
+    // Every label case below is laid out on this rectangle.
+    QCOMPARE(fm.boundingRect(QRectF(LabelPos, QSizeF(1, 1)), Qt::TextSingleLine | Qt::AlignCenter, Text),
+             StartRect);
+}
+
+void TestCurvoMask::reset()
+{
+    CurvoWidget fresh(nullptr);
+    QVERIFY(CurvoWidgetPrivateAccess::get(&fresh)->plotMask.isNull());
+
+    Plot plot;
+    QImage &mask = plot.mask();
+    QCOMPARE(mask.size(), QSize(100, 50));
+    QCOMPARE(mask.format(), QImage::Format_ARGB32);
+
+    auto allBlack = [&]() {
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                if (mask.pixel(x, y) != QColor(Qt::black).rgb())
+                    return false;
+        return true;
+    };
+    QVERIFY(allBlack());
+
+    raise(mask, QRect(0, 0, 100, 50), 7);
+    plot.w.resetPlotMask();
+    QCOMPARE(mask.size(), QSize(100, 50));
+    QVERIFY(allBlack());
+
+    // Every paint starts from an empty mask, and a resize rebuilds it at the new size.
+    raise(mask, QRect(0, 0, 100, 50), 7);
+    plot.w.render(&plot.rec);
+    QVERIFY(allBlack());
+    plot.w.resize(260, 160);
+    plot.w.render(&plot.rec);
+    QCOMPARE(mask.size(), QSize(200, 100));
+    QVERIFY(allBlack());
+}
+
+void TestCurvoMask::maskRect_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QRect>("raised");
+    QTest::addColumn<int>("count");
+
+    const QRect none;
+    QTest::newRow("5 x 5") << QRectF(10, 10, 5, 5) << 2.0f << QRect(10, 10, 5, 5) << 2;
+    QTest::newRow("single pixel") << QRectF(3, 3, 1, 1) << 1.0f << QRect(3, 3, 1, 1) << 1;
+    QTest::newRow("corners rounded") << QRectF(9.6, 10.4, 5, 5) << 1.0f << QRect(10, 10, 5, 5) << 1;
+    QTest::newRow("halves round up") << QRectF(9.5, 9.5, 5, 5) << 1.0f << QRect(10, 10, 5, 5) << 1;
+    QTest::newRow("negative halves round up") << QRectF(-0.5, -0.5, 3, 3) << 1.0f << QRect(0, 0, 3, 3) << 1;
+    QTest::newRow("weight 0.25") << QRectF(10, 10, 5, 5) << 0.25f << none << 0;
+    QTest::newRow("weight -0.9") << QRectF(10, 10, 5, 5) << -0.9f << none << 0;
+    QTest::newRow("weight 0.99") << QRectF(10, 10, 5, 5) << 0.99f << none << 0;
+    QTest::newRow("weight 2.7") << QRectF(10, 10, 5, 5) << 2.7f << QRect(10, 10, 5, 5) << 2;
+    QTest::newRow("weight 1000") << QRectF(10, 10, 5, 5) << 1000.0f << QRect(10, 10, 5, 5) << 255;
+    QTest::newRow("weight NaN") << QRectF(10, 10, 5, 5) << float(NaN) << none << 0;
+    QTest::newRow("half outside") << QRectF(95, 20, 10, 4) << 1.0f << QRect(95, 20, 5, 4) << 1;
+    QTest::newRow("above and left") << QRectF(-3, -2, 5, 4) << 1.0f << QRect(0, 0, 2, 2) << 1;
+    QTest::newRow("wholly outside") << QRectF(120, 60, 5, 5) << 1.0f << none << 0;
+    QTest::newRow("zero width") << QRectF(10, 10, 0, 5) << 1.0f << none << 0;
+    QTest::newRow("beyond int range")
+            << QRectF(-1e300, -1e300, 2e300, 2e300) << 1.0f << QRect(0, 0, 100, 50) << 1;
+    QTest::newRow("infinite extent") << QRectF(20, 10, Inf, Inf) << 1.0f << QRect(20, 10, 80, 40) << 1;
+    QTest::newRow("NaN corner") << QRectF(NaN, 10, 5, 5) << 1.0f << none << 0;
+    QTest::newRow("NaN size") << QRectF(10, 10, NaN, 5) << 1.0f << none << 0;
+}
+
+void TestCurvoMask::maskRect()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(float, value);
+    QFETCH(QRect, raised);
+    QFETCH(int, count);
+
+    Plot plot;
+    plot.w.maskRect(rect, value);
+    QCOMPARE(describe(countsOf(plot.mask())), describe(region(raised, count)));
+}
+
+void TestCurvoMask::maskRectCapsAndFloors()
+{
+    Plot plot;
+    for (int i = 0; i < 200; ++i)
+        plot.w.maskRect(QRectF(3, 3, 1, 1), 2.0f);
+    QCOMPARE(describe(countsOf(plot.mask())), describe(region(QRect(3, 3, 1, 1), 255)));
+
+    // A negative weight lowers counts, never below 0.
+    plot.w.resetPlotMask();
+    plot.w.maskRect(QRectF(10, 10, 5, 5), 2.7f);
+    plot.w.maskRect(QRectF(10, 10, 2, 5), -1.0f);
+    Counts expected = region(QRect(10, 10, 5, 5), 2);
+    add(expected, QRect(10, 10, 2, 5), -1);
+    QCOMPARE(describe(countsOf(plot.mask())), describe(expected));
+    plot.w.maskRect(QRectF(10, 10, 5, 5), -5.0f);
+    QVERIFY(countsOf(plot.mask()).isEmpty());
+    QCOMPARE(plot.mask().size(), QSize(100, 50));
+}
+
+void TestCurvoMask::rectCost_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<float>("cost");
+
+    // On a mask whose pixels 10..14 x 10..14 count 2 each.
+    QTest::newRow("the raised square") << QRectF(10, 10, 5, 5) << 50.0f;
+    QTest::newRow("6 x 6") << QRectF(10, 10, 6, 6) << 50.0f;
+    QTest::newRow("around it") << QRectF(9, 9, 7, 7) << 50.0f;
+    QTest::newRow("corner of it") << QRectF(13, 13, 5, 5) << 8.0f;
+    QTest::newRow("one pixel") << QRectF(12, 12, 1, 1) << 2.0f;
+    QTest::newRow("beside it") << QRectF(15, 10, 5, 5) << 0.0f;
+    QTest::newRow("whole mask") << QRectF(0, 0, 100, 50) << 50.0f;
+    QTest::newRow("edges rounding inside") << QRectF(-0.4, -0.4, 99.8, 49.8) << 50.0f;
+    QTest::newRow("one column too wide") << QRectF(0, 0, 101, 50) << 10000.0f;
+    QTest::newRow("left edge rounding out") << QRectF(-0.6, 0, 20, 20) << 10000.0f;
+    QTest::newRow("half outside") << QRectF(95, 20, 10, 4) << 10000.0f;
+    QTest::newRow("far outside") << QRectF(1e300, 10, 5, 5) << 10000.0f;
+    QTest::newRow("beyond int range") << QRectF(-1e300, -1e300, 2e300, 2e300) << 10000.0f;
+    QTest::newRow("NaN") << QRectF(NaN, 10, 5, 5) << 10000.0f;
+    QTest::newRow("infinite") << QRectF(0, 0, Inf, 10) << 10000.0f;
+}
+
+void TestCurvoMask::rectCost()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(float, cost);
+
+    Plot plot;
+    raise(plot.mask(), QRect(10, 10, 5, 5), 2);
+    QCOMPARE(plot.cost(rect), cost);
+}
+
+void TestCurvoMask::rectCostPenaltyIsFlat()
+{
+    Plot plot;
+    raise(plot.mask(), QRect(0, 0, 100, 50), 255);
+    QCOMPARE(plot.cost(QRectF(0, 0, 100, 50)), 1275000.0f);
+    QCOMPARE(plot.cost(QRectF(0, 0, 100, 51)), 10000.0f);
+}
+
+void TestCurvoMask::emptyPlotArea()
+{
+    // Never resized: no plot area and a null mask.
+    CurvoWidget fresh(nullptr);
+    // Smaller than its paddings: a negative plot area.
+    CurvoWidget tiny(nullptr);
+    tiny.resize(50, 50);
+    PaintRecorder rec(QSize(50, 50));
+    tiny.render(&rec);
+    QVERIFY(tiny.pixRect().width() < 0);
+
+    for (CurvoWidget *w : {&tiny, &fresh}) {
+        auto *d = CurvoWidgetPrivateAccess::get(w);
+        QVERIFY(d->plotMask.isNull());
+        w->maskRect(QRectF(0, 0, 10, 10), 2.0f);
+        w->maskAlongLine(QPointF(0, 0), QPointF(10, 10), 1.0f);
+        QVERIFY(d->plotMask.isNull());
+        QCOMPARE(d->rectCost(QRectF(0, 0, 1, 1)), 10000.0f);
+        QCOMPARE(d->rectCost(QRectF(-5, -5, 1, 1)), 10000.0f);
+
+        rec.clear();
+        QPainter p(&rec);
+        p.setFont(labelFont());
+        CurvoPoint pt(0.5, 0.5, Text);
+        w->placeLabel(&p, &pt);
+        p.end();
+        QVERIFY(d->plotMask.isNull());
+    }
+    // Without a plot area no point lies inside it. (A negative plot area is another matter:
+    // QRect::contains() takes it as its normalised rectangle.)
+    QCOMPARE(rec.kinds(), QStringList());
+}
+
+void TestCurvoMask::maskAlongLine_data()
+{
+    QTest::addColumn<QPointF>("p1");
+    QTest::addColumn<QPointF>("p2");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QVector<QPoint>>("pixels");
+
+    QVector<QPoint> shallow, diagonal, steep, column, antiDiagonal, steeper;
+    for (int x = 0; x <= 10; ++x) {
+        shallow << QPoint(x, x / 2);
+        diagonal << QPoint(x, x);
+        antiDiagonal << QPoint(x, 10 - x);
+    }
+    for (int y = 0; y <= 10; ++y) {
+        steep << QPoint(y / 5, y);
+        column << QPoint(5, y);
+    }
+    for (int y = 0; y <= 11; ++y)
+        steeper << QPoint(y * 10 / 11, y); // x = y / 1.1, truncated
+    auto row = [](int y, int x1, int x2) {
+        QVector<QPoint> out;
+        for (int x = x1; x <= x2; ++x)
+            out << QPoint(x, y);
+        return out;
+    };
+    auto col = [](int x, int y1, int y2) {
+        QVector<QPoint> out;
+        for (int y = y1; y <= y2; ++y)
+            out << QPoint(x, y);
+        return out;
+    };
+    QVector<QPoint> farDiagonal;
+    for (int x = 10; x <= 49; ++x)
+        farDiagonal << QPoint(x, x);
+
+    QTest::newRow("shallow") << QPointF(0, 0) << QPointF(10, 5) << 1.0f << shallow;
+    QTest::newRow("shallow reversed") << QPointF(10, 5) << QPointF(0, 0) << 1.0f << shallow;
+    QTest::newRow("slope one is shallow") << QPointF(0, 0) << QPointF(10, 10) << 1.0f << diagonal;
+    QTest::newRow("slope minus one") << QPointF(0, 10) << QPointF(10, 0) << 1.0f << antiDiagonal;
+    QTest::newRow("steep") << QPointF(0, 0) << QPointF(2, 10) << 1.0f << steep;
+    QTest::newRow("steep reversed") << QPointF(2, 10) << QPointF(0, 0) << 1.0f << steep;
+    QTest::newRow("slope just over one") << QPointF(0, 0) << QPointF(10, 11) << 1.0f << steeper;
+    QTest::newRow("vertical") << QPointF(5, 0) << QPointF(5, 10) << 1.0f << column;
+    QTest::newRow("vertical column truncated") << QPointF(5.7, 2) << QPointF(5.7, 4) << 1.0f << col(5, 2, 4);
+    QTest::newRow("ends truncated") << QPointF(2.9, 3.9) << QPointF(7.9, 3.9) << 1.0f << row(3, 2, 7);
+    QTest::newRow("column rounding inside") << QPointF(-0.4, 10) << QPointF(-0.4, 12) << 1.0f << col(0, 10, 12);
+    QTest::newRow("point") << QPointF(7, 7) << QPointF(7, 7) << 1.0f << QVector<QPoint>{QPoint(7, 7)};
+    QTest::newRow("weight 2.7") << QPointF(0, 0) << QPointF(10, 5) << 2.7f << shallow;
+    QTest::newRow("weight 0.25") << QPointF(0, 0) << QPointF(10, 5) << 0.25f << QVector<QPoint>();
+    QTest::newRow("both ends outside, crossing")
+            << QPointF(-10, 25) << QPointF(110, 25) << 1.0f << QVector<QPoint>();
+    QTest::newRow("both ends outside, diagonal")
+            << QPointF(-5, -5) << QPointF(105, 55) << 1.0f << QVector<QPoint>();
+    QTest::newRow("both ends rounding outside")
+            << QPointF(-0.6, 25) << QPointF(99.6, 25) << 1.0f << QVector<QPoint>();
+    QTest::newRow("one end outside") << QPointF(50, 25) << QPointF(150, 25) << 1.0f << row(25, 50, 99);
+    QTest::newRow("one end rounding outside") << QPointF(90, 40) << QPointF(99.6, 40) << 1.0f << row(40, 90, 99);
+    QTest::newRow("one end at 1e6") << QPointF(10, 20) << QPointF(1e6, 20) << 1.0f << row(20, 10, 99);
+    QTest::newRow("one end at 1e9") << QPointF(10, 20) << QPointF(1e9, 20) << 1.0f << row(20, 10, 99);
+    QTest::newRow("one end at -1e300") << QPointF(50, 25) << QPointF(-1e300, 25) << 1.0f << row(25, 0, 50);
+    QTest::newRow("vertical to 1e300") << QPointF(30, 10) << QPointF(30, 1e300) << 1.0f << col(30, 10, 49);
+    QTest::newRow("diagonal to 1e300") << QPointF(10, 10) << QPointF(1e300, 1e300) << 1.0f << farDiagonal;
+    QTest::newRow("NaN end") << QPointF(10, 10) << QPointF(NaN, 20) << 1.0f << QVector<QPoint>();
+    QTest::newRow("NaN start") << QPointF(10, NaN) << QPointF(20, 20) << 1.0f << QVector<QPoint>();
+}
+
+void TestCurvoMask::maskAlongLine()
+{
+    QFETCH(QPointF, p1);
+    QFETCH(QPointF, p2);
+    QFETCH(float, value);
+    QFETCH(QVector<QPoint>, pixels);
+
+    Plot plot;
+    QElapsedTimer timer;
+    timer.start();
+    plot.w.maskAlongLine(p1, p2, value);
+    // The walk covers the plot area's rows or columns only, however far the ends lie.
+    QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+
+    Counts expected;
+    for (const QPoint &p : qAsConst(pixels))
+        add(expected, QRect(p, QSize(1, 1)), int(value));
+    QCOMPARE(describe(countsOf(plot.mask())), describe(expected));
+}
+
+void TestCurvoMask::labelOnEmptyMask()
+{
+    LabelPlot plot;
+    plot.place(Text);
+
+    QCOMPARE(plot.rec.kinds(), QStringList{QStringLiteral("text")});
+    const RecordedOp &text = plot.rec.ops.first();
+    QCOMPARE(text.text, Text);
+    QCOMPARE(text.pen, plot.pen);
+    QVERIFY(near(text.rect.center(), StartRect.center()));
+    QCOMPARE(plot.brushAfter, QBrush(Qt::green));
+    QCOMPARE(describe(countsOf(plot.mask())), describe(region(cell(0, 0), 1)));
+}
+
+void TestCurvoMask::secondLabelMovesAway()
+{
+    LabelPlot plot;
+    plot.place(Text);
+    const Counts first = countsOf(plot.mask());
+    plot.place(Text);
+
+    // The start now costs the first label's whole area; every neighbour uncovers half of
+    // it, so the tie goes down, and one more step down is free.
+    QCOMPARE(plot.rec.kinds(), QStringList{QStringLiteral("text")});
+    const QPointF moved = plot.rec.ops.first().rect.center() - StartRect.center();
+    QVERIFY2(qAbs(moved.x()) >= 13 || qAbs(moved.y()) >= 7, "the second label stayed on the first");
+    QVERIFY(near(plot.rec.ops.first().rect.center(), cellRect(0, 2).center()));
+    QCOMPARE(describe(grown(first, countsOf(plot.mask()))), describe(region(cell(0, 2), 1)));
+}
+
+void TestCurvoMask::labelSearch_data()
+{
+    QTest::addColumn<MaskBuilder>("build");
+    QTest::addColumn<QPoint>("steps"); // where the label ends: half-label steps right and down
+    QTest::addColumn<bool>("boxed");
+    QTest::addColumn<QPointF>("anchor"); // start of the line to the point, when boxed
+
+    const QPointF noAnchor;
+
+    // Ties: with the start rectangle raised, each candidate costs what it still covers of it.
+    QTest::newRow("all four equal: down")
+            << MaskBuilder([](QImage &m) { raise(m, cell(0, 0), 3); }) << QPoint(0, 2) << false << noAnchor;
+    QTest::newRow("down and up equal: down") << MaskBuilder([](QImage &m) {
+        raise(m, cell(0, 0), 1);
+        raise(m, LeftOf, 1);
+        raise(m, RightOf, 1);
+    }) << QPoint(0, 2) << false << noAnchor;
+    QTest::newRow("left and right equal: left") << MaskBuilder([](QImage &m) {
+        raise(m, cell(0, 0), 1);
+        raise(m, Below, 1);
+        raise(m, Above, 1);
+    }) << QPoint(-2, 0) << true << QPointF(87.5, 50.5);
+    QTest::newRow("up and right equal: up") << MaskBuilder([](QImage &m) {
+        raise(m, cell(0, 0), 1);
+        raise(m, Below, 1);
+        raise(m, LeftOf, 1);
+    }) << QPoint(0, -2) << false << noAnchor;
+    QTest::newRow("flat mask keeps the start")
+            << MaskBuilder([](QImage &m) { raise(m, m.rect(), 1); }) << QPoint(0, 0) << false << noAnchor;
+
+    // Slopes that lead the descent step by step to a known place.
+    QTest::newRow("three steps up: 20.5 px away") << MaskBuilder([](QImage &m) {
+        for (int y = 37; y < m.height(); ++y)
+            raise(m, QRect(0, y, m.width(), 1), y - 36);
+    }) << QPoint(0, -3) << true << QPointF(100.5, 36.5);
+    QTest::newRow("diagonal: 19.8 px away") << MaskBuilder([](QImage &m) {
+        for (int y = 0; y < m.height(); ++y)
+            for (int x = 0; x < m.width(); ++x)
+                raise(m, QRect(x, y, 1, 1), qMax(0, 101 - x) + qMax(0, 58 - y));
+    }) << QPoint(1, 2) << false << noAnchor;
+    QTest::newRow("diagonal: corner anchor") << MaskBuilder([](QImage &m) {
+        for (int y = 0; y < m.height(); ++y)
+            for (int x = 0; x < m.width(); ++x)
+                raise(m, QRect(x, y, 1, 1), qMax(0, 114 - x) + qMax(0, 58 - y));
+    }) << QPoint(2, 2) << true << QPointF(113.5, 57.5);
+
+    // Restarts. The start costs 728; left and right cost as much and are ruled out; down
+    // costs 364 and is a dead end (a second step down, or sideways from there, costs 364 too).
+    auto deadEndBelow = [](QImage &m) {
+        raise(m, cell(0, 0), 2);
+        raise(m, LeftOf, 2);
+        raise(m, RightOf, 2);
+        raise(m, QRect(88, 65, 26, 7), 2);
+    };
+    QTest::newRow("dead end, then the second first move") << MaskBuilder([=](QImage &m) {
+        deadEndBelow(m);
+        raise(m, QRect(100, 43, 1, 1), 1); // up costs 365; two steps up cost 1
+    }) << QPoint(0, -2) << false << noAnchor;
+    QTest::newRow("second dead end cheaper") << MaskBuilder([=](QImage &m) {
+        deadEndBelow(m);
+        raise(m, QRect(100, 43, 1, 1), 1);
+        raise(m, QRect(88, 30, 25, 4), 1); // two steps up cost 101 ...
+        raise(m, QRect(88, 29, 26, 1), 1); // ... and three cost 126
+        raise(m, QRect(75, 30, 13, 14), 1); // sideways from there costs more
+        raise(m, QRect(114, 30, 13, 14), 1);
+    }) << QPoint(0, -2) << false << noAnchor;
+    QTest::newRow("first dead end cheaper") << MaskBuilder([=](QImage &m) {
+        deadEndBelow(m);
+        raise(m, QRect(100, 43, 1, 1), 1); // up costs 365 and goes nowhere
+        raise(m, QRect(88, 30, 26, 7), 2);
+        raise(m, QRect(114, 37, 13, 7), 1);
+    }) << QPoint(0, 1) << false << noAnchor;
+    QTest::newRow("equal dead ends: the first") << MaskBuilder([=](QImage &m) {
+        deadEndBelow(m); // up costs 364 as well and goes nowhere
+        raise(m, QRect(88, 30, 26, 7), 2);
+        raise(m, QRect(114, 37, 13, 7), 1);
+    }) << QPoint(0, 1) << false << noAnchor;
+}
+
+void TestCurvoMask::labelSearch()
+{
+    QFETCH(MaskBuilder, build);
+    QFETCH(QPoint, steps);
+    QFETCH(bool, boxed);
+    QFETCH(QPointF, anchor);
+
+    LabelPlot plot;
+    build(plot.mask());
+    const Counts before = countsOf(plot.mask());
+    plot.place(Text);
+
+    const QRectF best = cellRect(steps.x(), steps.y());
+    QCOMPARE(describe(grown(before, countsOf(plot.mask()))), describe(region(cell(steps.x(), steps.y()), 1)));
+
+    const QVector<RecordedOp> &ops = plot.rec.ops;
+    if (!boxed) {
+        QCOMPARE(plot.rec.kinds(), QStringList{QStringLiteral("text")});
+        QCOMPARE(plot.brushAfter, QBrush(Qt::green));
+    } else {
+        QCOMPARE(plot.rec.kinds(),
+                 (QStringList{QStringLiteral("text"), QStringLiteral("path"), QStringLiteral("line")}));
+        QCOMPARE(ops.at(1).rect, best);
+        QCOMPARE(ops.at(1).brush.style(), Qt::NoBrush);
+        QCOMPARE(ops.at(1).pen, plot.pen);
+        QCOMPARE(ops.at(2).line(), QLineF(anchor, LabelPos));
+        QCOMPARE(ops.at(2).pen, plot.pen);
+        QCOMPARE(plot.brushAfter.style(), Qt::NoBrush);
+    }
+    QCOMPARE(ops.at(0).text, Text);
+    QVERIFY(near(ops.at(0).rect.center(), best.center()));
+}
+
+void TestCurvoMask::cornerLabelStays_data()
+{
+    QTest::addColumn<QPointF>("data");
+    QTest::addColumn<QRectF>("start");
+    QTest::addColumn<QRect>("inside");
+
+    QTest::newRow("top left") << QPointF(0, 10) << QRectF(-12.5, -6.5, 26, 14) << QRect(0, 0, 14, 8);
+    QTest::newRow("bottom right") << QPointF(19.9, 0.1) << QRectF(186.5, 92.5, 26, 14) << QRect(187, 93, 13, 7);
+}
+
+void TestCurvoMask::cornerLabelStays()
+{
+    QFETCH(QPointF, data);
+    QFETCH(QRectF, start);
+    QFETCH(QRect, inside);
+
+    LabelPlot plot;
+    for (const QPointF &step : {QPointF(0, 0), QPointF(0, 7), QPointF(0, -7), QPointF(-13, 0), QPointF(13, 0)})
+        QCOMPARE(plot.cost(start.translated(step)), 10000.0f);
+    plot.place(Text, data.x(), data.y());
+
+    QCOMPARE(plot.rec.kinds(), QStringList{QStringLiteral("text")});
+    QVERIFY(near(plot.rec.ops.first().rect.center(), start.center()));
+    QCOMPARE(describe(countsOf(plot.mask())), describe(region(inside, 1)));
+}
+
+void TestCurvoMask::awkwardLabels_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPointF>("data");
+    QTest::addColumn<bool>("placed");
+
+    QTest::newRow("whitespace only") << QStringLiteral("   ") << QPointF(10, 5) << true;
+    QTest::newRow("10 000 characters") << QString(10000, QLatin1Char('x')) << QPointF(10, 5) << true;
+    QTest::newRow("point outside") << Text << QPointF(-1, 5) << false;
+    QTest::newRow("point rounding outside") << Text << QPointF(19.96, 5) << false;
+    QTest::newRow("NaN point") << Text << QPointF(NaN, 5) << false;
+    QTest::newRow("infinite point") << Text << QPointF(10, Inf) << false;
+    QTest::newRow("point at 1e300") << Text << QPointF(1e300, 5) << false;
+}
+
+void TestCurvoMask::awkwardLabels()
+{
+    QFETCH(QString, text);
+    QFETCH(QPointF, data);
+    QFETCH(bool, placed);
+
+    LabelPlot plot;
+    QElapsedTimer timer;
+    timer.start();
+    plot.place(text, data.x(), data.y());
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+
+    if (!placed) {
+        QCOMPARE(plot.rec.kinds(), QStringList());
+        QVERIFY(countsOf(plot.mask()).isEmpty());
+        return;
+    }
+    // On an empty mask the label stays centred on its point: a label wider than the plot
+    // area costs the flat penalty, which is below 5 % of its area.
+    const QFontMetricsF fm(plot.font, &plot.rec);
+    const QRectF start = fm.boundingRect(QRectF(LabelPos, QSizeF(1, 1)), Qt::TextSingleLine | Qt::AlignCenter, text);
+    QVERIFY(!plot.rec.ofKind(RecordedOp::Text).isEmpty());
+    QCOMPARE(plot.rec.ofKind(RecordedOp::Path).size(), 0);
+    QCOMPARE(describe(countsOf(plot.mask())),
+             describe(region(start.toRect().intersected(plot.mask().rect()), 1)));
+}
+
+QTEST_MAIN(TestCurvoMask)
+#include "tst_curvomask.moc"
