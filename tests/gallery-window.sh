@@ -82,12 +82,25 @@ expect() {
     failures=$((failures + 1))
 }
 
+# The number of visible windows of the gallery: 2 while the combo box's list is open.
+windows() { xdotool search --onlyvisible --pid "$gallery_pid" 2>/dev/null | wc -l; }
+
+# Polls for up to 5 s until the number of visible windows is $1.
+await_windows() {
+    for _ in $(seq 1 50); do
+        [ "$(windows)" -eq "$1" ] && return 0
+        sleep 0.1
+    done
+    log "expected $1 visible windows, found $(windows)"
+    return 1
+}
+
 # The combo box: a click opens its list, where the keys move and choose.
 choose() {
     xdotool mousemove --window "$wid" $((sx + sw / 2)) $((sy + sh / 2)) click 1
-    sleep 0.5
-    xdotool key --delay 100 "$@"
-    sleep 0.2
+    await_windows 2
+    xdotool key --delay 50 "$@"
+    await_windows 1
 }
 
 failures=0
