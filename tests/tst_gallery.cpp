@@ -37,7 +37,7 @@ ObjectStyle style(const QColor &c, CurvoObject::PlotTypes types, double size,
 }
 
 // One point as the sample plots define it.
-struct PointSpec
+struct ExpectedPoint
 {
     QPointF position;
     QString label;
@@ -48,7 +48,7 @@ struct PointSpec
 
 Q_DECLARE_METATYPE(ObjectStyle)
 Q_DECLARE_METATYPE(QVector<ObjectStyle>)
-Q_DECLARE_METATYPE(QVector<PointSpec>)
+Q_DECLARE_METATYPE(QVector<ExpectedPoint>)
 
 class Test_gallery : public QObject
 {
@@ -272,9 +272,9 @@ void Test_gallery::points_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("object");
-    QTest::addColumn<QVector<PointSpec>>("expected");
+    QTest::addColumn<QVector<ExpectedPoint>>("expected");
 
-    QVector<PointSpec> parabola, falling;
+    QVector<ExpectedPoint> parabola, falling;
     for (int x = -5; x <= 10; ++x) {
         parabola.append({QPointF(x, x * x), QString(), 0.0});
         falling.append({QPointF(x, 50 - 5 * x), QString(), 0.0});
@@ -282,7 +282,7 @@ void Test_gallery::points_data()
     QTest::newRow("points, parabola") << 0 << 0 << parabola;
     QTest::newRow("points, falling line") << 0 << 1 << falling;
 
-    QVector<PointSpec> bars;
+    QVector<ExpectedPoint> bars;
     for (int k = -13; k <= 13; ++k) {
         const double x = 0.5 * k;
         bars.append({QPointF(x, 100.0 * std::exp(-x * x / 2.0)), QString(), 0.5});
@@ -290,7 +290,7 @@ void Test_gallery::points_data()
     QTest::newRow("bars") << 2 << 0 << bars;
 
     QTest::newRow("labels") << 3 << 0
-                            << QVector<PointSpec>{
+                            << QVector<ExpectedPoint>{
                                    {QPointF(0, 0.8), QStringLiteral("North"), 0.0},
                                    {QPointF(0.57, 0.57), QStringLiteral("Northeast"), 0.0},
                                    {QPointF(0.8, 0), QStringLiteral("East"), 0.0},
@@ -303,7 +303,7 @@ void Test_gallery::points_data()
     const QPointF combined[] = {{-1.75, 0.5}, {-1.25, 1.0}, {-0.75, 1.25}, {-0.25, 1.5},
                                 {0.25, 2.5},  {0.75, 3.0},  {1.25, 1.5},   {1.75, 1.75}};
     const QString letters = QStringLiteral("ABCDEFGH");
-    QVector<PointSpec> plain, labelled;
+    QVector<ExpectedPoint> plain, labelled;
     for (int i = 0; i < 8; ++i) {
         plain.append({combined[i], QString(), 0.0});
         labelled.append({combined[i], letters.mid(i, 1), 0.0});
@@ -316,7 +316,7 @@ void Test_gallery::points()
 {
     QFETCH(int, index);
     QFETCH(int, object);
-    QFETCH(QVector<PointSpec>, expected);
+    QFETCH(QVector<ExpectedPoint>, expected);
 
     TestPlot w;
     w.slotSelectPlot(index);
