@@ -84,7 +84,7 @@ void TestPlot::slotSelectPlot(int index)
         for (int i = 0; i < 158; ++i) {
             po1->addPoint(t, sinf(t));
             po2->addPoint(t, cosf(t));
-            t += 0.04f;
+            t = float(t + 0.04); // each sum rounded to single precision
         }
         plot->addPlotObject(po1);
         plot->addPlotObject(po2);

@@ -350,7 +350,7 @@ void Test_gallery::linesPlotPoints()
         QCOMPARE(cosine.at(i)->y(), double(cosf(t)));
         QVERIFY(sine.at(i)->label().isEmpty());
         QCOMPARE(sine.at(i)->barWidth(), 0.0);
-        t = float(t + 0.04f);
+        t = float(t + 0.04);
     }
     QVERIFY(qAbs(sine.last()->x() - 6.28) < 1e-4);
     QVERIFY(sine.last()->x() != 6.28);
