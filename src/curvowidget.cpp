@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace CurvoNumeric;
 
@@ -796,13 +797,14 @@ bool CurvoWidget::event(QEvent *e)
         return QFrame::event(e);
     if (d->showObjectToolTip) {
         const QHelpEvent *he = static_cast<QHelpEvent *>(e);
-        // In 64 bits, then kept a little beyond any reachable pixel, so that pointer
-        // positions near the int limits cannot overflow.
-        const qint64 limit = qint64(PixelLimit) + 16;
+        // In 64 bits, then clamped to int: a position beyond int range is more than 4
+        // pixels from every point that pointsUnderPoint() compares, clamped or not.
+        const qint64 lo = std::numeric_limits<int>::min();
+        const qint64 hi = std::numeric_limits<int>::max();
         const QPoint origin = contentsRect().topLeft();
         const qint64 px = qint64(he->pos().x()) - leftPadding() - origin.x();
         const qint64 py = qint64(he->pos().y()) - topPadding() - origin.y();
-        const QPoint p(int(qBound(-limit, px, limit)), int(qBound(-limit, py, limit)));
+        const QPoint p(int(qBound(lo, px, hi)), int(qBound(lo, py, hi)));
         const QList<CurvoPoint *> pts = pointsUnderPoint(p);
         if (!pts.isEmpty())
             QToolTip::showText(he->globalPos(), pts.front()->label(), this);
@@ -823,7 +825,11 @@ QList<CurvoPoint *> CurvoWidget::pointsUnderPoint(const QPoint &p) const
         const QList<CurvoPoint *> points = o->points();
         for (CurvoPoint *pt : points) {
             const QPointF m = mapToWidget(pt->position());
-            if (!isRoundable(m))
+            // Every position that qRound() takes into int range is compared; the others
+            // (not a number, infinite, beyond int) are out of every pointer's reach.
+            const double lo = std::numeric_limits<int>::min();
+            const double hi = std::numeric_limits<int>::max() - 0.5;
+            if (!(m.x() > lo && m.x() < hi && m.y() > lo && m.y() < hi))
                 continue;
             const QPoint q = m.toPoint();
             const qint64 dist = qAbs(qint64(p.x()) - q.x()) + qAbs(qint64(p.y()) - q.y());
