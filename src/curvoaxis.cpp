@@ -136,8 +136,13 @@ QString CurvoAxis::tickLabel(double val) const
         const int m = int((val - h) * 60.0);
         return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
     }
-    return QStringLiteral("%1").arg(val, d->m_labelFieldWidth, d->m_labelFmt, d->m_labelPrec,
-                                    QLatin1Char(' '));
+    // QString::arg(double) needs memory in proportion to the field width and the precision
+    // and aborts near INT_MAX, so both are bounded where it matters to no text: 1074
+    // decimals hold every double's exact expansion (more only add zeros), and widths
+    // beyond 2048 characters exceed the longest number text (1385) many times over.
+    const int fieldWidth = qBound(-2048, d->m_labelFieldWidth, 2048);
+    const int precision = qMin(d->m_labelPrec, 1074);
+    return QStringLiteral("%1").arg(val, fieldWidth, d->m_labelFmt, precision, QLatin1Char(' '));
 }
 
 /*!
