@@ -168,9 +168,10 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
 {
     const QRect area = pw->pixRect();
     const double s = size;
-    // A marker of a size that is not finite covers no definite area: it is masked (which
-    // ignores non-finite rectangles) but not drawn.
-    const bool drawable = qIsFinite(s);
+    // A marker whose square is not finite (a size that is not, or one so large that 2s
+    // overflows) covers no definite area: it is masked (which ignores non-finite
+    // rectangles) but not drawn.
+    const bool drawable = qIsFinite(s) && qIsFinite(2 * s);
     bool penSet = false;
     QPolygonF poly;
     for (const CurvoPoint *pt : pList) {

@@ -21,9 +21,10 @@ using namespace CurvoNumeric;
 
 namespace {
 
-// Plot areas are computed in 64 bits and kept within this size, so that no paddings,
-// however large, overflow an int on their way to the QRect.
-constexpr qint64 AreaLimit = qint64(1) << 30;
+// Plot areas are computed in 64 bits. A size that an int cannot hold, with room for the
+// few pixels that axes drawing adds to it, is cut to the nearest one that it can, so that
+// no paddings, however large, overflow an int on their way to the QRect.
+constexpr qint64 AreaLimit = qint64(std::numeric_limits<int>::max()) - 64;
 
 int clampedExtent(qint64 v)
 {
@@ -588,7 +589,9 @@ void CurvoWidget::resetPlotMask()
 
 /*!
     Raises the plot mask under \a rf by \a fvalue truncated toward zero, within the plot
-    area; counts stay between 0 and 255. A weight between -1 and 1 changes nothing.
+    area; counts stay between 0 and 255. A weight between -1 and 1 changes nothing, and so
+    does a rectangle with an edge that is not finite, which has no definite area (it is not
+    drawn either).
 */
 void CurvoWidget::maskRect(const QRectF &rf, float fvalue)
 {
@@ -598,7 +601,7 @@ void CurvoWidget::maskRect(const QRectF &rf, float fvalue)
     if (value == 0 || w <= 0 || h <= 0)
         return;
     double l = rf.x(), t = rf.y(), r = rf.x() + rf.width(), b = rf.y() + rf.height();
-    if (l != l || t != t || r != r || b != b)
+    if (!qIsFinite(l) || !qIsFinite(t) || !qIsFinite(r) || !qIsFinite(b))
         return;
     // Clamping to one pixel beyond the area before rounding leaves the intersection with
     // the area as it is, and keeps every integer conversion in range.
