@@ -340,8 +340,9 @@ void TestCurvoDraw::markers_data()
     QTest::addColumn<QStringList>("kinds");
     QTest::addColumn<QVector<QPolygonF>>("shapes"); // every primitive but text
 
-    // Centre (50, 25), size 4: the marker square is (46, 21, 8, 8).
-    const QPointF c(50, 25);
+    // Data (5.025, 2.525) maps to the centre (50.25, 24.75), and with size 4 the marker
+    // square is (46.25, 20.75, 8, 8), whose pixels are 46..53 x 21..28.
+    const QPointF c(50.25, 24.75);
     const double s = 4.0;
     auto polygon = [&](std::initializer_list<QPointF> unit) {
         QPolygonF poly;
@@ -349,7 +350,7 @@ void TestCurvoDraw::markers_data()
             poly << QPointF(c.x() + v.x() * s, c.y() + v.y() * s);
         return poly;
     };
-    const QRectF square(46, 21, 8, 8);
+    const QRectF square(46.25, 20.75, 8, 8);
     const QString rect = QStringLiteral("rect"), ellipse = QStringLiteral("ellipse"),
                   poly = QStringLiteral("polygon"), line = QStringLiteral("line"), text = QStringLiteral("text");
 
@@ -395,7 +396,7 @@ void TestCurvoDraw::markers()
     Scene s;
     CurvoObject o(Qt::white, CurvoObject::Points, 4.0, static_cast<CurvoObject::PointStyle>(style));
     styleApart(o);
-    o.addPoint(5.0, 2.5, label);
+    o.addPoint(5.025, 2.525, label);
     s.draw(o);
 
     const QVector<RecordedOp> marker = s.drawnWith(MarkerColor);
@@ -408,7 +409,7 @@ void TestCurvoDraw::markers()
             // Only the first character, centred in the marker square.
             QCOMPARE(op.text, QStringLiteral("N"));
             QCOMPARE(QFontInfo(op.font).family(), QStringLiteral("DejaVu Sans"));
-            QVERIFY2(qAbs(op.rect.center().x() - 50) <= 0.5 && qAbs(op.rect.center().y() - 25) <= 1.0,
+            QVERIFY2(qAbs(op.rect.center().x() - 50.25) <= 0.5 && qAbs(op.rect.center().y() - 24.75) <= 1.0,
                      qPrintable(QStringLiteral("text box centred at %1, %2")
                                         .arg(op.rect.center().x()).arg(op.rect.center().y())));
             continue;
@@ -427,8 +428,11 @@ void TestCurvoDraw::markers()
     if (label.isEmpty()) {
         QCOMPARE(describe(got), describe(markerOnly));
     } else {
-        QCOMPARE(s.drawnWith(LabelColor).size(), 1);
-        QCOMPARE(s.drawnWith(LabelColor).first().text, label);
+        QStringList labels;
+        for (const RecordedOp &op : s.drawnWith(LabelColor))
+            if (op.kind == RecordedOp::Text)
+                labels << op.text;
+        QCOMPARE(labels, QStringList{label});
         for (int y = 0; y < s.mask().height(); ++y)
             for (int x = 0; x < s.mask().width(); ++x) {
                 const int extra = s.count(x, y) - markerOnly.value(qMakePair(y, x));

@@ -250,7 +250,8 @@ void TestCurvoMask::maskRect_data()
     QTest::newRow("zero width") << QRectF(10, 10, 0, 5) << 1.0f << none << 0;
     QTest::newRow("beyond int range")
             << QRectF(-1e300, -1e300, 2e300, 2e300) << 1.0f << QRect(0, 0, 100, 50) << 1;
-    QTest::newRow("infinite extent") << QRectF(20, 10, Inf, Inf) << 1.0f << QRect(20, 10, 80, 40) << 1;
+    // An edge that is not finite leaves the rectangle without a definite area.
+    QTest::newRow("infinite extent") << QRectF(20, 10, Inf, Inf) << 1.0f << none << 0;
     QTest::newRow("NaN corner") << QRectF(NaN, 10, 5, 5) << 1.0f << none << 0;
     QTest::newRow("NaN size") << QRectF(10, 10, NaN, 5) << 1.0f << none << 0;
 }
@@ -391,6 +392,9 @@ void TestCurvoMask::maskAlongLine_data()
             out << QPoint(x, y);
         return out;
     };
+    QVector<QPoint> halfDiagonal{QPoint(0, 0)}; // y = x - 0.5 per column, truncated toward zero
+    for (int x = 1; x <= 10; ++x)
+        halfDiagonal << QPoint(x, x - 1);
     QVector<QPoint> farDiagonal;
     for (int x = 10; x <= 49; ++x)
         farDiagonal << QPoint(x, x);
@@ -398,6 +402,7 @@ void TestCurvoMask::maskAlongLine_data()
     QTest::newRow("shallow") << QPointF(0, 0) << QPointF(10, 5) << 1.0f << shallow;
     QTest::newRow("shallow reversed") << QPointF(10, 5) << QPointF(0, 0) << 1.0f << shallow;
     QTest::newRow("slope one is shallow") << QPointF(0, 0) << QPointF(10, 10) << 1.0f << diagonal;
+    QTest::newRow("slope one, half-pixel ends") << QPointF(0.5, 0) << QPointF(10.5, 10) << 1.0f << halfDiagonal;
     QTest::newRow("slope minus one") << QPointF(0, 10) << QPointF(10, 0) << 1.0f << antiDiagonal;
     QTest::newRow("steep") << QPointF(0, 0) << QPointF(2, 10) << 1.0f << steep;
     QTest::newRow("steep reversed") << QPointF(2, 10) << QPointF(0, 0) << 1.0f << steep;
@@ -503,6 +508,11 @@ void TestCurvoMask::labelSearch_data()
         raise(m, Below, 1);
         raise(m, LeftOf, 1);
     }) << QPoint(0, -2) << false << noAnchor;
+    // The search stops at 5 % of the label's area, 18.2 counts.
+    QTest::newRow("start at 18 counts stays")
+            << MaskBuilder([](QImage &m) { raise(m, QRect(88, 44, 18, 1), 1); }) << QPoint(0, 0) << false << noAnchor;
+    QTest::newRow("start at 19 counts moves")
+            << MaskBuilder([](QImage &m) { raise(m, QRect(88, 44, 19, 1), 1); }) << QPoint(0, 1) << false << noAnchor;
     QTest::newRow("flat mask keeps the start")
             << MaskBuilder([](QImage &m) { raise(m, m.rect(), 1); }) << QPoint(0, 0) << false << noAnchor;
 
