@@ -14,6 +14,9 @@
 #include <QtWidgets/QToolTip>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <limits>
 
@@ -25,6 +28,29 @@ namespace {
 // few pixels that axes drawing adds to it, is cut to the nearest one that it can, so that
 // no paddings, however large, overflow an int on their way to the QRect.
 constexpr qint64 AreaLimit = qint64(std::numeric_limits<int>::max()) - 64;
+
+// The sum of the counts (red channels) of n consecutive mask pixels.
+qint64 sumCounts(const QRgb *px, int n)
+{
+    qint64 sum = 0;
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time; each 32-bit lane adds at most 255 per step, so a lane cannot
+    // overflow before 2^23 steps, far beyond any row.
+    const __m128i red = _mm_set1_epi32(0xff);
+    __m128i acc = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + x));
+        acc = _mm_add_epi32(acc, _mm_and_si128(_mm_srli_epi32(v, 16), red));
+    }
+    alignas(16) qint32 lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+    sum = qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+#endif
+    for (; x < n; ++x)
+        sum += (px[x] >> 16) & 0xff;
+    return sum;
+}
 
 int clampedExtent(qint64 v)
 {
@@ -115,13 +141,8 @@ float CurvoWidget::Private::rectCost(const QRectF &r) const
     const uchar *const bits = plotMask.constBits();
     const qsizetype bpl = plotMask.bytesPerLine();
     qint64 sum = 0;
-    for (int y = n.top(); y <= n.bottom(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(bits + y * bpl);
-        int rowSum = 0;
-        for (int x = n.left(); x <= n.right(); ++x)
-            rowSum += int((line[x] >> 16) & 0xff);
-        sum += rowSum;
-    }
+    for (int y = n.top(); y <= n.bottom(); ++y)
+        sum += sumCounts(reinterpret_cast<const QRgb *>(bits + y * bpl) + n.left(), n.width());
     return float(sum);
 }
 /// \endcond
@@ -583,7 +604,11 @@ void CurvoWidget::resizeEvent(QResizeEvent *e)
 */
 void CurvoWidget::resetPlotMask()
 {
-    d->plotMask = QImage(d->pixRect.size(), QImage::Format_ARGB32);
+    // The image of the last paint is reused while the size holds: filling it gives the
+    // same empty mask as a new one, without a new allocation at every paint.
+    const QSize size = d->pixRect.size();
+    if (d->plotMask.isNull() || d->plotMask.size() != size)
+        d->plotMask = QImage(size, QImage::Format_ARGB32);
     d->plotMask.fill(QColor(Qt::black).rgb());
 }
 
@@ -661,11 +686,32 @@ void CurvoWidget::maskAlongLine(const QPointF &p1, const QPointF &p2, float fval
             std::swap(y1, y2);
         y1 = qMax(y1, 0);
         y2 = qMin(y2, h - 1);
-        const double column = p1.x();
-        for (int y = y1; y <= y2; ++y) {
-            const double x = vertical ? column : (y - y0) / m;
-            if (x > -1.0 && x < w)
-                raise(int(x), y);
+        if (vertical) {
+            const double column = p1.x();
+            if (column > -1.0 && column < w) {
+                for (int y = y1; y <= y2; ++y)
+                    raise(int(column), y);
+            }
+        } else {
+            // The column is the quotient (y - y0) / m, truncated. The product with the
+            // reciprocal differs from that quotient in its last bits only, far less than
+            // Near for any column of a plot area; only where the product lies that close
+            // to a whole number can the truncations differ, and only there the row divides.
+            constexpr double Near = 1e-5;
+            const double r = 1.0 / m;
+            for (int y = y1; y <= y2; ++y) {
+                const double num = y - y0;
+                double x = num * r;
+                if (!(x > -1.0 - Near && x < w + Near))
+                    continue;
+                const double frac = x - int(x);
+                if (frac < Near && frac > -Near)
+                    x = num / m;
+                else if (frac > 1.0 - Near || frac < Near - 1.0)
+                    x = num / m;
+                if (x > -1.0 && x < w)
+                    raise(int(x), y);
+            }
         }
     } else {
         int x1 = int(qBound(-1.0, p1.x(), double(w)));

@@ -4,6 +4,7 @@
 #include "paintrecorder.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QRandomGenerator>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -170,6 +171,7 @@ private Q_SLOTS:
     void emptyPlotArea();
     void maskAlongLine_data();
     void maskAlongLine();
+    void walksFollowTheirDefinition();
 
     void labelOnEmptyMask();
     void secondLabelMovesAway();
@@ -449,6 +451,60 @@ void TestCurvoMask::maskAlongLine()
     for (const QPoint &p : qAsConst(pixels))
         add(expected, QRect(p, QSize(1, 1)), int(value));
     QCOMPARE(describe(countsOf(plot.mask())), describe(expected));
+}
+
+// Many segments, some with ends on whole and half pixels where the columns of a steep walk
+// fall exactly on whole numbers, against the walk as it is defined: one pixel per row at
+// trunc((y - y0) / m), or per column at trunc(m * x + y0).
+void TestCurvoMask::walksFollowTheirDefinition()
+{
+    QRandomGenerator rng(20261221);
+    const QSize area(100, 50);
+    for (int i = 0; i < 3000; ++i) {
+        auto coordinate = [&](double extent) {
+            const double v = rng.bounded(extent + 40.0) - 20.0;
+            switch (i % 3) {
+            case 0: return std::trunc(v);
+            case 1: return std::trunc(v) + 0.5;
+            default: return v;
+            }
+        };
+        const QPointF p1(coordinate(area.width()), coordinate(area.height()));
+        const QPointF p2(coordinate(area.width()), coordinate(area.height()));
+
+        Counts expected;
+        const QRect inside(QPoint(0, 0), area);
+        auto mark = [&](double x, double y) {
+            if (x > -1.0 && y > -1.0 && int(x) < area.width() && int(y) < area.height())
+                expected[qMakePair(int(y), int(x))] += 1;
+        };
+        if (inside.contains(p1.toPoint()) || inside.contains(p2.toPoint())) {
+            if (p1.x() == p2.x()) {
+                const int a = int(p1.y()), b = int(p2.y());
+                for (int y = qMin(a, b); y <= qMax(a, b); ++y)
+                    mark(p1.x(), y);
+            } else {
+                const double m = (p2.y() - p1.y()) / (p2.x() - p1.x());
+                const double y0 = p1.y() - m * p1.x();
+                if (m > 1.0 || m < -1.0) {
+                    const int a = int(p1.y()), b = int(p2.y());
+                    for (int y = qMin(a, b); y <= qMax(a, b); ++y)
+                        mark((y - y0) / m, y);
+                } else {
+                    const int a = int(p1.x()), b = int(p2.x());
+                    for (int x = qMin(a, b); x <= qMax(a, b); ++x)
+                        mark(x, m * x + y0);
+                }
+            }
+        }
+
+        Plot plot(area);
+        plot.w.maskAlongLine(p1, p2, 1.0f);
+        const QString where = QStringLiteral("(%1, %2) to (%3, %4)")
+                                      .arg(p1.x(), 0, 'g', 17).arg(p1.y(), 0, 'g', 17)
+                                      .arg(p2.x(), 0, 'g', 17).arg(p2.y(), 0, 'g', 17);
+        QVERIFY2(countsOf(plot.mask()) == expected, qPrintable(where));
+    }
 }
 
 void TestCurvoMask::labelOnEmptyMask()
