@@ -29,29 +29,6 @@ namespace {
 // no paddings, however large, overflow an int on their way to the QRect.
 constexpr qint64 AreaLimit = qint64(std::numeric_limits<int>::max()) - 64;
 
-// The sum of the counts (red channels) of n consecutive mask pixels.
-qint64 sumCounts(const QRgb *px, int n)
-{
-    qint64 sum = 0;
-    int x = 0;
-#ifdef __SSE2__
-    // Four pixels at a time; each 32-bit lane adds at most 255 per step, so a lane cannot
-    // overflow before 2^23 steps, far beyond any row.
-    const __m128i red = _mm_set1_epi32(0xff);
-    __m128i acc = _mm_setzero_si128();
-    for (; x + 4 <= n; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + x));
-        acc = _mm_add_epi32(acc, _mm_and_si128(_mm_srli_epi32(v, 16), red));
-    }
-    alignas(16) qint32 lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
-    sum = qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
-#endif
-    for (; x < n; ++x)
-        sum += (px[x] >> 16) & 0xff;
-    return sum;
-}
-
 int clampedExtent(qint64 v)
 {
     return int(qBound(-AreaLimit, v, AreaLimit));
@@ -138,11 +115,48 @@ float CurvoWidget::Private::rectCost(const QRectF &r) const
     if (!plotMask.rect().contains(ri, false))
         return 10000.0f;
     const QRect n = ri.normalized();
-    const uchar *const bits = plotMask.constBits();
+    const int width = n.width();
+    const uchar *row = plotMask.constBits() + n.top() * plotMask.bytesPerLine() + n.left() * 4;
     const qsizetype bpl = plotMask.bytesPerLine();
     qint64 sum = 0;
-    for (int y = n.top(); y <= n.bottom(); ++y)
-        sum += sumCounts(reinterpret_cast<const QRgb *>(bits + y * bpl) + n.left(), n.width());
+#ifdef __SSE2__
+    // The red channels, eight pixels at a time, in 32-bit lanes: each lane takes at most
+    // 255 per pixel it adds, so it holds any rectangle of up to 2^23 pixels per lane; the
+    // lanes are emptied into the 64-bit sum well before that.
+    const __m128i red = _mm_set1_epi32(0xff);
+    __m128i acc = _mm_setzero_si128();
+    int laneLoad = 0;
+    const int vectorWidth = width & ~7;
+#endif
+    for (int y = n.top(); y <= n.bottom(); ++y, row += bpl) {
+        const QRgb *px = reinterpret_cast<const QRgb *>(row);
+        int x = 0;
+#ifdef __SSE2__
+        for (; x < vectorWidth; x += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + x + 4));
+            acc = _mm_add_epi32(acc, _mm_and_si128(_mm_srli_epi32(a, 16), red));
+            acc = _mm_add_epi32(acc, _mm_and_si128(_mm_srli_epi32(b, 16), red));
+        }
+        laneLoad += vectorWidth / 4;
+        if (laneLoad > (1 << 22)) {
+            alignas(16) qint32 lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+            sum += qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+            acc = _mm_setzero_si128();
+            laneLoad = 0;
+        }
+#endif
+        int tail = 0;
+        for (; x < width; ++x)
+            tail += int((px[x] >> 16) & 0xff);
+        sum += tail;
+    }
+#ifdef __SSE2__
+    alignas(16) qint32 lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+    sum += qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+#endif
     return float(sum);
 }
 /// \endcond
