@@ -32,11 +32,12 @@ gallery: deps
 pictures: deps
 	@scripts/pictures.sh
 
+# Paint times against a bare painter and the peers; e.g. BENCH_ARGS="--markdown docs/benchmarks.md".
 bench:
 	@scripts/install-deps.sh bench
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j$(JOBS)
-	build/bench/bench/curvobench
+	build/bench/bench/curvobench $(BENCH_ARGS)
 
 # Renders the reference images anew into tests/data/ for review (git diff shows them).
 refimages: deps
