@@ -57,10 +57,12 @@ inline bool isFinite(const QPointF &p)
 }
 
 // QRect::contains(p.toPoint()) with border pixels inside, for any p: a position that is not
-// a number or lies beyond int range counts as outside.
+// a number or lies beyond int range counts as outside. So does every position for an empty
+// or negative plot area, which has no pixels (no mask, no ticks), although QRect::contains
+// would mirror a negative rectangle and find points in that.
 inline bool roundsInto(const QRect &r, const QPointF &p)
 {
-    return isRoundable(p) && r.contains(p.toPoint(), false);
+    return isRoundable(p) && !r.isEmpty() && r.contains(p.toPoint(), false);
 }
 
 // Truncates a count weight toward zero; NaN adds nothing and huge weights saturate, since
