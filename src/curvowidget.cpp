@@ -98,7 +98,10 @@ void CurvoWidget::Private::raiseMask(const QRect &r, int value)
         QRgb *line = reinterpret_cast<QRgb *>(bits + y * bpl);
         for (int x = r.left(); x <= r.right(); ++x) {
             const QRgb c = line[x];
-            const int count = qBound(0, int(qRed(c)) + value, 255);
+            // Plain ints rather than qBound's references: this runs once per pixel, and a
+            // sanitizer build would otherwise set up stack slots for every one.
+            const int sum = int(qRed(c)) + value;
+            const int count = sum < 0 ? 0 : (sum > 255 ? 255 : sum);
             line[x] = (c & 0xff00ffffu) | (QRgb(count) << 16);
         }
     }
@@ -677,7 +680,8 @@ void CurvoWidget::maskAlongLine(const QPointF &p1, const QPointF &p2, float fval
     const qsizetype bpl = d->plotMask.bytesPerLine();
     auto raise = [&](int x, int y) {
         QRgb *px = reinterpret_cast<QRgb *>(bits + y * bpl) + x;
-        const int count = qBound(0, int(qRed(*px)) + value, 255);
+        const int sum = int(qRed(*px)) + value;
+        const int count = sum < 0 ? 0 : (sum > 255 ? 255 : sum);
         *px = (*px & 0xff00ffffu) | (QRgb(count) << 16);
     };
 
