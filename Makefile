@@ -45,6 +45,13 @@ refimages: deps
 	cmake --build --preset dev -j$(JOBS)
 	CURVO_UPDATE_REFERENCES=1 ctest --preset dev -R refimage
 
+# Fuzzes the public API with clang's libFuzzer in build/fuzz for FUZZ_SECONDS (default 600)
+# with FUZZ_JOBS parallel workers (default 1); new inputs are merged into tests/fuzz/corpus.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 1
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh
+
 # API documentation (Doxygen); undocumented public API fails the build.
 docs: deps
 	cmake --preset dev >/dev/null
