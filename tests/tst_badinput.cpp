@@ -1,0 +1,593 @@
+// Bad input, followed through the whole widget: for each class of bad value (numbers that
+// are not finite, huge, denormal or negative zero; enumeration values outside their
+// enumerators; empty, blank and very long labels; odd tick label formats; extreme paddings,
+// widget sizes and pointer positions) the call, what a full paint then draws, what the plot
+// mask holds afterwards and what the tool-tip search finds. Every paint must complete: the
+// axes, drawn last, are there.
+
+#include "curvoaxis.h"
+#include "curvoobject.h"
+#include "curvopoint.h"
+#include "curvowidget.h"
+#include "curvowidget_p.h"
+#include "paintrecorder.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QFontInfo>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QHelpEvent>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QtTest>
+#include <QtWidgets/QToolTip>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Denormal = std::numeric_limits<double>::denorm_min();
+
+const QColor DataColor(Qt::red);       // every pen and brush of the plot object
+const QColor AxisColor(Qt::white);     // the widget's foreground: axis lines, ticks, tick labels
+
+QFont fixedFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    return f;
+}
+
+class Widget : public CurvoWidget
+{
+public:
+    Widget() : CurvoWidget(nullptr) {}
+    using CurvoWidget::pointsUnderPoint;
+};
+
+// What one row of the table sets up. The plot object has the points A (0.25, 0.5),
+// B and C (0.75, 0.5), bar widths 0.1 except B's; on a 160 x 110 widget with the default
+// paddings and limits the plot area is 100 x 50 and A, B (0.5, 0.5) and C map to (25, 25),
+// (50, 25) and (75, 25).
+struct Setup
+{
+    CurvoObject::PlotType types = CurvoObject::PlotType(
+            int(CurvoObject::Points | CurvoObject::Lines | CurvoObject::Bars));
+    CurvoObject::PointStyle style = CurvoObject::Circle;
+    double size = 2.0;
+    QPointF b{0.5, 0.5};
+    double bBarWidth = 0.1;
+    QSize widgetSize{160, 110};
+    std::function<void(Widget &)> widgetCalls;
+};
+
+using Edit = std::function<void(Setup &)>;
+
+// A widget built from a setup, with the object in its list.
+struct Plot
+{
+    explicit Plot(const Setup &s)
+    {
+        w.setFont(fixedFont());
+        w.resize(s.widgetSize);
+        auto *o = new CurvoObject(DataColor, s.types, s.size, s.style);
+        o->addPoint(0.25, 0.5, QString(), 0.1);
+        o->addPoint(s.b, QString(), s.bBarWidth); // labels have a table of their own
+        o->addPoint(0.75, 0.5, QString(), 0.1);
+        w.addPlotObject(o);
+        if (s.widgetCalls)
+            s.widgetCalls(w);
+    }
+
+    // A full paint into the recorder.
+    void paint()
+    {
+        rec.clear();
+        w.render(&rec);
+    }
+
+    int count(RecordedOp::Kind kind, const QColor &penColor) const
+    {
+        int n = 0;
+        for (const RecordedOp &op : rec.ops)
+            n += op.kind == kind && op.pen.color() == penColor;
+        return n;
+    }
+
+    const QImage &mask() const { return CurvoWidgetPrivateAccess::get(&w)->plotMask; }
+
+    Widget w;
+    PaintRecorder rec{QSize(160, 110)};
+};
+
+const QPoint NoProbe(INT_MIN, INT_MIN);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestBadInput : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void badValues_data();
+    void badValues();
+    void labels_data();
+    void labels();
+    void tickLabels_data();
+    void tickLabels();
+    void axisOutOfRange_data();
+    void axisOutOfRange();
+    void toolTipExtremes_data();
+    void toolTipExtremes();
+    void manyPoints_data();
+    void manyPoints();
+};
+
+void TestBadInput::initTestCase()
+{
+    QCOMPARE(QFontInfo(fixedFont()).family(), QStringLiteral("DejaVu Sans"));
+}
+
+void TestBadInput::badValues_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QRect>("area");     // the plot area after the paint
+    QTest::addColumn<int>("markers");    // circles drawn
+    QTest::addColumn<int>("segments");   // connecting line segments drawn
+    QTest::addColumn<int>("bars");       // bar rectangles drawn
+    QTest::addColumn<int>("axisLines");  // axis lines and ticks drawn, after the data
+    QTest::addColumn<QPoint>("probe");   // a mask pixel ...
+    QTest::addColumn<int>("count");      // ... and its count; -1: the mask has no pixels
+    QTest::addColumn<QPoint>("reach");   // a plot-area pixel that the tool-tip search tries ...
+    QTest::addColumn<int>("found");      // ... and the number of points found there
+
+    const QRect area(0, 0, 100, 50);
+    // Four axis lines, and on each axis the ticks at 0.4 and 0.8 and the minor ones at 0.1 to
+    // 0.9 (those at 0 and 1 lie on the frame and are skipped).
+    const int allTicks = 4 + 4 * 9;
+    const int ticksOneWay = 4 + 2 * 9; // ticks on two axes only, the other two are bare
+    // At B's pixel: the two segments through it raise 1 each and its marker 2 (bars: 0).
+    const QPoint atB(50, 25);
+
+    auto limits = [](double x1, double x2, double y1, double y2) {
+        return Edit([=](Setup &s) { s.widgetCalls = [=](Widget &w) { w.setLimits(x1, x2, y1, y2); }; });
+    };
+    auto secondary = [](double x1, double x2, double y1, double y2) {
+        return Edit([=](Setup &s) {
+            s.widgetCalls = [=](Widget &w) { w.setSecondaryLimits(x1, x2, y1, y2); };
+        });
+    };
+    auto pointB = [](double x, double y) { return Edit([=](Setup &s) { s.b = QPointF(x, y); }); };
+    auto barB = [](double bw) { return Edit([=](Setup &s) { s.bBarWidth = bw; }); };
+    auto size = [](double v) { return Edit([=](Setup &s) { s.size = v; }); };
+
+    QTest::newRow("ordinary") << Edit([](Setup &) {}) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+
+    // Primary limits. A range that is not finite, or too small to be a double's step,
+    // leaves the axis without ticks; a data position that maps to no finite pixel is drawn
+    // nowhere and found nowhere.
+    QTest::newRow("limits NaN") << limits(NaN, NaN, NaN, NaN) << area << 0 << 0 << 0 << 4 << atB << 0 << atB << 0;
+    QTest::newRow("limits y NaN") << limits(0, 1, 0, NaN) << area << 0 << 0 << 0 << ticksOneWay << atB << 0 << atB << 0;
+    // An infinite x range maps every finite x to the left edge.
+    QTest::newRow("limits x to +inf") << limits(0, Inf, 0, 1) << area << 3 << 2 << 3 << ticksOneWay
+                                      << QPoint(0, 25) << 3 * 2 + 2 << QPoint(0, 25) << 3;
+    QTest::newRow("limits x from -inf to +inf") << limits(-Inf, Inf, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
+                                                << QPoint(0, 25) << 0 << QPoint(0, 25) << 0;
+    // 1e308 - (-1e308) overflows to an infinite width, and 100 (x + 1e308) to infinity first:
+    // infinity / infinity is not a number.
+    QTest::newRow("limits x 1e308 reversed") << limits(1e308, -1e308, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
+                                             << QPoint(0, 25) << 0 << QPoint(0, 25) << 0;
+    // Equal limits are widened by 1.0, which 1e308 absorbs: the width stays 0.
+    QTest::newRow("limits x equal 1e308") << limits(1e308, 1e308, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
+                                          << atB << 0 << atB << 0;
+    QTest::newRow("limits x denormal") << limits(0, Denormal, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
+                                       << atB << 0 << atB << 0;
+    QTest::newRow("limits -0.0") << limits(-0.0, 0.0, 0.0, -0.0) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+
+    // Secondary limits move only the top and right ticks; the data keeps the primary range.
+    const int primaryOnly = ticksOneWay;
+    QTest::newRow("secondary NaN") << secondary(NaN, NaN, NaN, NaN) << area << 3 << 2 << 3 << primaryOnly << atB << 4 << atB << 1;
+    QTest::newRow("secondary infinite") << secondary(-Inf, Inf, -Inf, Inf) << area << 3 << 2 << 3 << primaryOnly << atB << 4 << atB << 1;
+    QTest::newRow("secondary equal 1e308") << secondary(1e308, 1e308, -1e308, -1e308) << area << 3 << 2 << 3 << primaryOnly << atB << 4 << atB << 1;
+    QTest::newRow("secondary denormal") << secondary(0, Denormal, -Denormal, 0) << area << 3 << 2 << 3 << primaryOnly << atB << 4 << atB << 1;
+    QTest::newRow("secondary -0.0") << secondary(-0.0, 0.0, -0.0, 0.0) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+
+    // B's coordinates. Non-finite pixel positions, and finite ones beyond int range, lie
+    // outside the plot area: no marker, no label, no tool-tip. Segments are drawn when both
+    // ends are finite (the painter clips them) and skipped otherwise; bars likewise.
+    QTest::newRow("B.x NaN") << pointB(NaN, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(INT_MIN, 25) << 0;
+    QTest::newRow("B.x +inf") << pointB(Inf, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(INT_MAX, 25) << 0;
+    QTest::newRow("B.x -inf") << pointB(-Inf, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(INT_MIN, 25) << 0;
+    QTest::newRow("B.y NaN") << pointB(0.5, NaN) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(50, INT_MIN) << 0;
+    // 100 x 1e308 overflows the double range.
+    QTest::newRow("B.x 1e308") << pointB(1e308, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(INT_MAX, 25) << 0;
+    // 1e32 pixels: finite, beyond int. Both segments run off to the right: from A the walk
+    // raises row 25 from column 25 on, from C from column 75 on.
+    QTest::newRow("B.x 1e30") << pointB(1e30, 0.5) << area << 2 << 2 << 3 << allTicks << QPoint(90, 25) << 2
+                              << QPoint(INT_MAX, 25) << 0;
+    // Far below the area: the steep walk from A goes down column 25.
+    QTest::newRow("B.y -1e30") << pointB(0.5, -1e30) << area << 2 << 2 << 3 << allTicks << QPoint(25, 40) << 1
+                               << QPoint(50, INT_MAX) << 0;
+    // A denormal, and -0.0, map to the left edge, which is inside: B counts like any point.
+    QTest::newRow("B.x denormal") << pointB(Denormal, 0.5) << area << 3 << 2 << 3 << allTicks
+                                  << QPoint(0, 25) << 4 << QPoint(0, 25) << 1;
+    QTest::newRow("B.x -0.0") << pointB(-0.0, 0.5) << area << 3 << 2 << 3 << allTicks << QPoint(0, 25) << 4 << QPoint(0, 25) << 1;
+
+    // B's bar width: a bar whose corners map to no finite pixel is skipped; -0.0 counts as
+    // the default 0.0 (the distance to C); a denormal width draws a bar of no width.
+    QTest::newRow("bar width NaN") << barB(NaN) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width +inf") << barB(Inf) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width -inf") << barB(-Inf) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width 1e308") << barB(1e308) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width denormal") << barB(Denormal) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width -0.0") << barB(-0.0) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+
+    // Marker sizes. A marker square that is not finite is neither drawn nor masked (only the
+    // two segments remain at B); a finite one is, however large: 1e300 covers the whole area,
+    // three times 2 at the corner.
+    QTest::newRow("size NaN") << size(NaN) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB << 1;
+    QTest::newRow("size +inf") << size(Inf) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB << 1;
+    QTest::newRow("size -inf") << size(-Inf) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB << 1;
+    QTest::newRow("size 1e308") << size(1e308) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB << 1;
+    QTest::newRow("size 1e300") << size(1e300) << area << 3 << 2 << 3 << allTicks << QPoint(0, 0) << 6 << atB << 1;
+    // A square of (almost) no extent rounds to no pixel.
+    QTest::newRow("size denormal") << size(Denormal) << area << 3 << 2 << 3 << allTicks << atB << 2 << atB << 1;
+    QTest::newRow("size -0.0") << size(-0.0) << area << 3 << 2 << 3 << allTicks << atB << 2 << atB << 1;
+
+    // Enumeration values outside the enumerators: a style draws no marker but still masks;
+    // a plot type draws what its flag bits say.
+    auto style = [](int v) { return Edit([=](Setup &s) { s.style = CurvoObject::PointStyle(v); }); };
+    auto types = [](int v) { return Edit([=](Setup &s) { s.types = CurvoObject::PlotType(v); }); };
+    QTest::newRow("style 42") << style(42) << area << 0 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("style -1") << style(-1) << area << 0 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("style INT_MIN") << style(INT_MIN) << area << 0 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("plot type 64") << types(64) << area << 0 << 0 << 0 << allTicks << atB << 0 << atB << 1;
+    QTest::newRow("plot type -1") << types(-1) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("plot type 8 | Lines") << types(8 | CurvoObject::Lines) << area << 0 << 2 << 0 << allTicks << atB << 2 << atB << 1;
+
+    // Paddings: INT_MIN is negative, so automatic; INT_MAX leaves a plot area of
+    // 160 - INT_MAX - 20 columns, exactly, which contains no point (no marker, no label) and
+    // has no mask; the axes across the negative extent have no room for ticks. Lines and bars
+    // are not tested against the area, but the points now map some 10^9 pixels away from it:
+    // the segments, which would paint nothing, are cut away whole, the bars to slivers.
+    auto padding = [](std::function<void(Widget &)> calls) {
+        return Edit([=](Setup &s) { s.widgetCalls = calls; });
+    };
+    QTest::newRow("left padding INT_MIN") << padding([](Widget &w) { w.setLeftPadding(INT_MIN); })
+                                          << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("left padding INT_MAX") << padding([](Widget &w) { w.setLeftPadding(INT_MAX); })
+                                          << QRect(0, 0, 160 - INT_MAX - 20, 50) << 0 << 0 << 3 << ticksOneWay
+                                          << NoProbe << -1 << QPoint(0, 25) << 0;
+    QTest::newRow("bottom padding INT_MAX") << padding([](Widget &w) { w.setBottomPadding(INT_MAX); })
+                                            << QRect(0, 0, 100, 110 - 20 - INT_MAX) << 0 << 0 << 3 << ticksOneWay
+                                            << NoProbe << -1 << QPoint(50, 0) << 0;
+    // Both sides INT_MAX: the exact width is below INT_MIN, and is cut to the nearest that
+    // leaves room for the axes drawing's arithmetic.
+    QTest::newRow("all paddings INT_MAX")
+            << padding([](Widget &w) {
+                   w.setLeftPadding(INT_MAX);
+                   w.setRightPadding(INT_MAX);
+                   w.setTopPadding(INT_MAX);
+                   w.setBottomPadding(INT_MAX);
+               })
+            << QRect(0, 0, -(INT_MAX - 64), -(INT_MAX - 64)) << 0 << 0 << 3 << 4 << NoProbe << -1 << QPoint(0, 0) << 0;
+
+    // Widget sizes. An empty widget is not painted at all (QWidget::render has nothing to
+    // paint); 1 x 1 leaves a negative plot area, which contains no point; 61 x 61 a single
+    // pixel, into which B at (0, 1) maps: its marker and both segments raise it. A and C
+    // round to (0, 1) and (1, 1), outside, but within the tool-tip reach of (0, 0).
+    auto widgetSize = [](QSize size, QPointF b) {
+        return Edit([=](Setup &s) {
+            s.widgetSize = size;
+            s.b = b;
+        });
+    };
+    QTest::newRow("widget 0 x 0") << widgetSize(QSize(0, 0), QPointF(0.5, 0.5)) << QRect(0, 0, -60, -60)
+                                  << 0 << 0 << 0 << 0 << NoProbe << -1 << QPoint(0, 0) << 0;
+    QTest::newRow("widget 1 x 1") << widgetSize(QSize(1, 1), QPointF(0.5, 0.5)) << QRect(0, 0, -59, -59)
+                                  << 0 << 2 << 3 << 4 << NoProbe << -1 << QPoint(0, 0) << 0;
+    QTest::newRow("widget 61 x 61") << widgetSize(QSize(61, 61), QPointF(0, 1)) << QRect(0, 0, 1, 1)
+                                    << 1 << 2 << 3 << allTicks << QPoint(0, 0) << 4 << QPoint(0, 0) << 3;
+}
+
+void TestBadInput::badValues()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QRect, area);
+    QFETCH(int, markers);
+    QFETCH(int, segments);
+    QFETCH(int, bars);
+    QFETCH(int, axisLines);
+    QFETCH(QPoint, probe);
+    QFETCH(int, count);
+    QFETCH(QPoint, reach);
+    QFETCH(int, found);
+
+    Setup setup;
+    edit(setup);
+    Plot plot(setup);
+    plot.paint();
+
+    QCOMPARE(plot.w.pixRect(), area);
+    QCOMPARE(plot.count(RecordedOp::Ellipse, DataColor), markers);
+    QCOMPARE(plot.count(RecordedOp::Line, DataColor), segments);
+    QCOMPARE(plot.count(RecordedOp::Rect, DataColor), bars);
+    // The paint went through to its end: the axes are drawn after the data.
+    QCOMPARE(plot.count(RecordedOp::Line, AxisColor), axisLines);
+    if (axisLines > 0)
+        QCOMPARE(plot.rec.ops.last().pen.color(), AxisColor);
+
+    // Nothing non-finite reaches the painter.
+    for (const RecordedOp &op : qAsConst(plot.rec.ops))
+        for (const QPointF &p : op.mapped)
+            QVERIFY2(qIsFinite(p.x()) && qIsFinite(p.y()), qPrintable(plot.rec.kinds().join(QLatin1Char(' '))));
+
+    if (count < 0) {
+        QVERIFY(plot.mask().isNull());
+    } else {
+        QCOMPARE(plot.mask().size(), area.size());
+        QCOMPARE(qRed(plot.mask().pixel(probe)), count);
+    }
+    QCOMPARE(plot.w.pointsUnderPoint(reach).size(), found);
+}
+
+void TestBadInput::labels_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("drawn"); // the text that reaches the painter; null: not compared
+
+    QTest::newRow("plain") << QStringLiteral("B") << QStringLiteral("B");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("blank") << QStringLiteral("   ") << QString();
+    QTest::newRow("tab and newline") << QStringLiteral("\t\n") << QString();
+    QTest::newRow("control characters") << QStringLiteral("\x01\x02\x7f") << QString();
+    QTest::newRow("unpaired surrogate") << QString(QChar(0xd800)) << QString();
+    QTest::newRow("right to left") << QStringLiteral("\u05d0\u05d1\u05d2") << QString();
+    const QString longLabel(10000, QLatin1Char('W'));
+    QTest::newRow("10000 characters") << longLabel << longLabel;
+}
+
+// A label on an otherwise empty mask stays where it starts, centred on its point, whether it
+// fits into the plot area (its cost, 0, is low enough) or not (its start and every neighbour
+// cost 10000: a dead end); it raises the plot-area pixels under its start rectangle by 1.
+void TestBadInput::labels()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, drawn);
+
+    Setup setup;
+    setup.types = CurvoObject::UnknownType; // labels only
+    Plot plot(setup);
+    CurvoPoint *b = plot.w.plotObjects().first()->points().at(1);
+    b->setLabel(label);
+    plot.paint();
+
+    const QFontMetricsF fm(fixedFont(), &plot.rec);
+    const QRectF start = fm.boundingRect(QRectF(50, 25, 1, 1), Qt::TextSingleLine | Qt::AlignCenter, label);
+    const QRect raised = label.isEmpty() ? QRect() : start.toRect().intersected(QRect(0, 0, 100, 50));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            QVERIFY2(qRed(plot.mask().pixel(x, y)) == (raised.contains(x, y) ? 1 : 0),
+                     qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+
+    QString text;
+    int boxes = 0;
+    for (const RecordedOp &op : qAsConst(plot.rec.ops)) {
+        if (op.pen.color() != DataColor)
+            continue;
+        if (op.kind == RecordedOp::Text)
+            text += op.text;
+        else
+            ++boxes;
+    }
+    QCOMPARE(boxes, 0); // centred: no box, no line to the point
+    if (!drawn.isNull())
+        QCOMPARE(text, drawn);
+    QCOMPARE(plot.rec.ops.last().pen.color(), AxisColor);
+
+    // The tool-tip search finds B, whatever its label.
+    QCOMPARE(plot.w.pointsUnderPoint(QPoint(50, 25)), QList<CurvoPoint *>{b});
+}
+
+void TestBadInput::tickLabels_data()
+{
+    QTest::addColumn<char>("format");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+
+    const QString noTime = QStringLiteral("--:--");
+    QTest::newRow("t NaN") << 't' << 0 << -1 << NaN << noTime;
+    QTest::newRow("t +inf") << 't' << 0 << -1 << Inf << noTime;
+    QTest::newRow("t -inf") << 't' << 0 << -1 << -Inf << noTime;
+    QTest::newRow("t 1e308") << 't' << 0 << -1 << 1e308 << noTime;
+    QTest::newRow("t 2^53") << 't' << 0 << -1 << 9007199254740992.0 << noTime;
+    // Below 2^53 whole days are exact: 1e15 hours is 41666666666666 days and 16 hours.
+    QTest::newRow("t 1e15") << 't' << 0 << -1 << 1e15 << QStringLiteral("16:00");
+    QTest::newRow("t -0.0") << 't' << 0 << -1 << -0.0 << QStringLiteral("00:00");
+    QTest::newRow("t denormal") << 't' << 0 << -1 << Denormal << QStringLiteral("00:00");
+    // -denormal + 24.0 is 24.0, which is brought back to 0.
+    QTest::newRow("t -denormal") << 't' << 0 << -1 << -Denormal << QStringLiteral("00:00");
+    // Width and precision are passed on, within bounds that QString::arg survives: a
+    // precision above 1074 (the longest exact expansion) only adds zeros and is taken as
+    // 1074; a field width is at most 2048 either way.
+    const QString exact = QStringLiteral("1.5") + QString(1073, QLatin1Char('0'));
+    QTest::newRow("f precision INT_MAX") << 'f' << 0 << INT_MAX << 1.5 << exact;
+    QTest::newRow("f precision 1075") << 'f' << 0 << 1075 << 1.5 << exact;
+    QTest::newRow("f precision 1074") << 'f' << 0 << 1074 << 1.5 << exact;
+    QTest::newRow("e precision INT_MIN") << 'e' << 0 << INT_MIN << 1.5 << QStringLiteral("1.500000e+00");
+    QTest::newRow("g width INT_MAX") << 'g' << INT_MAX << -1 << 1.5
+                                     << QString(2045, QLatin1Char(' ')) + QStringLiteral("1.5");
+    QTest::newRow("g width INT_MIN") << 'g' << INT_MIN << -1 << 1.5
+                                     << QStringLiteral("1.5") + QString(2045, QLatin1Char(' '));
+    QTest::newRow("g width 2048") << 'g' << 2048 << -1 << 1.5 << QString(2045, QLatin1Char(' ')) + QStringLiteral("1.5");
+    // Other characters go to QString::arg, which decides.
+    for (const char c : {'x', '\0', 'T', '\xff'})
+        QTest::addRow("format %d", int(c)) << c << 0 << -1 << 1.5
+                                          << QStringLiteral("%1").arg(1.5, 0, c, -1, QLatin1Char(' '));
+}
+
+// Each format also goes through a paint of the bottom axis, whose labels show the tick
+// values 0.4 and 0.8 in it.
+void TestBadInput::tickLabels()
+{
+    QFETCH(char, format);
+    QFETCH(int, width);
+    QFETCH(int, precision);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+
+    const Setup setup;
+    Plot plot(setup);
+    CurvoAxis *bottom = plot.w.axis(CurvoWidget::BottomAxis);
+    bottom->setTickLabelFormat(format, width, precision);
+    QCOMPARE(bottom->tickLabel(value), expected);
+    QCOMPARE(bottom->tickLabelWidth(), width);
+    QCOMPARE(bottom->tickLabelPrecision(), precision);
+
+    plot.paint();
+    QStringList texts;
+    for (const RecordedOp &op : qAsConst(plot.rec.ops))
+        if (op.kind == RecordedOp::Text && op.pen.color() == AxisColor)
+            texts << op.text;
+    for (double v : {0.4, 0.8}) {
+        const QString label = bottom->tickLabel(v);
+        if (!label.trimmed().isEmpty())
+            QVERIFY2(texts.join(QString()).contains(label.trimmed()), qPrintable(label.left(40)));
+    }
+    QCOMPARE(plot.rec.ops.last().pen.color(), AxisColor);
+}
+
+void TestBadInput::axisOutOfRange_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("exists");
+
+    for (int v : {-1, 4, 7, 42, INT_MIN, INT_MAX})
+        QTest::addRow("%d", v) << v << false;
+    for (int v : {0, 1, 2, 3})
+        QTest::addRow("%d", v) << v << true;
+}
+
+void TestBadInput::axisOutOfRange()
+{
+    QFETCH(int, value);
+    QFETCH(bool, exists);
+
+    const Setup setup;
+    Plot plot(setup);
+    const auto type = CurvoWidget::Axis(value);
+    CurvoAxis *a = plot.w.axis(type);
+    const CurvoAxis *ca = static_cast<const CurvoWidget &>(plot.w).axis(type);
+    QCOMPARE(a != nullptr, exists);
+    QCOMPARE(ca, a);
+    plot.paint();
+    QCOMPARE(plot.count(RecordedOp::Line, AxisColor), 4 + 4 * 9);
+}
+
+void TestBadInput::toolTipExtremes_data()
+{
+    QTest::addColumn<QPointF>("b");  // B's data position, labelled "B"
+    QTest::addColumn<QPoint>("pos"); // the pointer, in widget pixels
+    QTest::addColumn<QString>("shown");
+
+    // Default paddings: plot-area pixel (x, y) is widget pixel (x + 40, y + 20).
+    const QPointF middle(0.5, 0.5);
+    QTest::newRow("at B") << middle << QPoint(90, 45) << QStringLiteral("B");
+    for (const QPoint &p : {QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX), QPoint(INT_MIN, INT_MAX),
+                            QPoint(INT_MAX, 45), QPoint(90, INT_MIN)})
+        QTest::addRow("pointer %d,%d", p.x(), p.y()) << middle << p << QString();
+    // B 2^31 - 2^10 pixels left of the area (a float holds that exactly): within int range,
+    // so within reach of a pointer there, not of one at INT_MIN.
+    const double far = -(2147483648.0 - 1024.0) / 100.0;
+    QTest::newRow("far B, pointer at it") << QPointF(far, 0.5) << QPoint(-2147482624 + 40, 45) << QStringLiteral("B");
+    QTest::newRow("far B, pointer at INT_MIN") << QPointF(far, 0.5) << QPoint(INT_MIN, 45) << QString();
+    QTest::newRow("B not finite, pointer at INT_MIN") << QPointF(NaN, 0.5) << QPoint(INT_MIN, 45) << QString();
+    QTest::newRow("B beyond int, pointer at INT_MAX") << QPointF(1e30, 0.5) << QPoint(INT_MAX, 45) << QString();
+}
+
+void TestBadInput::toolTipExtremes()
+{
+    QFETCH(QPointF, b);
+    QFETCH(QPoint, pos);
+    QFETCH(QString, shown);
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible() && QToolTip::text().isEmpty());
+    Setup setup;
+    setup.b = b;
+    Plot plot(setup);
+    plot.w.plotObjects().first()->points().at(1)->setLabel(QStringLiteral("B"));
+    plot.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot.w));
+
+    QHelpEvent e(QEvent::ToolTip, pos, pos);
+    e.ignore();
+    QVERIFY(QApplication::sendEvent(&plot.w, &e));
+    QVERIFY(e.isAccepted());
+    QCOMPARE(QToolTip::isVisible(), !shown.isEmpty());
+    QCOMPARE(QToolTip::text(), shown);
+    QToolTip::hideText();
+}
+
+void TestBadInput::manyPoints_data()
+{
+    QTest::addColumn<int>("types");
+
+    QTest::newRow("points") << int(CurvoObject::Points);
+    QTest::newRow("lines") << int(CurvoObject::Lines);
+    QTest::newRow("bars") << int(CurvoObject::Bars);
+}
+
+// Every loop over data is bounded by the data and the plot area: a paint of many points of
+// each plot type, spread over the area and beyond it, ends in a time proportional to their
+// number (a few seconds each, also in the sanitizer build).
+void TestBadInput::manyPoints()
+{
+    QFETCH(int, types);
+    const int n = 1000000;
+
+    Setup setup;
+    setup.widgetSize = QSize(800, 600);
+    Plot plot(setup);
+    auto *o = new CurvoObject(DataColor, CurvoObject::PlotType(types), 2.0, CurvoObject::Circle);
+    for (int i = 0; i < n; ++i) {
+        const double x = -0.5 + 2.0 * i / n; // a quarter on either side outside the area
+        o->addPoint(x, 0.5 + 0.4 * std::sin(i * 0.001), QString(), 0.0);
+    }
+    plot.w.replacePlotObject(0, o);
+    QImage image(plot.w.size(), QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer timer;
+    timer.start();
+    plot.w.render(&image);
+    const qint64 paint = timer.elapsed();
+    QHelpEvent e(QEvent::ToolTip, QPoint(400, 300), QPoint(400, 300));
+    QVERIFY(QApplication::sendEvent(&plot.w, &e));
+    const qint64 total = timer.elapsed();
+    qDebug("%d points: paint %lld ms, tool-tip search %lld ms", n, paint, total - paint);
+    QVERIFY2(total < 30000, qPrintable(QString::number(total)));
+    // The curve stays within the area's height and runs beyond it on both sides: the mask
+    // shows it in every column, the first and the last.
+    const QImage &mask = plot.mask();
+    QCOMPARE(mask.size(), QSize(800 - 60, 600 - 60));
+    auto columnRaised = [&mask](int x) {
+        for (int y = 0; y < mask.height(); ++y)
+            if (qRed(mask.pixel(x, y)) > 0)
+                return true;
+        return false;
+    };
+    if (types != CurvoObject::Bars) { // bars raise nothing: their weight is 0.25
+        QVERIFY(columnRaised(0));
+        QVERIFY(columnRaised(mask.width() - 1));
+    }
+}
+
+QTEST_MAIN(TestBadInput)
+#include "tst_badinput.moc"
