@@ -1410,6 +1410,40 @@ QString Bench::markdown() const
         out << '\n';
     }
 
+    // How long handing the scatter data set over takes: building points, samples or items.
+    {
+        QList<int> ns;
+        for (int n : m_opt.ns)
+            for (const BackendInfo &b : m_backends)
+                if (cell(Workload::Scatter, n, false, b.key) && !ns.contains(n))
+                    ns << n;
+        if (!ns.isEmpty()) {
+            out << "## Time to take the data set\n\n"
+                << "The time from handing the scatter data set to the empty plot up to the end of the event "
+                   "processing that follows (antialiasing off): Curvo's `addPoint` calls and `addPlotObject`, "
+                   "the peers' data containers and, for Qt Charts, its graphics items. The floor's figure is "
+                   "its own preparation (an equal widget, then the mapped geometry) and is left out.\n\n"
+                << "| backend |";
+            for (int n : ns)
+                out << " N = " << formatN(n) << " |";
+            out << "\n|---|";
+            for (int i = 0; i < ns.size(); ++i)
+                out << "---|";
+            out << '\n';
+            for (const BackendInfo &b : m_backends) {
+                if (b.key == QStringLiteral("floor") || b.key == QStringLiteral("qcustomplot-noadapt"))
+                    continue;
+                out << "| " << b.title << " |";
+                for (int n : ns) {
+                    const CellResult *r = cell(Workload::Scatter, n, false, b.key);
+                    out << ' ' << (r ? formatTime(r->build) : QStringLiteral("–")) << " |";
+                }
+                out << '\n';
+            }
+            out << '\n';
+        }
+    }
+
     if (m_toolTip.n > 0) {
         out << "## Tool-tip search\n\n"
             << "A `CurvoWidget` of 800 x 600 with one object of " << formatN(m_toolTip.n)
