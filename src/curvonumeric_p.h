@@ -56,13 +56,32 @@ inline bool isFinite(const QPointF &p)
     return qIsFinite(p.x()) && qIsFinite(p.y());
 }
 
+// Rounding to whole pixels the way Qt 5's qRound, QPointF::toPoint() and QRectF::toRect()
+// do it, in Qt 6 as well: halves upwards (-2.5 to -2, where Qt 6 rounds to -3), and a
+// rectangle from its rounded edges (Qt 6 rounds its size). v must lie within int range.
+inline int roundHalfUp(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
+inline QPoint toPixel(const QPointF &p)
+{
+    return QPoint(roundHalfUp(p.x()), roundHalfUp(p.y()));
+}
+
+inline QRect toPixels(const QRectF &r)
+{
+    return QRect(QPoint(roundHalfUp(r.x()), roundHalfUp(r.y())),
+                 QPoint(roundHalfUp(r.x() + r.width()) - 1, roundHalfUp(r.y() + r.height()) - 1));
+}
+
 // QRect::contains(p.toPoint()) with border pixels inside, for any p: a position that is not
 // a number or lies beyond int range counts as outside. So does every position for an empty
 // or negative plot area, which has no pixels (no mask, no ticks), although QRect::contains
 // would mirror a negative rectangle and find points in that.
 inline bool roundsInto(const QRect &r, const QPointF &p)
 {
-    return isRoundable(p) && !r.isEmpty() && r.contains(p.toPoint(), false);
+    return isRoundable(p) && !r.isEmpty() && r.contains(toPixel(p), false);
 }
 
 // Truncates a count weight toward zero; NaN adds nothing and huge weights saturate, since

@@ -131,10 +131,13 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
             || isFar(bar.top(), area.height()) || isFar(bar.bottom(), area.height())) {
             // Cut from the corners: next to a huge extent, the rectangle's own x + width
             // and y + height lose the near edge (a bar to 1e31 would end at 0, not at 50).
-            const double l = qBound(-FarLimit, qMin(a.x(), b.x()), area.width() + FarLimit);
-            const double r = qBound(-FarLimit, qMax(a.x(), b.x()), area.width() + FarLimit);
-            const double t = qBound(-FarLimit, qMin(a.y(), b.y()), area.height() + FarLimit);
-            const double bt = qBound(-FarLimit, qMax(a.y(), b.y()), area.height() + FarLimit);
+            // On a negative plot area the upper bound lies below the lower one, which wins
+            // (qBound asserts there in Qt 6).
+            const auto bound = [](double lo, double v, double hi) { return qMax(lo, qMin(hi, v)); };
+            const double l = bound(-FarLimit, qMin(a.x(), b.x()), area.width() + FarLimit);
+            const double r = bound(-FarLimit, qMax(a.x(), b.x()), area.width() + FarLimit);
+            const double t = bound(-FarLimit, qMin(a.y(), b.y()), area.height() + FarLimit);
+            const double bt = bound(-FarLimit, qMax(a.y(), b.y()), area.height() + FarLimit);
             bar = QRectF(QPointF(l, t), QPointF(r, bt));
         }
         painter->drawRect(bar);

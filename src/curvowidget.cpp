@@ -109,12 +109,12 @@ void CurvoWidget::Private::raiseMask(const QRect &r, int value)
 
 float CurvoWidget::Private::rectCost(const QRectF &r) const
 {
-    // Anything beyond int range cannot lie inside the mask; test that before toRect().
+    // Anything beyond int range cannot lie inside the mask; test that before rounding.
     const double l = r.x(), t = r.y(), rr = r.x() + r.width(), b = r.y() + r.height();
     if (!(std::fabs(l) < PixelLimit && std::fabs(t) < PixelLimit && std::fabs(rr) < PixelLimit
           && std::fabs(b) < PixelLimit))
         return 10000.0f;
-    const QRect ri = r.toRect();
+    const QRect ri = toPixels(r);
     if (!plotMask.rect().contains(ri, false))
         return 10000.0f;
     const QRect n = ri.normalized();
@@ -651,7 +651,8 @@ void CurvoWidget::maskRect(const QRectF &rf, float fvalue)
     r = qBound(-1.0, r, w + 1.0);
     t = qBound(-1.0, t, h + 1.0);
     b = qBound(-1.0, b, h + 1.0);
-    const QRect ri = QRect(QPoint(qRound(l), qRound(t)), QPoint(qRound(r) - 1, qRound(b) - 1))
+    const QRect ri = QRect(QPoint(roundHalfUp(l), roundHalfUp(t)),
+                           QPoint(roundHalfUp(r) - 1, roundHalfUp(b) - 1))
                              .intersected(QRect(0, 0, w, h));
     if (ri.isEmpty())
         return;
@@ -898,7 +899,7 @@ QList<CurvoPoint *> CurvoWidget::pointsUnderPoint(const QPoint &p) const
             const double hi = std::numeric_limits<int>::max() - 0.5;
             if (!(m.x() > lo && m.x() < hi && m.y() > lo && m.y() < hi))
                 continue;
-            const QPoint q = m.toPoint();
+            const QPoint q = toPixel(m);
             const qint64 dist = qAbs(qint64(p.x()) - q.x()) + qAbs(qint64(p.y()) - q.y());
             if (dist <= 4)
                 pts.append(pt);
