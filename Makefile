@@ -1,24 +1,33 @@
 # Convenience wrapper: the build itself lives in CMake (CMakePresets.json).
 JOBS ?= $(shell nproc)
 PRESETS := dev release asan
+# The same sources built against Qt 6, debug and sanitizer; make test runs them after the
+# others where Qt 6's development packages are installed (scripts/install-deps.sh does).
+QT6_PRESETS := qt6 qt6-asan
+HAVE_QT6 = [ "$$(dpkg-query -W -f='$${Status}\n' qt6-base-dev qt6-tools-dev libqt6opengl6-dev 2>/dev/null \
+                | grep -c '^install ok installed$$')" = 3 ]
 
-.PHONY: all deps gallery test $(addprefix test-,$(PRESETS)) bench refimages fuzz docs install clean
+.PHONY: all deps gallery test $(addprefix test-,$(PRESETS) $(QT6_PRESETS)) bench refimages fuzz docs install clean
 
 all: test
 
 deps:
 	@scripts/install-deps.sh
 
-# Builds and runs every test in the debug, optimised (-O2) and sanitizer builds.
+# Builds and runs every test in the debug, optimised (-O2) and sanitizer builds, then in the
+# Qt 6 debug and sanitizer builds.
 test: deps
-	@for p in $(PRESETS); do \
+	@presets="$(PRESETS)"; \
+	if $(HAVE_QT6); then presets="$$presets $(QT6_PRESETS)"; \
+	else echo "== Qt 6 is not installed: skipping $(QT6_PRESETS) =="; fi; \
+	for p in $$presets; do \
 	    echo "== $$p =="; \
 	    cmake --preset $$p >/dev/null && \
 	    cmake --build --preset $$p -j$(JOBS) && \
 	    ctest --preset $$p -j$(JOBS) || exit 1; \
 	done
 
-$(addprefix test-,$(PRESETS)): test-%: deps
+$(addprefix test-,$(PRESETS) $(QT6_PRESETS)): test-%: deps
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j$(JOBS)
 	ctest --preset $* -j$(JOBS)
@@ -39,11 +48,15 @@ bench:
 	cmake --build --preset bench -j$(JOBS)
 	build/bench/bench/curvobench $(BENCH_ARGS)
 
-# Renders the reference images anew into tests/data/ for review (git diff shows them).
+# Renders the reference images anew into tests/data/, and those of the Qt 6 build into
+# tests/data/qt6/, for review (git diff shows them).
 refimages: deps
-	cmake --preset dev >/dev/null
-	cmake --build --preset dev -j$(JOBS)
-	CURVO_UPDATE_REFERENCES=1 ctest --preset dev -R refimage
+	@presets=dev; if $(HAVE_QT6); then presets="dev qt6"; fi; \
+	for p in $$presets; do \
+	    cmake --preset $$p >/dev/null && \
+	    cmake --build --preset $$p -j$(JOBS) && \
+	    CURVO_UPDATE_REFERENCES=1 ctest --preset $$p -R '^(tst_refimages|tst_highdpi)$$' || exit 1; \
+	done
 
 # Fuzzes the public API with clang's libFuzzer in build/fuzz for FUZZ_SECONDS (default 600)
 # with FUZZ_JOBS parallel workers (default 1); new inputs are merged into tests/fuzz/corpus.

@@ -6,7 +6,10 @@ set -euo pipefail
 packages=(
     g++ make cmake pkg-config
     qtbase5-dev qttools5-dev qttools5-dev-tools
-    fonts-dejavu-core
+    # The Qt 6 build: Qt 6's UiTools package needs the CMake files of Qt6OpenGL as well.
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev
+    # DejaVu Sans for pictures; URW Gothic for label tests that need whole-pixel metrics.
+    fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool x11-apps imagemagick
     clang libclang-rt-14-dev valgrind doxygen
 )

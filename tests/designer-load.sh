@@ -12,7 +12,7 @@ limit=${CURVO_DESIGNER_TIMEOUT:-30}
 designer=$qtbin/designer
 [ -x "$designer" ] || designer=$(command -v designer || true)
 if [ -z "$designer" ]; then
-    echo "SKIP: Qt Designer is not installed (Debian package qttools5-dev-tools)"
+    echo "SKIP: Qt Designer is not installed in $qtbin (Debian: qttools5-dev-tools; qt6-tools-dev-tools for Qt 6)"
     exit 77
 fi
 case $plugindir in
@@ -43,12 +43,13 @@ pid=$!
 # to build its widget box with it, and close it.
 loaded=no
 for _ in $(seq $((limit * 10))); do
-    if grep -qF "loaded library \"$plugin\"" "$log"; then
+    # Qt 5 logs 'loaded library "<file>"', Qt 6 '"<file>" loaded library'.
+    if grep -qF -e "loaded library \"$plugin\"" -e "\"$plugin\" loaded library" "$log"; then
         loaded=yes
         sleep 2
         break
     fi
-    grep -qF "Cannot load library $plugin" "$log" && break
+    grep -qF -e "Cannot load library $plugin" -e "\"$plugin\" cannot load" "$log" && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done

@@ -10,10 +10,11 @@
 # receives the screenshots, the offscreen pictures and the diffs of failed comparisons.
 # Exits with 77 (skipped) when xvfb-run, xdotool or ImageMagick's import is missing.
 #
-# Both sides draw with DejaVu Sans 9 pt at 100 dpi: the offscreen pictures set that font,
-# and the gallery, which keeps the desktop's font, gets it from the X platform's default
-# ("Sans Serif" 9 pt, DejaVu Sans through fontconfig) with QT_FONT_DPI=100, the offscreen
-# platform's resolution. Tick labels and titles are text, so a different font fails the
+# Both sides draw with DejaVu Sans 9 pt at the offscreen platform's resolution, which is
+# 100 dpi in Qt 5 and 96 dpi in Qt 6 (CURVO_WINDOW_DPI, 100 unless set): the offscreen
+# pictures set that font, and the gallery, which keeps the desktop's font, gets it from the
+# X platform's default ("Sans Serif" 9 pt, DejaVu Sans through fontconfig) with QT_FONT_DPI
+# at that resolution. Tick labels and titles are text, so a different font fails the
 # comparison.
 set -euo pipefail
 
@@ -39,7 +40,7 @@ gallery=$1 shots=$2 imagediff=$3 out=$4
 
 log() { echo "gallery-window: $*"; }
 
-QT_QPA_PLATFORM=xcb QT_FONT_DPI=100 "$gallery" >"$out/gallery.log" 2>&1 &
+QT_QPA_PLATFORM=xcb QT_FONT_DPI=${CURVO_WINDOW_DPI:-100} "$gallery" >"$out/gallery.log" 2>&1 &
 gallery_pid=$!
 trap 'kill "$gallery_pid" 2>/dev/null || true' EXIT
 

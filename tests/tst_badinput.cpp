@@ -11,6 +11,7 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "qtcompat.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QFontInfo>
@@ -370,7 +371,7 @@ void TestBadInput::labels()
 
     const QFontMetricsF fm(fixedFont(), &plot.rec);
     const QRectF start = fm.boundingRect(QRectF(50, 25, 1, 1), Qt::TextSingleLine | Qt::AlignCenter, label);
-    const QRect raised = label.isEmpty() ? QRect() : start.toRect().intersected(QRect(0, 0, 100, 50));
+    const QRect raised = label.isEmpty() ? QRect() : QtCompat::pixelRect(start).intersected(QRect(0, 0, 100, 50));
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
             QVERIFY2(qRed(plot.mask().pixel(x, y)) == (raised.contains(x, y) ? 1 : 0),

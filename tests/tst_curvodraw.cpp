@@ -3,6 +3,7 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "qtcompat.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QFontInfo>
@@ -503,8 +504,8 @@ void TestCurvoDraw::labelsWithoutPlotTypes()
     const QFontMetricsF fm(fixedFont(), &s.rec);
     const int flags = Qt::TextSingleLine | Qt::AlignCenter;
     Counts expected;
-    add(expected, fm.boundingRect(QRectF(20, 30, 1, 1), flags, QStringLiteral("A")).toRect(), 1);
-    add(expected, fm.boundingRect(QRectF(80, 30, 1, 1), flags, QStringLiteral("B")).toRect(), 1);
+    add(expected, QtCompat::pixelRect(fm.boundingRect(QRectF(20, 30, 1, 1), flags, QStringLiteral("A"))), 1);
+    add(expected, QtCompat::pixelRect(fm.boundingRect(QRectF(80, 30, 1, 1), flags, QStringLiteral("B"))), 1);
     QCOMPARE(describe(countsOf(s.mask())), describe(expected));
 }
 

@@ -2,6 +2,7 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "qtcompat.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
@@ -93,10 +94,11 @@ struct Plot
 };
 
 // Label placement runs on a 200 x 100 plot area with limits (0, 0, 20, 10), so data (10, 5)
-// sits at pixel (100, 50). "xxxx" in DejaVu Sans at 11 px measures 26 x 14: half-label steps
-// of 13 and 7 whole pixels keep every candidate on the start rectangle's pixel grid, and
-// moving by one step uncovers exactly half of the start rectangle whichever way it goes.
-const QString Text = QStringLiteral("xxxx");
+// sits at pixel (100, 50). "eeee" in URW Gothic at 10 px measures 26 x 14 in Qt 5 and in
+// Qt 6 (which gives DejaVu Sans fractional ascents and descents): half-label steps of 13
+// and 7 whole pixels keep every candidate on the start rectangle's pixel grid, and moving
+// by one step uncovers exactly half of the start rectangle whichever way it goes.
+const QString Text = QStringLiteral("eeee");
 const QPointF LabelPos(100, 50);
 const QRectF StartRect(87.5, 43.5, 26, 14);
 
@@ -118,8 +120,8 @@ const QRect RightOf(114, 44, 13, 14);
 
 QFont labelFont()
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
+    QFont f(QStringLiteral("URW Gothic [urw]")); // the OpenType files of fonts-urw-base35
+    f.setPixelSize(10);
     return f;
 }
 
@@ -185,7 +187,8 @@ private Q_SLOTS:
 
 void TestCurvoMask::initTestCase()
 {
-    QCOMPARE(QFontInfo(labelFont()).family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY2(QFontInfo(labelFont()).family().startsWith(QStringLiteral("URW Gothic")),
+             "the label font URW Gothic is missing: install fonts-urw-base35");
     LabelPlot plot;
     const QFontMetricsF fm(plot.font, &plot.rec);
     // Every label case below is laid out on this rectangle.
@@ -478,7 +481,7 @@ void TestCurvoMask::walksFollowTheirDefinition()
             if (x > -1.0 && y > -1.0 && int(x) < area.width() && int(y) < area.height())
                 expected[qMakePair(int(y), int(x))] += 1;
         };
-        if (inside.contains(p1.toPoint()) || inside.contains(p2.toPoint())) {
+        if (inside.contains(QtCompat::pixelPoint(p1)) || inside.contains(QtCompat::pixelPoint(p2))) {
             if (p1.x() == p2.x()) {
                 const int a = int(p1.y()), b = int(p2.y());
                 for (int y = qMin(a, b); y <= qMax(a, b); ++y)
@@ -719,7 +722,7 @@ void TestCurvoMask::awkwardLabels()
     QVERIFY(!plot.rec.ofKind(RecordedOp::Text).isEmpty());
     QCOMPARE(plot.rec.ofKind(RecordedOp::Path).size(), 0);
     QCOMPARE(describe(countsOf(plot.mask())),
-             describe(region(start.toRect().intersected(plot.mask().rect()), 1)));
+             describe(region(QtCompat::pixelRect(start).intersected(plot.mask().rect()), 1)));
 }
 
 QTEST_MAIN(TestCurvoMask)

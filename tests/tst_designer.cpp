@@ -2,6 +2,7 @@
 // the Designer interfaces, never through its class declarations.
 
 #include "curvowidget.h"
+#include "qtcompat.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QLibrary>
@@ -75,15 +76,17 @@ void TestDesigner::metaData()
     QStringList keys = metaData.keys();
     keys.removeAll(QStringLiteral("MetaData"));
     keys.sort();
-    QCOMPARE(keys, (QStringList{QStringLiteral("IID"), QStringLiteral("archreq"), QStringLiteral("className"),
-                                QStringLiteral("debug"), QStringLiteral("version")}));
+    QStringList expected{QStringLiteral("IID"), QtCompat::architectureKey(), QStringLiteral("className"),
+                         QStringLiteral("debug"), QStringLiteral("version")};
+    expected.sort();
+    QCOMPARE(keys, expected);
 }
 
 void TestDesigner::rootInstance()
 {
     // Designer only finds a plug-in by these two exported functions.
     QLibrary library(QStringLiteral(CURVOWIDGETS_FILE));
-    QVERIFY(library.resolve("qt_plugin_query_metadata"));
+    QVERIFY(library.resolve(QtCompat::pluginMetaDataFunction()));
     using InstanceFunction = QObject *(*)();
     const auto instance = reinterpret_cast<InstanceFunction>(library.resolve("qt_plugin_instance"));
     QVERIFY(instance);

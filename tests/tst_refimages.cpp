@@ -1,10 +1,12 @@
-// Pictures of typical plots compared with reference images in tests/data/ (the rule is in
-// imagecompare.h). CURVO_UPDATE_REFERENCES=1 writes the references anew.
+// Pictures of typical plots compared with reference images in tests/data/, those of the
+// Qt 6 build in tests/data/qt6/ (the rule is in imagecompare.h). CURVO_UPDATE_REFERENCES=1
+// writes the references anew.
 
 #include "curvoaxis.h"
 #include "curvoobject.h"
 #include "curvowidget.h"
 #include "imagecompare.h"
+#include "qtcompat.h"
 
 #ifdef CURVO_REFIMAGES_GALLERY
 #include "gallery_render.h"
@@ -149,7 +151,7 @@ void Test_refimages::initTestCase()
 void Test_refimages::check(const QImage &image, const QString &name)
 {
     QString message;
-    switch (ImageCompare::checkReference(image, QStringLiteral(CURVO_TEST_DATA_DIR), name, &message)) {
+    switch (ImageCompare::checkReference(image, QtCompat::referenceDir(), name, &message)) {
     case ImageCompare::Outcome::Match:
         break;
     case ImageCompare::Outcome::Written:
