@@ -3,7 +3,10 @@
 
 // A paint device whose engine records every primitive it receives, with the pen, brush,
 // font and transform in force, so that tests can compare what is drawn with the expected
-// geometry instead of comparing pixels.
+// geometry instead of comparing pixels. With a device pixel ratio above 1 it stands for a
+// high-resolution device of size x ratio pixels: the painter then scales what it hands to
+// the engine, so that the transform in force (and the mapped points) are in device pixels
+// while the points as given stay in logical pixels.
 
 #include <QtCore/QRectF>
 #include <QtCore/QString>
@@ -42,8 +45,8 @@ struct RecordedOp
 class PaintRecorder : public QPaintDevice, public QPaintEngine
 {
 public:
-    explicit PaintRecorder(const QSize &size = QSize(800, 600), int dpi = 96)
-        : QPaintEngine(AllFeatures), m_size(size), m_dpi(dpi)
+    explicit PaintRecorder(const QSize &size = QSize(800, 600), int dpi = 96, qreal devicePixelRatio = 1.0)
+        : QPaintEngine(AllFeatures), m_size(size), m_dpi(dpi), m_ratio(devicePixelRatio)
     {
     }
     ~PaintRecorder() override {}
@@ -191,9 +194,10 @@ public:
 protected:
     int metric(PaintDeviceMetric m) const override
     {
+        // Width and height in device pixels, as a QImage answers them; dots per logical inch.
         switch (m) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
+        case PdmWidth: return qRound(m_size.width() * m_ratio);
+        case PdmHeight: return qRound(m_size.height() * m_ratio);
         case PdmWidthMM: return qRound(m_size.width() * 25.4 / m_dpi);
         case PdmHeightMM: return qRound(m_size.height() * 25.4 / m_dpi);
         case PdmNumColors: return INT_MAX;
@@ -202,10 +206,13 @@ protected:
         case PdmDpiY:
         case PdmPhysicalDpiX:
         case PdmPhysicalDpiY: return m_dpi;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmDevicePixelRatio: return int(m_ratio);
+        case PdmDevicePixelRatioScaled: return qRound(m_ratio * QPaintDevice::devicePixelRatioFScale());
+        default:
+            // Metrics that later Qt versions add (Qt 6.8's encoded fractional ratio) are
+            // derived by QPaintDevice from the ones above.
+            return QPaintDevice::metric(m);
         }
-        return 0;
     }
 
 private:
@@ -224,6 +231,7 @@ private:
 
     QSize m_size;
     int m_dpi;
+    qreal m_ratio;
     QTransform m_transform;
     QPen m_pen;
     QBrush m_brush;
