@@ -94,9 +94,41 @@ void CurvoWidget::Private::raiseMask(const QRect &r, int value)
 {
     uchar *const bits = plotMask.bits();
     const qsizetype bpl = plotMask.bytesPerLine();
+#ifdef __SSE2__
+    // Saturating byte arithmetic on the red bytes gives min(count + value, 255), or
+    // max(count + value, 0) for a negative value, four pixels at a time; the other bytes
+    // get 0 added and stay as they are. A group that would reach past the end of its
+    // scan line adds 0 to the pixels beyond the rectangle instead, or is done one by one
+    // where the image ends first.
+    const int magnitude = qMin(value < 0 ? -value : value, 255);
+    const __m128i step = _mm_set1_epi32(magnitude << 16);
+    const int width = r.width();
+    const int imageWidth = plotMask.width();
+    alignas(16) quint32 tailMask[4];
+    const int tail = width & 3;
+    for (int i = 0; i < 4; ++i)
+        tailMask[i] = i < tail ? 0xffffffffu : 0u;
+    const __m128i tailStep = _mm_and_si128(step, _mm_load_si128(reinterpret_cast<const __m128i *>(tailMask)));
+    const bool wideTail = tail != 0 && r.left() + (width & ~3) + 4 <= imageWidth;
+#endif
     for (int y = r.top(); y <= r.bottom(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(bits + y * bpl);
-        for (int x = r.left(); x <= r.right(); ++x) {
+        int x = r.left();
+#ifdef __SSE2__
+        auto apply = [value](QRgb *px, __m128i add) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px));
+            const __m128i out = value < 0 ? _mm_subs_epu8(v, add) : _mm_adds_epu8(v, add);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(px), out);
+        };
+        const int groupsEnd = r.left() + (width & ~3);
+        for (; x < groupsEnd; x += 4)
+            apply(line + x, step);
+        if (wideTail) {
+            apply(line + x, tailStep);
+            continue;
+        }
+#endif
+        for (; x <= r.right(); ++x) {
             const QRgb c = line[x];
             // Plain ints rather than qBound's references: this runs once per pixel, and a
             // sanitizer build would otherwise set up stack slots for every one.
@@ -881,6 +913,34 @@ bool CurvoWidget::event(QEvent *e)
     return true;
 }
 
+/// \cond PRIVATE
+CurvoWidget::Private::PixelWindow CurvoWidget::Private::dataWindow(const QPoint &p, double reach) const
+{
+    PixelWindow out;
+    const double w = pixRect.width(), h = pixRect.height();
+    const double dw = dataRect.width(), dh = dataRect.height();
+    const double x0 = dataRect.x(), y0 = dataRect.y();
+    // The window is a superset of the data that maps within reach as long as data steps
+    // are finer than a pixel and single-precision rounding of the mapped position moves it
+    // by half a pixel at most (|p| below 2^23); elsewhere every point is mapped.
+    if (!(w > 0.0 && h > 0.0 && dw > 0.0 && dh > 0.0) || !qIsFinite(dw) || !qIsFinite(dh)
+        || !qIsFinite(x0) || !qIsFinite(y0))
+        return out;
+    if (std::abs(p.x()) >= (1 << 23) || std::abs(p.y()) >= (1 << 23))
+        return out;
+    constexpr double Epsilon = 2.220446049250313e-16; // 2^-52
+    if ((std::fabs(x0) + dw) * Epsilon * w / dw > 0.25 || (std::fabs(y0) + dh) * Epsilon * h / dh > 0.25)
+        return out;
+    // Pixels from data: px = left + w (x - x0) / dw and py = top + h (y0 + dh - y) / dh.
+    out.x1 = x0 + (p.x() - reach - pixRect.left()) * dw / w;
+    out.x2 = x0 + (p.x() + reach - pixRect.left()) * dw / w;
+    out.y1 = y0 + dh - (p.y() + reach - pixRect.top()) * dh / h;
+    out.y2 = y0 + dh - (p.y() - reach - pixRect.top()) * dh / h;
+    out.valid = qIsFinite(out.x1) && qIsFinite(out.x2) && qIsFinite(out.y1) && qIsFinite(out.y2);
+    return out;
+}
+/// \endcond
+
 /*!
     Returns the points whose mapped position, rounded to whole pixels, lies within a
     Manhattan distance of 4 of \a p (plot-area pixels), in the order of the objects and of
@@ -889,10 +949,17 @@ bool CurvoWidget::event(QEvent *e)
 QList<CurvoPoint *> CurvoWidget::pointsUnderPoint(const QPoint &p) const
 {
     QList<CurvoPoint *> pts;
+    // Only points whose data lie in the window that maps to 8 pixels around p can be within
+    // reach; the others are passed by two comparisons, without mapping them.
+    const Private::PixelWindow reachable = d->dataWindow(p, 8.0);
     for (const CurvoObject *o : qAsConst(d->objectList)) {
         const QList<CurvoPoint *> points = o->points();
         for (CurvoPoint *pt : points) {
-            const QPointF m = mapToWidget(pt->position());
+            const QPointF data = pt->position();
+            if (reachable.valid && !(data.x() >= reachable.x1 && data.x() <= reachable.x2
+                                  && data.y() >= reachable.y1 && data.y() <= reachable.y2))
+                continue;
+            const QPointF m = mapToWidget(data);
             // Every position that qRound() takes into int range is compared; the others
             // (not a number, infinite, beyond int) are out of every pointer's reach.
             const double lo = std::numeric_limits<int>::min();

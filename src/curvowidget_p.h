@@ -29,6 +29,14 @@ public:
 
     // Padding of one side: the stored value, or the automatic one while it is negative.
     int effectivePadding(int stored, Axis side) const;
+    // The data rectangle that maps into reach pixels around the plot-area position p, when
+    // the mapping is regular enough for that to be exact; valid is false otherwise.
+    struct PixelWindow
+    {
+        bool valid = false;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+    PixelWindow dataWindow(const QPoint &p, double reach) const;
     // Adds value to every mask pixel of r, which must lie inside the mask.
     void raiseMask(const QRect &r, int value);
 

@@ -174,6 +174,7 @@ private Q_SLOTS:
     void maskAlongLine_data();
     void maskAlongLine();
     void walksFollowTheirDefinition();
+    void raisesFollowTheirDefinition();
 
     void labelOnEmptyMask();
     void secondLabelMovesAway();
@@ -507,6 +508,29 @@ void TestCurvoMask::walksFollowTheirDefinition()
                                       .arg(p1.x(), 0, 'g', 17).arg(p1.y(), 0, 'g', 17)
                                       .arg(p2.x(), 0, 'g', 17).arg(p2.y(), 0, 'g', 17);
         QVERIFY2(countsOf(plot.mask()) == expected, qPrintable(where));
+    }
+}
+
+// Rectangles of every width at every place, the image's right edge included, with
+// weights of both signs, against the raise as it is defined: every pixel of the rectangle
+// inside the area to min(max(count + value, 0), 255), nothing else touched.
+void TestCurvoMask::raisesFollowTheirDefinition()
+{
+    QRandomGenerator rng(1221);
+    Plot plot(QSize(37, 23));
+    QImage expected(plot.mask().size(), QImage::Format_ARGB32);
+    expected.fill(QColor(Qt::black).rgb());
+    for (int i = 0; i < 4000; ++i) {
+        const QRect r(rng.bounded(-5, 40), rng.bounded(-5, 26), rng.bounded(0, 14), rng.bounded(0, 6));
+        static const float weights[] = {1.0f, 2.0f, 3.9f, 37.0f, -1.0f, -6.5f, 300.0f, -300.0f};
+        const float weight = weights[rng.bounded(8)];
+        plot.w.maskRect(QRectF(r), weight);
+        const int value = qBound(-255, int(weight), 255);
+        const QRect in = r.intersected(expected.rect());
+        for (int y = in.top(); y <= in.bottom(); ++y)
+            for (int x = in.left(); x <= in.right(); ++x)
+                expected.setPixel(x, y, qRgb(qBound(0, qRed(expected.pixel(x, y)) + value, 255), 0, 0));
+        QVERIFY2(plot.mask() == expected, qPrintable(QStringLiteral("after raise %1").arg(i)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "curvopoint.h"
 #include "curvowidget.h"
 
+#include <QtCore/QRandomGenerator>
 #include <QtGui/QHelpEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void reachFollowsPaddingsAndFrame_data();
     void reachFollowsPaddingsAndFrame();
     void pointsUnderPointInListOrder();
+    void searchMatchesEveryPointMapped_data();
+    void searchMatchesEveryPointMapped();
     void otherEventsGoToTheFrame_data();
     void otherEventsGoToTheFrame();
 
@@ -362,6 +365,53 @@ void TestCurvoToolTip::pointsUnderPointInListOrder()
 
     QVERIFY(plot->pointsUnderPoint(QPoint(INT_MAX, INT_MIN)).isEmpty());
     QVERIFY(plot->pointsUnderPoint(QPoint(INT_MIN, INT_MAX)).isEmpty());
+}
+
+void TestCurvoToolTip::searchMatchesEveryPointMapped_data()
+{
+    QTest::addColumn<QRectF>("limits");
+    QTest::newRow("unit") << QRectF(0, 0, 1, 1);
+    QTest::newRow("offset and tall") << QRectF(-3.5, 1e6, 7, 2e-3);
+    QTest::newRow("huge range") << QRectF(-1e300, -1e300, 2e300, 2e300);
+    QTest::newRow("coarse data steps") << QRectF(1e17, 1e17, 4096, 4096);
+}
+
+// The search answers exactly what mapping every point and measuring its distance gives,
+// for pointer positions in and around the plot area and points on and off it.
+void TestCurvoToolTip::searchMatchesEveryPointMapped()
+{
+    QFETCH(QRectF, limits);
+    TipWidget w(nullptr);
+    w.resize(160, 110);
+    w.grab();
+    w.setLimits(limits.left(), limits.right(), limits.top(), limits.bottom());
+    auto *o = new CurvoObject(Qt::red, CurvoObject::Points, 2.0, CurvoObject::Circle);
+    QRandomGenerator rng(4242);
+    for (int i = 0; i < 4000; ++i) {
+        // Points on a grid of half pixels, so that many round exactly halfway, and spread a
+        // little beyond the limits.
+        const double fx = (rng.bounded(240) - 20) / 200.0, fy = (rng.bounded(140) - 20) / 100.0;
+        o->addPoint(limits.x() + fx * limits.width(), limits.y() + fy * limits.height());
+    }
+    o->addPoint(qQNaN(), 0.5);
+    o->addPoint(1e308, -1e308);
+    w.addPlotObject(o);
+
+    const QList<CurvoPoint *> all = o->points();
+    for (int px = -12; px <= 112; px += 3) {
+        for (int py = -12; py <= 62; py += 5) {
+            QList<CurvoPoint *> expected;
+            for (CurvoPoint *pt : all) {
+                const QPointF m = w.mapToWidget(pt->position());
+                if (!(qAbs(m.x()) < 1e9 && qAbs(m.y()) < 1e9))
+                    continue;
+                const QPoint q = m.toPoint();
+                if (qAbs(q.x() - px) + qAbs(q.y() - py) <= 4)
+                    expected.append(pt);
+            }
+            QCOMPARE(w.pointsUnderPoint(QPoint(px, py)), expected);
+        }
+    }
 }
 
 void TestCurvoToolTip::otherEventsGoToTheFrame_data()
