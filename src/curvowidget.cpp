@@ -926,7 +926,7 @@ CurvoWidget::Private::PixelWindow CurvoWidget::Private::dataWindow(const QPoint 
     if (!(w > 0.0 && h > 0.0 && dw > 0.0 && dh > 0.0) || !qIsFinite(dw) || !qIsFinite(dh)
         || !qIsFinite(x0) || !qIsFinite(y0))
         return out;
-    if (std::abs(p.x()) >= (1 << 23) || std::abs(p.y()) >= (1 << 23))
+    if (qAbs(qint64(p.x())) >= (1 << 23) || qAbs(qint64(p.y())) >= (1 << 23)) // INT_MIN too
         return out;
     constexpr double Epsilon = 2.220446049250313e-16; // 2^-52
     if ((std::fabs(x0) + dw) * Epsilon * w / dw > 0.25 || (std::fabs(y0) + dh) * Epsilon * h / dh > 0.25)

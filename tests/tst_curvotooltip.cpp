@@ -5,6 +5,7 @@
 #include "curvoobject.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
+#include "qtcompat.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtGui/QHelpEvent>
@@ -405,7 +406,7 @@ void TestCurvoToolTip::searchMatchesEveryPointMapped()
                 const QPointF m = w.mapToWidget(pt->position());
                 if (!(qAbs(m.x()) < 1e9 && qAbs(m.y()) < 1e9))
                     continue;
-                const QPoint q = m.toPoint();
+                const QPoint q = QtCompat::pixelPoint(m); // halves upwards, also in Qt 6
                 if (qAbs(q.x() - px) + qAbs(q.y() - py) <= 4)
                     expected.append(pt);
             }
