@@ -2,8 +2,8 @@
 # Builds the API fuzzer with clang and libFuzzer in build/fuzz (the library with coverage,
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs it on the committed corpus
 # tests/fuzz/corpus. New interesting inputs go to a scratch corpus in build/fuzz and, at the
-# end, the ones that add coverage are merged into tests/fuzz/corpus; findings are written to
-# build/fuzz/artifacts/ and make the script fail.
+# end, the ones that reach new code are merged into tests/fuzz/corpus; findings are written
+# to build/fuzz/artifacts/ and make the script fail.
 #
 #   FUZZ_SECONDS  run time in seconds (default 600)
 #   FUZZ_JOBS     parallel fuzzing processes (default 1)
@@ -53,8 +53,11 @@ grep -E '^#[0-9]+.*(DONE|cov:)' "$build/fuzz.log" | tail -n 3 || true
 grep -E '^(stat::|INFO: (fuzzed|exiting))' "$build/fuzz.log" || true
 
 if [ "$merge" = 1 ]; then
+    # Only inputs that reach new code (edges, not hit counts) join the committed corpus,
+    # the smallest one for each: it stays a regression test of a few hundred small files.
     before=$(find "$corpus" -type f | wc -l)
-    "$fuzzer" -merge=1 -timeout=5 -rss_limit_mb=4096 "$corpus" "$scratch" >"$build/merge.log" 2>&1
+    "$fuzzer" -merge=1 -use_counters=0 -timeout=5 -rss_limit_mb=4096 "$corpus" "$scratch" \
+        >"$build/merge.log" 2>&1
     after=$(find "$corpus" -type f | wc -l)
     echo "fuzz: merged $((after - before)) new input(s) into tests/fuzz/corpus ($after in all)"
 fi

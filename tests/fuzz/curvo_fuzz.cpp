@@ -14,13 +14,18 @@
 #include "curvowidget_p.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QVariant>
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
 #include <QtCore/QtNumeric>
 #include <QtGui/QFont>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QImage>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPolygonF>
+#include <QtGui/QTransform>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
 
@@ -234,6 +239,109 @@ private:
     const uint8_t *m_end;
 };
 
+// A paint device whose engine only checks that what reaches it is finite: primitives with
+// geometry that is not finite are skipped by the library, never handed to the painter.
+class FiniteCheck : public QPaintDevice, public QPaintEngine
+{
+public:
+    explicit FiniteCheck(const QSize &size) : QPaintEngine(AllFeatures), m_size(size) {}
+
+    QPaintEngine *paintEngine() const override { return const_cast<FiniteCheck *>(this); }
+    bool begin(QPaintDevice *) override
+    {
+        m_transform = QTransform();
+        return true;
+    }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState &s) override
+    {
+        if (s.state() & DirtyTransform)
+            m_transform = s.transform();
+    }
+    void drawRects(const QRectF *r, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            check(QPolygonF(r[i]));
+    }
+    void drawRects(const QRect *r, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            check(QPolygonF(QRectF(r[i])));
+    }
+    void drawLines(const QLineF *l, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            check(QPolygonF(QVector<QPointF>{l[i].p1(), l[i].p2()}));
+    }
+    void drawLines(const QLine *l, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            check(QPolygonF(QVector<QPointF>{QPointF(l[i].p1()), QPointF(l[i].p2())}));
+    }
+    void drawEllipse(const QRectF &r) override { check(QPolygonF(r)); }
+    void drawEllipse(const QRect &r) override { check(QPolygonF(QRectF(r))); }
+    void drawPolygon(const QPointF *p, int n, PolygonDrawMode) override
+    {
+        QPolygonF poly;
+        for (int i = 0; i < n; ++i)
+            poly << p[i];
+        check(poly);
+    }
+    void drawPolygon(const QPoint *p, int n, PolygonDrawMode) override
+    {
+        QPolygonF poly;
+        for (int i = 0; i < n; ++i)
+            poly << QPointF(p[i]);
+        check(poly);
+    }
+    void drawPoints(const QPointF *p, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            check(QPolygonF(QVector<QPointF>{p[i]}));
+    }
+    void drawPath(const QPainterPath &path) override { check(QPolygonF(path.boundingRect())); }
+    void drawTextItem(const QPointF &p, const QTextItem &) override
+    {
+        check(QPolygonF(QVector<QPointF>{p}));
+    }
+    void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override { check(QPolygonF(r)); }
+    void drawImage(const QRectF &r, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+    {
+        check(QPolygonF(r));
+    }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    void check(const QPolygonF &points) const
+    {
+        for (const QPointF &p : m_transform.map(points))
+            CHECK(qIsFinite(p.x()) && qIsFinite(p.y()));
+    }
+
+    QSize m_size;
+    QTransform m_transform;
+};
+
 // Opens the protected members to the harness.
 class FuzzWidget : public CurvoWidget
 {
@@ -336,6 +444,7 @@ private:
     bool autoDelete = true;
     int pointCount = 0;
     int labelBudget = LabelBudget;
+    int paints = 0;
     static QImage target; // kept from input to input: large images are costly to map
 
     int countPoints(const CurvoObject *o) const { return o->points().size(); }
@@ -417,6 +526,13 @@ private:
 
     void render()
     {
+        // Every other paint goes to the checking device, which rasterizes nothing.
+        if (++paints % 2 == 0) {
+            FiniteCheck check(w->size().expandedTo(QSize(1, 1)));
+            w->render(&check);
+            checkWidget();
+            return;
+        }
         const QSize size = w->size().expandedTo(QSize(1, 1));
         if (target.size() != size)
             target = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -454,12 +570,72 @@ private:
         }
     }
 
+    // A new point from one of the three constructors.
     CurvoPoint *newPoint()
     {
+        const uint8_t how = in.byte() % 3;
         const double x = in.real();
         const double y = in.real();
         const QString label = in.text(labelBudget);
-        return new CurvoPoint(x, y, label, in.real());
+        const double bw = in.real();
+        CurvoPoint *p;
+        if (how == 0) {
+            p = new CurvoPoint(x, y, label, bw);
+        } else if (how == 1) {
+            p = new CurvoPoint(QPointF(x, y), label, bw);
+        } else {
+            p = new CurvoPoint();
+            CHECK(p->position() == QPointF(0, 0) && p->label().isEmpty() && p->barWidth() == 0.0);
+            p->setPosition(QPointF(x, y));
+            p->setLabel(label);
+            p->setBarWidth(bw);
+        }
+        CHECK(same(p->x(), x) && same(p->y(), y) && same(p->barWidth(), bw) && p->label() == label);
+        return p;
+    }
+
+    // Doubles compare bit for bit: the setters store what they get, NaN and -0.0 included.
+    static bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+    // Changes a point that an object already holds, as an application does before update().
+    void pointSetter(CurvoObject *o)
+    {
+        const QList<CurvoPoint *> pts = o->points();
+        if (pts.isEmpty())
+            return;
+        CurvoPoint *p = pts.at(in.byte() % pts.size());
+        switch (in.byte() % 5) {
+        case 0: {
+            const double v = in.real();
+            p->setX(v);
+            CHECK(same(p->x(), v) && same(p->position().x(), v));
+            break;
+        }
+        case 1: {
+            const double v = in.real();
+            p->setY(v);
+            CHECK(same(p->y(), v) && same(p->position().y(), v));
+            break;
+        }
+        case 2: {
+            const QPointF v = in.point();
+            p->setPosition(v);
+            CHECK(same(p->x(), v.x()) && same(p->y(), v.y()));
+            break;
+        }
+        case 3: {
+            const QString v = in.text(labelBudget);
+            p->setLabel(v);
+            CHECK(p->label() == v);
+            break;
+        }
+        default: {
+            const double v = in.real();
+            p->setBarWidth(v);
+            CHECK(same(p->barWidth(), v));
+            break;
+        }
+        }
     }
 
     void addPoints(CurvoObject *o)
@@ -524,20 +700,89 @@ private:
 
     void objectSetter(CurvoObject *o)
     {
-        switch (in.byte() % 12) {
-        case 0: o->setSize(in.real()); break;
-        case 1: o->setPointStyle(CurvoObject::PointStyle(in.integer())); break;
-        case 2: o->setPointStyle(CurvoObject::PointStyle(in.byte() % 11)); break;
-        case 3: o->setShowPoints(in.flag()); break;
-        case 4: o->setShowLines(in.flag()); break;
-        case 5: o->setShowBars(in.flag()); break;
-        case 6: o->setPen(in.pen()); break;
-        case 7: o->setLinePen(in.pen()); break;
-        case 8: o->setBarPen(in.pen()); break;
-        case 9: o->setLabelPen(in.pen()); break;
-        case 10: o->setBrush(in.brush()); break;
-        default: o->setBarBrush(in.brush()); break;
+        // Every setter stores its argument unchanged and touches nothing else.
+        const QPen pens[4] = {o->pen(), o->linePen(), o->barPen(), o->labelPen()};
+        const QBrush brushes[2] = {o->brush(), o->barBrush()};
+        const double size = o->size();
+        const CurvoObject::PointStyle style = o->pointStyle();
+        const int types = int(o->plotTypes());
+        const uint8_t which = in.byte() % 12;
+        switch (which) {
+        case 0: {
+            const double v = in.real();
+            o->setSize(v);
+            CHECK(same(o->size(), v));
+            break;
         }
+        case 1:
+        case 2: {
+            const auto v = CurvoObject::PointStyle(which == 1 ? in.integer() : in.byte() % 11);
+            o->setPointStyle(v);
+            CHECK(o->pointStyle() == v);
+            break;
+        }
+        case 3:
+        case 4:
+        case 5: {
+            const CurvoObject::PlotType flag = which == 3 ? CurvoObject::Points
+                    : which == 4                          ? CurvoObject::Lines
+                                                          : CurvoObject::Bars;
+            const bool on = in.flag();
+            if (which == 3)
+                o->setShowPoints(on);
+            else if (which == 4)
+                o->setShowLines(on);
+            else
+                o->setShowBars(on);
+            CHECK(int(o->plotTypes()) == (on ? types | flag : types & ~int(flag)));
+            break;
+        }
+        case 6: {
+            const QPen v = in.pen();
+            o->setPen(v);
+            CHECK(o->pen() == v);
+            break;
+        }
+        case 7: {
+            const QPen v = in.pen();
+            o->setLinePen(v);
+            CHECK(o->linePen() == v);
+            break;
+        }
+        case 8: {
+            const QPen v = in.pen();
+            o->setBarPen(v);
+            CHECK(o->barPen() == v);
+            break;
+        }
+        case 9: {
+            const QPen v = in.pen();
+            o->setLabelPen(v);
+            CHECK(o->labelPen() == v);
+            break;
+        }
+        case 10: {
+            const QBrush v = in.brush();
+            o->setBrush(v);
+            CHECK(o->brush() == v);
+            break;
+        }
+        default: {
+            const QBrush v = in.brush();
+            o->setBarBrush(v);
+            CHECK(o->barBrush() == v);
+            break;
+        }
+        }
+        CHECK(which == 6 || o->pen() == pens[0]);
+        CHECK(which == 7 || o->linePen() == pens[1]);
+        CHECK(which == 8 || o->barPen() == pens[2]);
+        CHECK(which == 9 || o->labelPen() == pens[3]);
+        CHECK(which == 10 || o->brush() == brushes[0]);
+        CHECK(which == 11 || o->barBrush() == brushes[1]);
+        CHECK(which == 0 || same(o->size(), size));
+        CHECK(which == 1 || which == 2 || o->pointStyle() == style);
+        CHECK((which >= 3 && which <= 5) || int(o->plotTypes()) == types);
     }
 
     void axisCall()
@@ -646,7 +891,7 @@ private:
 
     void objectCall()
     {
-        switch (in.byte() % 6) {
+        switch (in.byte() % 7) {
         case 0: {
             const QColor c = in.colour();
             const auto t = CurvoObject::PlotType(in.flag() ? in.integer() : in.byte() % 8);
@@ -685,14 +930,47 @@ private:
                 CHECK(o->points().isEmpty());
             }
             break;
-        default:
+        case 5:
             if (!own.empty()) {
                 const size_t i = in.byte() % own.size();
                 delete own[i];
                 own.erase(own.begin() + long(i));
             }
             break;
+        default:
+            if (CurvoObject *o = pickObject())
+                pointSetter(o);
+            break;
         }
+    }
+
+    // The Qt properties: the colours and flags read back what was written, the paddings
+    // are read-only and report the effective values; and the size hints.
+    void propertyCall()
+    {
+        static const char *const writable[] = {"backgroundColor", "foregroundColor", "gridColor",
+                                               "grid", "objectToolTip"};
+        const uint8_t which = in.byte() % 6;
+        if (which < 3) {
+            const QColor c = in.colour();
+            CHECK(w->setProperty(writable[which], c));
+            CHECK(w->property(writable[which]).value<QColor>() == c);
+        } else if (which < 5) {
+            const bool b = in.flag();
+            CHECK(w->setProperty(writable[which], b));
+            CHECK(w->property(writable[which]).toBool() == b);
+        } else {
+            CHECK(!w->setProperty("leftPadding", in.integer()));
+        }
+        CHECK(w->property("leftPadding").toInt() == w->leftPadding());
+        CHECK(w->property("rightPadding").toInt() == w->rightPadding());
+        CHECK(w->property("topPadding").toInt() == w->topPadding());
+        CHECK(w->property("bottomPadding").toInt() == w->bottomPadding());
+        CHECK(w->backgroundColor() == w->property("backgroundColor").value<QColor>());
+        CHECK(w->foregroundColor() == w->property("foregroundColor").value<QColor>());
+        CHECK(w->gridColor() == w->property("gridColor").value<QColor>());
+        CHECK(w->sizeHint() == w->size());
+        CHECK(w->minimumSizeHint() == QSize(150, 150));
     }
 
     void toolTip()
@@ -791,9 +1069,18 @@ private:
         case 4: {
             const QColor c = in.colour();
             switch (in.byte() % 3) {
-            case 0: w->setBackgroundColor(c); break;
-            case 1: w->setForegroundColor(c); break;
-            default: w->setGridColor(c); break;
+            case 0:
+                w->setBackgroundColor(c);
+                CHECK(w->backgroundColor() == c);
+                break;
+            case 1:
+                w->setForegroundColor(c);
+                CHECK(w->foregroundColor() == c);
+                break;
+            default:
+                w->setGridColor(c);
+                CHECK(w->gridColor() == c);
+                break;
             }
             break;
         }
@@ -841,6 +1128,10 @@ private:
         }
         case 18: maskCall(); break;
         default: {
+            if (in.flag()) {
+                propertyCall();
+                break;
+            }
             const QPointF p = in.point();
             const QPointF m = w->mapToWidget(p);
             // Single precision: whatever is finite fits a float.

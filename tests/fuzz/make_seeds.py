@@ -195,10 +195,13 @@ class Seed:
                 self.b += struct.pack("<H", count)
                 self.text(label)
                 continue
-            x, y, label, bar = p[1:]
+            x, y, label, bar = p[1:5]
             self.byte({"qpointf": 0, "xy": 1, "new": 2, "loose": 3}[kind])
             if kind == "loose":
                 continue  # re-adds a removed point (or makes a new one from what follows)
+            if kind == "new":
+                # the constructor: 0 numbers, 1 QPointF, 2 default and setters
+                self.byte(p[5] if len(p) > 5 else 0)
             self.real(x).real(y)
             self.text(*label) if isinstance(label, tuple) else self.text(label)
             self.real(bar)
@@ -209,6 +212,16 @@ class Seed:
         if raw:
             return self.flag(True).integer(index)
         return self.flag(False).byte(index + 1)
+
+    def point_setter(self, obj, point, which, value):
+        """which: 'x', 'y', 'position' (value a pair), 'label', 'bar'."""
+        self.step(OBJECT).byte(6).byte(obj).byte(point)
+        self.byte(["x", "y", "position", "label", "bar"].index(which))
+        if which == "position":
+            return self.real(value[0]).real(value[1])
+        if which == "label":
+            return self.text(*value) if isinstance(value, tuple) else self.text(value)
+        return self.real(value)
 
     def clear_points(self, obj):
         return self.step(OBJECT).byte(4).byte(obj)
@@ -282,7 +295,7 @@ class Seed:
         return self.step(MASK).byte(2).real(x1).real(y1).real(x2).real(y2).weight(weight)
 
     def place_label(self, x, y, label, bar="0"):
-        return self.step(MASK).byte(3).real(x).real(y).text(label).real(bar)
+        return self.step(MASK).byte(3).byte(0).real(x).real(y).text(label).real(bar)
 
     def draw_axes(self):
         return self.step(MASK).byte(4)
@@ -294,7 +307,16 @@ class Seed:
         return self.step(MASK).byte(6)
 
     def map(self, x, y):
-        return self.step(MAP).real(x).real(y)
+        return self.step(MAP).flag(False).real(x).real(y)
+
+    def set_property(self, which, value=None):
+        """which: 0-2 colours (value argb), 3-4 grid, objectToolTip (value bool), 5 leftPadding."""
+        self.step(MAP).flag(True).byte(which)
+        if which < 3:
+            return self.colour(value)
+        if which < 5:
+            return self.flag(value)
+        return self.integer(value)
 
 
 def plot(s, types=7, style=1):
@@ -425,6 +447,21 @@ def seeds():
     s.clear_points(0).clear_points(0).remove_point(0, 0)
     s.new_object().add_points(0, [("xy", "0", "0", "", "0")]).remove_point(0, 0).delete_object(0)
     out["points"] = s
+
+    s = plot(Seed())
+    s.add_points(0, [("new", "0.1", "0.9", "from QPointF", "0", 1), ("new", "0.9", "0.1", "default", "-0", 2)])
+    for which, values in [("x", ["nan", "inf", "1e30", "-0", "0.6"]), ("y", ["-inf", "1e308", "denorm_min", "0.4"]),
+                          ("position", [("nan", "nan"), ("1e20", "-1e20"), ("0.5", "0.5")]),
+                          ("label", ["", "   ", ("changed ", 10000), "c"]), ("bar", ["nan", "inf", "-0", "0.05"])]:
+        for i, v in enumerate(values):
+            s.point_setter(0, i, which, v)
+    out["point-setters"] = s
+
+    s = plot(Seed())
+    s.set_property(0, 0xff102030).set_property(1, None).set_property(2, 0x80ffffff).set_property(3, True)
+    s.set_property(4, False).set_property(5, "INT_MAX").set_property(5, "-1").padding(0, "INT_MAX").set_property(3, False)
+    s.padding(1, "0").set_property(0, 0).resize(0, 0).set_property(4, True)
+    out["properties"] = s
 
     s = plot(Seed())
     for x, y in [(90, 58), (92, 60), (93, 60), ("INT_MIN", "INT_MIN"), ("INT_MAX", "INT_MAX"),
