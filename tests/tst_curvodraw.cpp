@@ -3,6 +3,7 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "testsupport.h"
 #include "qtcompat.h"
 
 #include <QtCore/QElapsedTimer>
@@ -84,18 +85,8 @@ struct Scene
     QBrush brush;
 };
 
-// Mask counts keyed by (row, column), listed as "x,y=count".
-using Counts = QMap<QPair<int, int>, int>;
-
-Counts countsOf(const QImage &mask)
-{
-    Counts out;
-    for (int y = 0; y < mask.height(); ++y)
-        for (int x = 0; x < mask.width(); ++x)
-            if (const int c = qRed(mask.pixel(x, y)))
-                out[qMakePair(y, x)] = c;
-    return out;
-}
+using TestSupport::Counts;
+using TestSupport::countsOf;
 
 void add(Counts &c, const QRect &r, int v)
 {

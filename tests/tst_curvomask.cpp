@@ -2,6 +2,7 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "testsupport.h"
 #include "qtcompat.h"
 
 #include <QtCore/QElapsedTimer>
@@ -22,18 +23,8 @@ namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Mask counts keyed by (row, column), so that they list row by row.
-using Counts = QMap<QPair<int, int>, int>;
-
-Counts countsOf(const QImage &mask)
-{
-    Counts out;
-    for (int y = 0; y < mask.height(); ++y)
-        for (int x = 0; x < mask.width(); ++x)
-            if (const int c = qRed(mask.pixel(x, y)))
-                out[qMakePair(y, x)] = c;
-    return out;
-}
+using TestSupport::Counts;
+using TestSupport::countsOf;
 
 // The counts that grew from before to after.
 Counts grown(const Counts &before, const Counts &after)

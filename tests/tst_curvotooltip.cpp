@@ -5,6 +5,7 @@
 #include "curvoobject.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
+#include "testsupport.h"
 #include "qtcompat.h"
 
 #include <QtCore/QRandomGenerator>
@@ -51,15 +52,6 @@ CurvoObject *objectWith(const QVector<QPair<QPointF, QString>> &points,
     return o;
 }
 
-// The offscreen platform cannot raise the tool-tip window and says so every time.
-QtMessageHandler previousHandler = nullptr;
-void dropRaiseWarning(QtMsgType type, const QMessageLogContext &context, const QString &msg)
-{
-    if (msg == QLatin1String("This plugin does not support raise()"))
-        return;
-    previousHandler(type, context, msg);
-}
-
 } // namespace
 
 class TestCurvoToolTip : public QObject
@@ -67,7 +59,7 @@ class TestCurvoToolTip : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { previousHandler = qInstallMessageHandler(dropRaiseWarning); }
+    void initTestCase() { TestSupport::installRaiseWarningFilter(); }
     void init();
     void cleanup();
 

@@ -6,6 +6,7 @@
 #include "curvoaxis.h"
 #include "curvoobject.h"
 #include "curvowidget.h"
+#include "testsupport.h"
 #include "curvowidget_p.h"
 #include "imagecompare.h"
 #include "paintrecorder.h"
@@ -164,15 +165,6 @@ qreal requestedScale()
     return f.isEmpty() ? 1.0 : f.toDouble();
 }
 
-// The offscreen platform cannot raise the tool-tip window and says so every time.
-QtMessageHandler previousHandler = nullptr;
-void dropRaiseWarning(QtMsgType type, const QMessageLogContext &context, const QString &msg)
-{
-    if (msg == QLatin1String("This plugin does not support raise()"))
-        return;
-    previousHandler(type, context, msg);
-}
-
 } // namespace
 
 class TestHighDpi : public QObject
@@ -204,7 +196,7 @@ private:
 
 void TestHighDpi::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(dropRaiseWarning);
+    TestSupport::installRaiseWarningFilter();
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
 }
