@@ -139,4 +139,19 @@ inline Outcome checkReference(const QImage &actualImage, const QString &referenc
 
 } // namespace ImageCompare
 
+// In a Qt Test function: compares image with the reference name in referenceDir, or
+// writes the reference in update mode, and ends the function with QFAIL or QSKIP then.
+#define CURVO_VERIFY_REFERENCE(image, referenceDir, name)                                       \
+    do {                                                                                       \
+        QString curvoMessage_;                                                                 \
+        switch (ImageCompare::checkReference((image), (referenceDir), (name), &curvoMessage_)) { \
+        case ImageCompare::Outcome::Match:                                                     \
+            break;                                                                             \
+        case ImageCompare::Outcome::Written:                                                   \
+            QSKIP(qPrintable(curvoMessage_));                                                  \
+        default:                                                                               \
+            QFAIL(qPrintable(curvoMessage_));                                                  \
+        }                                                                                      \
+    } while (false)
+
 #endif // IMAGECOMPARE_H

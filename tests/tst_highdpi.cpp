@@ -336,18 +336,7 @@ void TestHighDpi::refimage()
     CurvoWidget w(nullptr);
     w.resize(size);
     setup(w);
-    QString message;
-    switch (ImageCompare::checkReference(render(w, 2.0), QtCompat::referenceDir(), name, &message)) {
-    case ImageCompare::Outcome::Match:
-        break;
-    case ImageCompare::Outcome::Written:
-        QSKIP(qPrintable(message));
-        break;
-    case ImageCompare::Outcome::Mismatch:
-    case ImageCompare::Outcome::Missing:
-    case ImageCompare::Outcome::WriteFailed:
-        QFAIL(qPrintable(message));
-    }
+    CURVO_VERIFY_REFERENCE(render(w, 2.0), QtCompat::referenceDir(), name);
 }
 
 // The run really has the ratio it was started for.

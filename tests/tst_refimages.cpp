@@ -150,18 +150,7 @@ void Test_refimages::initTestCase()
 
 void Test_refimages::check(const QImage &image, const QString &name)
 {
-    QString message;
-    switch (ImageCompare::checkReference(image, QtCompat::referenceDir(), name, &message)) {
-    case ImageCompare::Outcome::Match:
-        break;
-    case ImageCompare::Outcome::Written:
-        QSKIP(qPrintable(message));
-        break;
-    case ImageCompare::Outcome::Mismatch:
-    case ImageCompare::Outcome::Missing:
-    case ImageCompare::Outcome::WriteFailed:
-        QFAIL(qPrintable(message));
-    }
+    CURVO_VERIFY_REFERENCE(image, QtCompat::referenceDir(), name);
 }
 
 // The comparison itself: a comparator that let everything pass would make every picture
