@@ -29,6 +29,16 @@ namespace {
 // no paddings, however large, overflow an int on their way to the QRect.
 constexpr qint64 AreaLimit = qint64(std::numeric_limits<int>::max()) - 64;
 
+// Raises one mask pixel's count (its red channel) by value, kept within 0 to 255. Plain
+// ints rather than qBound's references: this runs once per pixel, and a sanitizer build
+// would otherwise set up stack slots for every one.
+inline void raiseCount(QRgb &px, int value)
+{
+    const int sum = int(qRed(px)) + value;
+    const int count = sum < 0 ? 0 : (sum > 255 ? 255 : sum);
+    px = (px & 0xff00ffffu) | (QRgb(count) << 16);
+}
+
 int clampedExtent(qint64 v)
 {
     return int(qBound(-AreaLimit, v, AreaLimit));
@@ -128,14 +138,8 @@ void CurvoWidget::Private::raiseMask(const QRect &r, int value)
             continue;
         }
 #endif
-        for (; x <= r.right(); ++x) {
-            const QRgb c = line[x];
-            // Plain ints rather than qBound's references: this runs once per pixel, and a
-            // sanitizer build would otherwise set up stack slots for every one.
-            const int sum = int(qRed(c)) + value;
-            const int count = sum < 0 ? 0 : (sum > 255 ? 255 : sum);
-            line[x] = (c & 0xff00ffffu) | (QRgb(count) << 16);
-        }
+        for (; x <= r.right(); ++x)
+            raiseCount(line[x], value);
     }
 }
 
@@ -712,10 +716,7 @@ void CurvoWidget::maskAlongLine(const QPointF &p1, const QPointF &p2, float fval
     uchar *const bits = d->plotMask.bits();
     const qsizetype bpl = d->plotMask.bytesPerLine();
     auto raise = [&](int x, int y) {
-        QRgb *px = reinterpret_cast<QRgb *>(bits + y * bpl) + x;
-        const int sum = int(qRed(*px)) + value;
-        const int count = sum < 0 ? 0 : (sum > 255 ? 255 : sum);
-        *px = (*px & 0xff00ffffu) | (QRgb(count) << 16);
+        raiseCount(reinterpret_cast<QRgb *>(bits + y * bpl)[x], value);
     };
 
     bool steep = false;
