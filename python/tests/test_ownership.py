@@ -6,7 +6,9 @@ library and the sanitizer preloaded into Python, where a double delete or a use 
 free fails the run, and counts the leaks at the end of the cycle.
 """
 
+import ctypes
 import gc
+import re
 
 import pytest
 
@@ -169,3 +171,25 @@ def test_point_of_another_object_is_refused(app, listed):
     p = listed()
     with pytest.raises(ValueError):
         CurvoObject().addPoint(p)
+
+
+def leak_check():
+    """LeakSanitizer's check of the moment, where Python runs with it preloaded"""
+    return getattr(ctypes.CDLL(None), "__lsan_do_recoverable_leak_check", None)
+
+
+@pytest.mark.skipif(leak_check() is None,
+                    reason="needs LeakSanitizer, as in the sanitizer run of scripts/test-python.sh")
+def test_cycles_leak_nothing(app, capfd):
+    for _ in range(3):
+        test_full_cycle(app)
+        test_widget_deleted_with_auto_deletion_off(app)
+        test_python_deletes_what_it_owns_once(app)
+    gc.collect()
+    capfd.readouterr()
+    leak_check()()
+    report = capfd.readouterr().err
+    # Python, fontconfig and PyQt keep some memory unreachable at any time; what matters
+    # is memory that the library or the bindings allocated.
+    ours = [line for line in report.splitlines() if re.search(r" in \S*Curvo", line)]
+    assert ours == [], report
