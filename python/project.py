@@ -9,6 +9,7 @@ a CMake build directory of this tree (build/dev, build/qt6, ...) or an install p
 
 import importlib
 import os
+import sysconfig
 
 from pyqtbuild import PyQtBindings, PyQtProject
 from sipbuild import Option, UserException
@@ -56,9 +57,20 @@ class CurvoBindings(PyQtBindings):
                 raise UserException(
                     "Curvo is not found in {}: build it with CMake and give the build "
                     "directory or install prefix with --curvo-dir".format(curvo_dir))
-            lib_dir = os.path.join(curvo_dir, 'lib')
+            lib_dir = self._installed_library_dir(curvo_dir, 'curvo' + suffix)
             self.include_dirs.append(include_dir)
-            if lib_dir not in ('/usr/lib', '/lib'):
+            if lib_dir not in ('/usr/lib', '/lib') and not lib_dir.startswith('/usr/lib/'):
                 self.extra_link_args.append('-Wl,-rpath,' + lib_dir)
         self.library_dirs.append(lib_dir)
         self.libraries.append('curvo' + suffix)
+
+    @staticmethod
+    def _installed_library_dir(prefix, name):
+        """The directory below prefix that holds lib<name>.so (Debian puts libraries in a
+        directory of the architecture)."""
+        multiarch = sysconfig.get_config_var('MULTIARCH') or ''
+        for sub in (os.path.join('lib', multiarch), 'lib64', 'lib'):
+            candidate = os.path.join(prefix, sub)
+            if os.path.isfile(os.path.join(candidate, 'lib{}.so'.format(name))):
+                return candidate
+        raise UserException("lib{}.so is not found below {}".format(name, prefix))
