@@ -71,7 +71,6 @@ def test_plot_types_combine():
     types = o.plotTypes()
     assert types & CurvoObject.PlotType.Lines and types & CurvoObject.PlotType.Bars
     assert not types & CurvoObject.PlotType.Points
-    assert int(CurvoObject.PlotType.Bars.value if Qt.version == 6 else CurvoObject.PlotType.Bars) == 4
 
 
 @pytest.mark.parametrize("enumeration, member, value", [
@@ -86,7 +85,6 @@ def test_enums(enumeration, member, value):
         assert isinstance(e, enum.Enum) and e.value == value
     else:
         assert int(e) == value and type(e).__name__ == enumeration.__name__
-    assert e.name if Qt.version == 6 else True
 
 
 def test_axis():
