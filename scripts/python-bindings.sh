@@ -19,6 +19,15 @@ build_dir=build/python$version
 if [ "$preset" != dev ] && [ "$preset" != qt6 ]; then
     build_dir=build/python$version-$preset
 fi
+# sip-build generates and compiles everything anew, so it runs only when the module is
+# older than what it is made from: the .sip files, the build files or the headers.
+module=$(ls "$build_dir"/curvo/curvo.*.so 2>/dev/null | head -n 1 || true)
+if [ -n "$module" ] && [ "build/$preset/src/curvo_export.h" -ot "$module" ] &&
+        [ -z "$(find python/sip python/project.py python/pyproject.toml src -newer "$module" \
+                \( -name '*.sip' -o -name '*.py' -o -name '*.toml' -o -name '*.h' \) -print -quit)" ]; then
+    echo "python-bindings: $module is up to date"
+    exit 0
+fi
 # sip-build writes its generated sources into the build directory; it runs in python/,
 # where pyproject.toml and project.py are.
 cd python

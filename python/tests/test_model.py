@@ -132,8 +132,12 @@ def test_widget_limits_axes_and_properties(widget):
     lambda w: CurvoAxis().setTickLabelFormat(5),
     lambda w: CurvoAxis().setTickLabelFormat("tt"),
     lambda w: w.placeLabel(None, CurvoObject()),
+    lambda w: w.placeLabel(Qt.QtGui.QPainter(), None),
+    lambda w: w.drawAxes(None),
+    lambda w: w.event(None),
 ], ids=["point", "addPoint", "object colour", "addPlotObject", "addPlotObjects",
-        "setLimits", "axis", "format type", "format length", "placeLabel"])
+        "setLimits", "axis", "format type", "format length", "placeLabel", "placeLabel None",
+        "drawAxes None", "event None"])
 def test_wrong_argument_types_raise_type_error(widget, call):
     with pytest.raises(TypeError):
         call(widget)
