@@ -30,7 +30,8 @@ class CurvoProject(PyQtProject):
 
 class CurvoBindings(PyQtBindings):
     def __init__(self, project):
-        super().__init__(project, 'curvo', sip_file='curvo.sip', qmake_QT=['widgets'])
+        super().__init__(project, 'curvo', sip_file='curvo.sip', qmake_QT=['widgets'],
+                         pep484_pyi=True)
 
     def apply_user_defaults(self, tool):
         super().apply_user_defaults(tool)
