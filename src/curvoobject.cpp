@@ -32,6 +32,7 @@ public:
     QPen labelPen;
     QBrush brush;
     QBrush barBrush;
+    QString name; // what a legend or a caller shows for the data set; empty by default
 };
 
 namespace {
@@ -405,6 +406,21 @@ const QBrush CurvoObject::barBrush() const
 void CurvoObject::setBarBrush(const QBrush &b)
 {
     d->barBrush = b;
+}
+
+/*!
+    Returns the name of the data set, empty by default. The name is not drawn by the
+    object itself; it is there for a legend or for the caller's own bookkeeping.
+*/
+QString CurvoObject::name() const
+{
+    return d->name;
+}
+
+/*! Sets the name of the data set to \a name; any text is kept as it is. */
+void CurvoObject::setName(const QString &name)
+{
+    d->name = name;
 }
 
 /*! Returns the points in order; they stay owned by the object. */
