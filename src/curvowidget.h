@@ -81,6 +81,8 @@ public:
     void setBottomPadding(int padding);
     void setDefaultPaddings();
 
+    bool save(const QString &fileName, const QSize &size = QSize(), int dpi = 0) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

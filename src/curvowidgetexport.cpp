@@ -1,0 +1,227 @@
+#include "curvowidget.h"
+#include "curvowidget_p.h"
+
+#include "curvoobject.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtGui/QImage>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtSvg/QSvgGenerator>
+
+namespace {
+
+// Each side of a saved picture is at most this many pixels: beyond it the raster engine's
+// coordinates lose precision and a raster picture would take gigabytes.
+constexpr int MaxSaveExtent = 32767;
+// A raster picture holds at most this many pixels (512 MiB at four bytes a pixel).
+constexpr qint64 MaxRasterPixels = qint64(1) << 27;
+// No device resolves finer; beyond it a vector page would be smaller than a point.
+constexpr int MaxSaveDpi = 10000;
+constexpr double MetresPerInch = 0.0254;
+constexpr double PointsPerInch = 72.0;
+
+enum class SaveFormat { Unknown, Png, Jpeg, Bmp, Pdf, Svg };
+
+SaveFormat formatOf(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return SaveFormat::Png;
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return SaveFormat::Jpeg;
+    if (suffix == QLatin1String("bmp"))
+        return SaveFormat::Bmp;
+    if (suffix == QLatin1String("pdf"))
+        return SaveFormat::Pdf;
+    if (suffix == QLatin1String("svg"))
+        return SaveFormat::Svg;
+    return SaveFormat::Unknown;
+}
+
+const char *imageFormatName(SaveFormat format)
+{
+    switch (format) {
+    case SaveFormat::Png:
+        return "PNG";
+    case SaveFormat::Jpeg:
+        return "JPEG";
+    case SaveFormat::Bmp:
+        return "BMP";
+    default:
+        return nullptr;
+    }
+}
+
+int dotsPerMetre(int dpi)
+{
+    return qRound(dpi / MetresPerInch);
+}
+
+} // namespace
+
+/*!
+    Saves the plot into the file \a fileName and returns whether the file was written. The
+    suffix, in any case, chooses the format: \c .png, \c .jpg or \c .jpeg, \c .bmp as raster
+    pictures; \c .pdf (one page) and \c .svg as vector pictures, in which lines, markers and
+    bars stay vector shapes and tick labels, titles and point labels stay text.
+
+    The plot is laid out for \a size, in pixels, as the widget lays it out when it has that
+    size: the paddings, the fonts and the pens keep their pixel sizes, and only the plot
+    area grows or shrinks. An invalid \a size (the default) takes the widget's size, and
+    then a raster picture holds exactly what grab() shows. Each side may have 1 to 32767
+    pixels, and a raster picture at most 2^27 pixels in all.
+
+    \a dpi is the resolution the picture claims, from 1 to 10000 dots per inch; 0 (the
+    default) takes the widget's logical resolution (logicalDpiX()). A raster picture has
+    \a size pixels whatever the resolution, which is written into the file as its dots per
+    metre; a vector picture measures \a size / \a dpi inches (a PDF page of
+    72 \a size / \a dpi points, an SVG drawing of that size with a view box of \a size
+    user units), so that a higher resolution gives a smaller print of the same drawing.
+
+    A PNG keeps a background colour that is not opaque; JPEG and BMP have no alpha
+    channel, so there the background is composed over white.
+
+    The file is written through QSaveFile: on any failure (an unknown suffix, a size or
+    resolution out of range, a folder that cannot be written, a full disk) the function
+    returns false with a message through qWarning(), and a file that was there already
+    stays as it was. The widget itself is not changed: it repaints and answers tool-tips as
+    before. Reimplementations of drawAxes() take part in the saved picture as in a paint.
+
+    \sa grab()
+*/
+bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) const
+{
+    const SaveFormat format = formatOf(fileName);
+    if (fileName.isEmpty() || format == SaveFormat::Unknown) {
+        qWarning("CurvoWidget::save: '%s' has none of the suffixes png, jpg, jpeg, bmp, pdf "
+                 "or svg",
+                 qUtf8Printable(fileName));
+        return false;
+    }
+    const QSize pixels = size.isValid() ? size : this->size();
+    if (pixels.width() < 1 || pixels.height() < 1 || pixels.width() > MaxSaveExtent
+        || pixels.height() > MaxSaveExtent) {
+        qWarning("CurvoWidget::save: a size of %d x %d pixels cannot be saved (1 to %d a side)",
+                 pixels.width(), pixels.height(), MaxSaveExtent);
+        return false;
+    }
+    const bool raster = imageFormatName(format) != nullptr;
+    if (raster && qint64(pixels.width()) * pixels.height() > MaxRasterPixels) {
+        qWarning("CurvoWidget::save: %d x %d pixels are more than a raster picture may hold",
+                 pixels.width(), pixels.height());
+        return false;
+    }
+    if (dpi < 0 || dpi > MaxSaveDpi) {
+        qWarning("CurvoWidget::save: a resolution of %d dpi is out of range (0 to %d)", dpi,
+                 MaxSaveDpi);
+        return false;
+    }
+    // Fonts are resolved at the widget's own resolution on every device, so that text
+    // keeps its size relative to the paddings and the plot area.
+    const int layoutDpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    const int fileDpi = dpi > 0 ? dpi : (logicalDpiX() > 0 ? logicalDpiX() : layoutDpi);
+
+    // The paint sequence of paintEvent() on another device, with the plot area that a
+    // widget of the picture's size would have. The plot area and the plot mask are the
+    // widget's again afterwards, so that its tool-tips and its next paint are unaffected.
+    CurvoWidget *self = const_cast<CurvoWidget *>(this);
+    auto paintInto = [this, self](QPainter *painter, const QSize &picture) {
+        const QRect savedArea = d->pixRect;
+        const QImage savedMask = d->plotMask;
+        const QRect contents = contentsRect();
+        const qint64 w = qint64(picture.width()) - (width() - contents.width()) - leftPadding()
+                - rightPadding();
+        const qint64 h = qint64(picture.height()) - (height() - contents.height())
+                - topPadding() - bottomPadding();
+        d->pixRect = QRect(0, 0, int(qBound<qint64>(-MaxSaveExtent, w, MaxSaveExtent)),
+                           int(qBound<qint64>(-MaxSaveExtent, h, MaxSaveExtent)));
+
+        // What QPainter::begin() takes from a widget.
+        painter->setFont(font());
+        painter->setPen(palette().color(foregroundRole()));
+        painter->setBackground(palette().brush(backgroundRole()));
+        painter->setLayoutDirection(layoutDirection());
+        painter->setRenderHint(QPainter::Antialiasing, antialiasing());
+
+        painter->fillRect(QRect(QPoint(0, 0), picture), backgroundColor());
+        painter->translate(leftPadding() + 0.5, topPadding() + 0.5);
+        painter->setClipRect(d->pixRect, Qt::ReplaceClip);
+        painter->setClipping(true);
+        self->resetPlotMask();
+        for (CurvoObject *o : qAsConst(d->objectList))
+            o->draw(painter, self);
+        painter->setClipping(false);
+        self->drawAxes(painter);
+
+        d->pixRect = savedArea;
+        d->plotMask = savedMask;
+    };
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("CurvoWidget::save: cannot write '%s': %s", qUtf8Printable(fileName),
+                 qUtf8Printable(file.errorString()));
+        return false;
+    }
+
+    bool painted = false;
+    if (raster) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (!image.isNull()) {
+            image.setDotsPerMeterX(dotsPerMetre(layoutDpi));
+            image.setDotsPerMeterY(dotsPerMetre(layoutDpi));
+            image.fill(format == SaveFormat::Png ? Qt::transparent : Qt::white);
+            QPainter painter(&image);
+            paintInto(&painter, pixels);
+            painter.end();
+            image.setDotsPerMeterX(dotsPerMetre(fileDpi));
+            image.setDotsPerMeterY(dotsPerMetre(fileDpi));
+            painted = image.save(&file, imageFormatName(format));
+        }
+    } else if (format == SaveFormat::Pdf) {
+        QPdfWriter writer(&file);
+        writer.setResolution(layoutDpi);
+        writer.setCreator(QStringLiteral("Curvo"));
+        const QSizeF page = QSizeF(pixels) * (PointsPerInch / fileDpi);
+        painted = writer.setPageLayout(QPageLayout(QPageSize(page, QPageSize::Point),
+                                                   QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (painted && painter.begin(&writer)) {
+            const double scale = double(layoutDpi) / fileDpi;
+            painter.scale(scale, scale);
+            paintInto(&painter, pixels);
+            painted = painter.end();
+        } else {
+            painted = false;
+        }
+    } else {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setResolution(layoutDpi);
+        // The drawing measures pixels / fileDpi inches; its user units are the pixels.
+        generator.setSize((QSizeF(pixels) * (double(layoutDpi) / fileDpi)).toSize());
+        generator.setViewBox(QRect(QPoint(0, 0), pixels));
+        QPainter painter;
+        if (painter.begin(&generator)) {
+            paintInto(&painter, pixels);
+            painted = painter.end();
+        }
+    }
+
+    if (!painted || file.error() != QFileDevice::NoError) {
+        qWarning("CurvoWidget::save: writing '%s' failed: %s", qUtf8Printable(fileName),
+                 qUtf8Printable(file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        qWarning("CurvoWidget::save: cannot write '%s': %s", qUtf8Printable(fileName),
+                 qUtf8Printable(file.errorString()));
+        return false;
+    }
+    return true;
+}
