@@ -14,6 +14,9 @@
 #include "curvowidget_p.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QVariant>
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
@@ -24,6 +27,7 @@
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPalette>
 #include <QtGui/QPolygonF>
 #include <QtGui/QTransform>
 #include <QtWidgets/QApplication>
@@ -706,7 +710,8 @@ private:
         const double size = o->size();
         const CurvoObject::PointStyle style = o->pointStyle();
         const int types = int(o->plotTypes());
-        const uint8_t which = in.byte() % 12;
+        const QString name = o->name();
+        const uint8_t which = in.byte() % 13;
         switch (which) {
         case 0: {
             const double v = in.real();
@@ -767,6 +772,12 @@ private:
             CHECK(o->brush() == v);
             break;
         }
+        case 12: {
+            const QString v = in.text(labelBudget);
+            o->setName(v);
+            CHECK(o->name() == v);
+            break;
+        }
         default: {
             const QBrush v = in.brush();
             o->setBarBrush(v);
@@ -774,6 +785,7 @@ private:
             break;
         }
         }
+        CHECK(which == 12 || o->name() == name);
         CHECK(which == 6 || o->pen() == pens[0]);
         CHECK(which == 7 || o->linePen() == pens[1]);
         CHECK(which == 8 || o->barPen() == pens[2]);
@@ -950,7 +962,15 @@ private:
     {
         static const char *const writable[] = {"backgroundColor", "foregroundColor", "gridColor",
                                                "grid", "objectToolTip"};
-        const uint8_t which = in.byte() % 6;
+        const uint8_t which = in.byte() % 8;
+        if (which == 6) {
+            lookCall();
+            return;
+        }
+        if (which == 7) {
+            saveCall();
+            return;
+        }
         if (which < 3) {
             const QColor c = in.colour();
             CHECK(w->setProperty(writable[which], c));
@@ -971,6 +991,60 @@ private:
         CHECK(w->gridColor() == w->property("gridColor").value<QColor>());
         CHECK(w->sizeHint() == w->size());
         CHECK(w->minimumSizeHint() == QSize(150, 150));
+    }
+
+    // Themes and palettes set exactly the three widget colours; an unknown theme none.
+    void lookCall()
+    {
+        const QColor before[3] = {w->backgroundColor(), w->foregroundColor(), w->gridColor()};
+        if (in.flag()) {
+            const int theme = in.flag() ? in.integer() : in.byte() % 4;
+            w->setTheme(CurvoWidget::Theme(theme));
+            if (theme < 0 || theme > CurvoWidget::DarkTheme)
+                CHECK(w->backgroundColor() == before[0] && w->foregroundColor() == before[1]
+                      && w->gridColor() == before[2]);
+        } else {
+            QPalette palette;
+            palette.setColor(QPalette::Active, QPalette::Base, in.colour());
+            palette.setColor(QPalette::Active, QPalette::Text, in.colour());
+            w->applyPalette(palette);
+            CHECK(w->backgroundColor() == palette.color(QPalette::Active, QPalette::Base));
+            CHECK(w->foregroundColor() == palette.color(QPalette::Active, QPalette::Text));
+        }
+    }
+
+    // Saving checks its file name, size and resolution before it writes, and leaves the
+    // widget as it was. Sizes stay small: a large raster costs time, not coverage.
+    void saveCall()
+    {
+        static const char *const names[] = {"p.png", "p.PNG", "p.jpg", "p.jpeg", "p.bmp",
+                                            "p.pdf", "p.svg", "p.gif", "p",     "",
+                                            "dir.png/", ".svg"};
+        const char *name = names[in.byte() % (sizeof(names) / sizeof(names[0]))];
+        auto side = [this]() {
+            const uint8_t b = in.byte();
+            return b == 0 ? -1 : b == 1 ? 0 : b == 2 ? 40000 : int(b);
+        };
+        const int width = side();
+        const QSize size(width, side());
+        const int dpi = in.flag() ? in.integer() : in.byte();
+        const QRect area = w->pixRect();
+        const QString file = saveDir().filePath(QString::fromLatin1(name));
+        const bool saved = w->save(file, size, dpi);
+        const QSize used = size.isValid() ? size : w->size();
+        const bool fits = used.width() >= 1 && used.height() >= 1 && used.width() <= 32767
+                && used.height() <= 32767;
+        if (saved)
+            CHECK(fits && dpi >= 0 && dpi <= 10000 && QFileInfo(file).isFile());
+        CHECK(w->pixRect() == area);
+    }
+
+    static QDir saveDir()
+    {
+        static QTemporaryDir dir;
+        QDir d(dir.path());
+        d.mkpath(QStringLiteral("dir.png"));
+        return d;
     }
 
     void toolTip()
