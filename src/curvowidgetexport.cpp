@@ -135,8 +135,8 @@ bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) cons
         const QRect contents = contentsRect();
         const qint64 w = qint64(picture.width()) - (width() - contents.width()) - leftPadding()
                 - rightPadding();
-        const qint64 h = qint64(picture.height()) - (height() - contents.height())
-                - topPadding() - bottomPadding();
+        const qint64 h = qint64(picture.height()) - (height() - contents.height()) - topPadding()
+                - bottomPadding();
         d->pixRect = QRect(0, 0, int(qBound<qint64>(-MaxSaveExtent, w, MaxSaveExtent)),
                            int(qBound<qint64>(-MaxSaveExtent, h, MaxSaveExtent)));
 
@@ -187,8 +187,8 @@ bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) cons
         writer.setResolution(layoutDpi);
         writer.setCreator(QStringLiteral("Curvo"));
         const QSizeF page = QSizeF(pixels) * (PointsPerInch / fileDpi);
-        painted = writer.setPageLayout(QPageLayout(QPageSize(page, QPageSize::Point),
-                                                   QPageLayout::Portrait, QMarginsF()));
+        painted = writer.setPageLayout(
+                QPageLayout(QPageSize(page, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (painted && painter.begin(&writer)) {
             const double scale = double(layoutDpi) / fileDpi;

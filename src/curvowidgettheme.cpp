@@ -17,9 +17,9 @@ struct ThemeColours
 
 // Indexed by CurvoWidget::Theme.
 constexpr ThemeColours ThemeTable[] = {
-    {0xff000000, 0xffffffff, 0xffa0a0a4}, // ClassicTheme: Qt::black, Qt::white, Qt::gray
-    {0xffffffff, 0xff000000, 0xffc8c8c8}, // LightTheme
-    {0xff1e1e1e, 0xffdcdcdc, 0xff4a4a4a}, // DarkTheme
+        {0xff000000, 0xffffffff, 0xffa0a0a4}, // ClassicTheme: Qt::black, Qt::white, Qt::gray
+        {0xffffffff, 0xff000000, 0xffc8c8c8}, // LightTheme
+        {0xff1e1e1e, 0xffdcdcdc, 0xff4a4a4a}, // DarkTheme
 };
 constexpr int ThemeCount = int(sizeof(ThemeTable) / sizeof(ThemeTable[0]));
 

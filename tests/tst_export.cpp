@@ -240,7 +240,8 @@ void TestExport::svgKeepsPrimitivesAndText()
     QCOMPARE(svg.elements.value(QStringLiteral("rect")), rec.ofKind(RecordedOp::Rect).size());
     QCOMPARE(svg.elements.value(QStringLiteral("polyline")), rec.ofKind(RecordedOp::Line).size());
     // Qt's generator writes an ellipse of equal radii, as every marker is, as a circle.
-    QCOMPARE(svg.elements.value(QStringLiteral("circle")) + svg.elements.value(QStringLiteral("ellipse")),
+    QCOMPARE(svg.elements.value(QStringLiteral("circle"))
+                     + svg.elements.value(QStringLiteral("ellipse")),
              rec.ofKind(RecordedOp::Ellipse).size());
     QCOMPARE(svg.elements.value(QStringLiteral("polygon")), rec.ofKind(RecordedOp::Polygon).size());
     QCOMPARE(svg.elements.value(QStringLiteral("path")), rec.ofKind(RecordedOp::Path).size());
@@ -262,7 +263,7 @@ void TestExport::svgSizeFollowsDpi()
     QVERIFY(w.save(path(QStringLiteral("dpi.svg")), QSize(400, 300), 200));
     const SvgContents svg = parseSvg(contents(path(QStringLiteral("dpi.svg"))));
     QCOMPARE(svg.viewBox, QStringLiteral("0 0 400 300"));
-    QCOMPARE(svg.width, QStringLiteral("50.8mm")); // 2 inches
+    QCOMPARE(svg.width, QStringLiteral("50.8mm"));  // 2 inches
     QCOMPARE(svg.height, QStringLiteral("38.1mm")); // 1.5 inches
 }
 
@@ -295,16 +296,18 @@ void TestExport::pdfKeepsTextAndPixels()
     const QString png = path(QStringLiteral("shapes.png"));
     QVERIFY(shapes.save(shapesPdf, QSize(), 96));
     QVERIFY(shapes.save(png));
-    runTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-aa"),
-                       QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
-                       QStringLiteral("-png"), QStringLiteral("-singlefile"), shapesPdf,
-                       path(QStringLiteral("rasterised"))});
+    runTool(pdftoppm,
+            {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-aa"),
+             QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), shapesPdf,
+             path(QStringLiteral("rasterised"))});
     const QImage rasterised(path(QStringLiteral("rasterised.png")));
     QVERIFY(!rasterised.isNull());
     const ImageCompare::Result r = ImageCompare::compare(rasterised, QImage(png));
-    QVERIFY2(r.matches(), qPrintable(QStringLiteral("%1 pixels differ, %2 allowed")
-                                             .arg(r.differing)
-                                             .arg(r.allowed)));
+    QVERIFY2(r.matches(),
+             qPrintable(QStringLiteral("%1 pixels differ, %2 allowed")
+                                .arg(r.differing)
+                                .arg(r.allowed)));
 }
 
 void TestExport::failuresKeepExistingFile_data()
@@ -377,9 +380,11 @@ void TestExport::fullDiskKeepsExistingFile()
         const QString lockedFile = locked + QStringLiteral("/plot.png");
         QFile::copy(file, lockedFile);
         QFile(locked).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^CurvoWidget::save: ")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^CurvoWidget::save: ")));
         const bool lockedWritten = w.save(lockedFile);
-        QFile(locked).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile(locked).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                     | QFileDevice::ExeOwner);
         QVERIFY(!lockedWritten);
         QCOMPARE(contents(lockedFile), old);
     }

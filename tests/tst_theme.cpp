@@ -67,6 +67,20 @@ Painted paint(CurvoWidget &w)
 using WidgetAction = std::function<void(CurvoWidget &)>;
 Q_DECLARE_METATYPE(WidgetAction)
 
+namespace {
+
+WidgetAction theme(CurvoWidget::Theme t)
+{
+    return [t](CurvoWidget &w) { w.setTheme(t); };
+}
+
+WidgetAction palette(const QColor &base, const QColor &text)
+{
+    return [=](CurvoWidget &w) { w.applyPalette(paletteWith(base, text)); };
+}
+
+} // namespace
+
 class TestTheme : public QObject
 {
     Q_OBJECT
@@ -105,11 +119,10 @@ void TestTheme::themeColours_data()
     QTest::addColumn<QColor>("foreground");
     QTest::addColumn<QColor>("grid");
 
-    QTest::newRow("light") << WidgetAction([](CurvoWidget &w) { w.setTheme(CurvoWidget::LightTheme); })
-                           << QColor(Qt::white) << QColor(Qt::black) << QColor(0xc8, 0xc8, 0xc8);
-    QTest::newRow("dark") << WidgetAction([](CurvoWidget &w) { w.setTheme(CurvoWidget::DarkTheme); })
-                          << QColor(0x1e, 0x1e, 0x1e) << QColor(0xdc, 0xdc, 0xdc)
-                          << QColor(0x4a, 0x4a, 0x4a);
+    QTest::newRow("light") << theme(CurvoWidget::LightTheme) << QColor(Qt::white)
+                           << QColor(Qt::black) << QColor(0xc8, 0xc8, 0xc8);
+    QTest::newRow("dark") << theme(CurvoWidget::DarkTheme) << QColor(0x1e, 0x1e, 0x1e)
+                          << QColor(0xdc, 0xdc, 0xdc) << QColor(0x4a, 0x4a, 0x4a);
     QTest::newRow("classic after light")
             << WidgetAction([](CurvoWidget &w) {
                    w.setTheme(CurvoWidget::LightTheme);
@@ -117,9 +130,8 @@ void TestTheme::themeColours_data()
                })
             << QColor(Qt::black) << QColor(Qt::white) << QColor(Qt::gray);
     // Base white and text black: the grid is 70 % of 255, rounded.
-    QTest::newRow("light palette")
-            << WidgetAction([](CurvoWidget &w) { w.applyPalette(paletteWith(Qt::white, Qt::black)); })
-            << QColor(Qt::white) << QColor(Qt::black) << QColor(179, 179, 179);
+    QTest::newRow("light palette") << palette(Qt::white, Qt::black) << QColor(Qt::white)
+                                   << QColor(Qt::black) << QColor(179, 179, 179);
 }
 
 // The three colours are set and drawn: background fill, grid and axis lines, tick labels.
@@ -184,7 +196,8 @@ void TestTheme::paletteColours_data()
 
     // Each grid channel is base + 0.3 (text - base), rounded.
     QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black) << QColor(179, 179, 179);
-    QTest::newRow("dark") << QColor(0x20, 0x20, 0x20) << QColor(0xf0, 0xf0, 0xf0) << QColor(94, 94, 94);
+    QTest::newRow("dark") << QColor(0x20, 0x20, 0x20) << QColor(0xf0, 0xf0, 0xf0)
+                          << QColor(94, 94, 94);
     QTest::newRow("coloured") << QColor(0, 40, 100) << QColor(200, 240, 0) << QColor(60, 100, 70);
     QTest::newRow("translucent base keeps its alpha")
             << QColor(255, 255, 255, 100) << QColor(0, 0, 0) << QColor(179, 179, 179);
@@ -225,12 +238,9 @@ void TestTheme::repaints_data()
     QTest::addColumn<WidgetAction>("action");
     QTest::addColumn<bool>("repaints");
 
-    QTest::newRow("setTheme") << WidgetAction([](CurvoWidget &w) { w.setTheme(CurvoWidget::DarkTheme); })
-                              << true;
-    QTest::newRow("applyPalette") << WidgetAction([](CurvoWidget &w) { w.applyPalette(QPalette()); })
-                                  << true;
-    QTest::newRow("unknown theme") << WidgetAction([](CurvoWidget &w) { w.setTheme(CurvoWidget::Theme(7)); })
-                                   << false;
+    QTest::newRow("setTheme") << theme(CurvoWidget::DarkTheme) << true;
+    QTest::newRow("applyPalette") << palette(Qt::white, Qt::black) << true;
+    QTest::newRow("unknown theme") << theme(CurvoWidget::Theme(7)) << false;
 }
 
 void TestTheme::repaints()
