@@ -61,6 +61,15 @@ int dotsPerMetre(int dpi)
     return qRound(dpi / MetresPerInch);
 }
 
+bool tooSmall(const QString &fileName, QSaveFile &file)
+{
+    qWarning("CurvoWidget::save: '%s' would measure less than a point (PDF) or a pixel (SVG) "
+             "at that resolution",
+             qUtf8Printable(fileName));
+    file.cancelWriting();
+    return false;
+}
+
 } // namespace
 
 /*!
@@ -79,8 +88,10 @@ int dotsPerMetre(int dpi)
     default) takes the widget's logical resolution (logicalDpiX()). A raster picture has
     \a size pixels whatever the resolution, which is written into the file as its dots per
     metre; a vector picture measures \a size / \a dpi inches (a PDF page of
-    72 \a size / \a dpi points, an SVG drawing of that size with a view box of \a size
-    user units), so that a higher resolution gives a smaller print of the same drawing.
+    72 \a size / \a dpi points, an SVG drawing of that size, in whole pixels of the widget's
+    resolution, with a view box of \a size user units), so that a higher resolution gives a
+    smaller print of the same drawing. A PDF page must measure at least a point a side, an
+    SVG drawing a pixel.
 
     A PNG keeps a background colour that is not opaque; JPEG and BMP have no alpha
     channel, so there the background is composed over white.
@@ -183,12 +194,13 @@ bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) cons
             painted = image.save(&file, imageFormatName(format));
         }
     } else if (format == SaveFormat::Pdf) {
+        const QPageSize page(QSizeF(pixels) * (PointsPerInch / fileDpi), QPageSize::Point);
+        if (!page.isValid() || page.sizePoints().isEmpty())
+            return tooSmall(fileName, file);
         QPdfWriter writer(&file);
         writer.setResolution(layoutDpi);
         writer.setCreator(QStringLiteral("Curvo"));
-        const QSizeF page = QSizeF(pixels) * (PointsPerInch / fileDpi);
-        painted = writer.setPageLayout(
-                QPageLayout(QPageSize(page, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        painted = writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (painted && painter.begin(&writer)) {
             const double scale = double(layoutDpi) / fileDpi;
@@ -199,11 +211,15 @@ bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) cons
             painted = false;
         }
     } else {
+        // The drawing measures pixels / fileDpi inches, which the generator takes in whole
+        // pixels of the layout resolution; its user units are the picture's pixels.
+        const QSize measure = (QSizeF(pixels) * (double(layoutDpi) / fileDpi)).toSize();
+        if (measure.isEmpty())
+            return tooSmall(fileName, file);
         QSvgGenerator generator;
         generator.setOutputDevice(&file);
         generator.setResolution(layoutDpi);
-        // The drawing measures pixels / fileDpi inches; its user units are the pixels.
-        generator.setSize((QSizeF(pixels) * (double(layoutDpi) / fileDpi)).toSize());
+        generator.setSize(measure);
         generator.setViewBox(QRect(QPoint(0, 0), pixels));
         QPainter painter;
         if (painter.begin(&generator)) {

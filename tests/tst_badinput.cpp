@@ -624,6 +624,9 @@ void TestBadInput::saveArguments_data()
     QTest::newRow("raster too large") << none << QStringLiteral("p.bmp") << QSize(20000, 20000) << 0 << false;
     QTest::newRow("dpi 1") << none << QStringLiteral("p.pdf") << QSize() << 1 << true;
     QTest::newRow("dpi 10000") << none << QStringLiteral("p.svg") << QSize() << 10000 << true;
+    // 10 pixels at 10000 dpi are 0.072 points, a tenth of a pixel at the widget's resolution.
+    QTest::newRow("page below a point") << none << QStringLiteral("p.pdf") << QSize(10, 10) << 10000 << false;
+    QTest::newRow("drawing below a pixel") << none << QStringLiteral("p.svg") << QSize(10, 10) << 10000 << false;
     QTest::newRow("dpi negative") << none << QStringLiteral("p.png") << QSize() << -1 << false;
     QTest::newRow("dpi int min") << none << QStringLiteral("p.pdf") << QSize() << INT_MIN << false;
     QTest::newRow("dpi huge") << none << QStringLiteral("p.jpg") << QSize() << INT_MAX << false;
