@@ -148,8 +148,8 @@ bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) cons
                 - rightPadding();
         const qint64 h = qint64(picture.height()) - (height() - contents.height()) - topPadding()
                 - bottomPadding();
-        d->pixRect = QRect(0, 0, int(qBound<qint64>(-MaxSaveExtent, w, MaxSaveExtent)),
-                           int(qBound<qint64>(-MaxSaveExtent, h, MaxSaveExtent)));
+        const qint64 limit = MaxSaveExtent;
+        d->pixRect = QRect(0, 0, int(qBound(-limit, w, limit)), int(qBound(-limit, h, limit)));
 
         // What QPainter::begin() takes from a widget.
         painter->setFont(font());

@@ -180,7 +180,9 @@ void TestExport::rasterFormats()
     QCOMPARE(reader.format(), format);
     const QImage read = reader.read().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(read.size(), QSize(320, 240));
-    QCOMPARE(read.dotsPerMeterX(), qRound(w.logicalDpiX() / MetresPerInch));
+    // JPEG keeps whole dots per inch, the others whole dots per metre.
+    QCOMPARE(qRound(read.dotsPerMeterX() * MetresPerInch), w.logicalDpiX());
+    QCOMPARE(qRound(read.dotsPerMeterY() * MetresPerInch), w.logicalDpiX());
     if (lossless) {
         QCOMPARE(read, expected);
     } else {
