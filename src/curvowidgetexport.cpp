@@ -12,6 +12,8 @@
 #include <QtGui/QPdfWriter>
 #include <QtSvg/QSvgGenerator>
 
+#include <functional>
+
 namespace {
 
 // Each side of a saved picture is at most this many pixels: beyond it the raster engine's
@@ -22,6 +24,8 @@ constexpr qint64 MaxRasterPixels = qint64(1) << 27;
 // No device resolves finer; beyond it a vector page would be smaller than a point.
 constexpr int MaxSaveDpi = 10000;
 constexpr double MetresPerInch = 0.0254;
+// The resolution fonts are resolved at when the widget reports none.
+constexpr int DefaultDpi = 96;
 constexpr double PointsPerInch = 72.0;
 
 enum class SaveFormat { Unknown, Png, Jpeg, Bmp, Pdf, Svg };
@@ -61,13 +65,92 @@ int dotsPerMetre(int dpi)
     return qRound(dpi / MetresPerInch);
 }
 
-bool tooSmall(const QString &fileName, QSaveFile &file)
+// Paints the plot laid out for the picture's size in pixels.
+using PlotPainter = std::function<void(QPainter *)>;
+
+// The outcome of one writer: written, or failed with the reason for the message.
+struct Written
 {
-    qWarning("CurvoWidget::save: '%s' would measure less than a point (PDF) or a pixel (SVG) "
-             "at that resolution",
-             qUtf8Printable(fileName));
-    file.cancelWriting();
-    return false;
+    bool ok;
+    const char *reason;
+};
+
+constexpr Written WrittenOk{true, nullptr};
+constexpr Written TooSmall{false, "it would measure less than a point (PDF) or a pixel (SVG)"};
+constexpr Written NotWritten{false, nullptr}; // the reason is the file's error string
+
+// Fonts are resolved at layoutDpi on every device, so that text keeps its size relative to
+// the paddings and the plot area; the file records fileDpi.
+Written writeRaster(QIODevice *file, SaveFormat format, const QSize &pixels, int layoutDpi,
+                    int fileDpi, const PlotPainter &paint)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return NotWritten;
+    image.setDotsPerMeterX(dotsPerMetre(layoutDpi));
+    image.setDotsPerMeterY(dotsPerMetre(layoutDpi));
+    image.fill(format == SaveFormat::Png ? Qt::transparent : Qt::white);
+    QPainter painter(&image);
+    paint(&painter);
+    painter.end();
+    image.setDotsPerMeterX(dotsPerMetre(fileDpi));
+    image.setDotsPerMeterY(dotsPerMetre(fileDpi));
+    return image.save(file, imageFormatName(format)) ? WrittenOk : NotWritten;
+}
+
+// One page of pixels / fileDpi inches, painted at layoutDpi and scaled onto it.
+Written writePdf(QIODevice *file, const QSize &pixels, int layoutDpi, int fileDpi,
+                 const PlotPainter &paint)
+{
+    const QPageSize page(QSizeF(pixels) * (PointsPerInch / fileDpi), QPageSize::Point);
+    if (!page.isValid() || page.sizePoints().isEmpty())
+        return TooSmall;
+    QPdfWriter writer(file);
+    writer.setResolution(layoutDpi);
+    writer.setCreator(QStringLiteral("Curvo"));
+    QPainter painter;
+    if (!writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF()))
+        || !painter.begin(&writer))
+        return NotWritten;
+    const double scale = double(layoutDpi) / fileDpi;
+    painter.scale(scale, scale);
+    paint(&painter);
+    return painter.end() ? WrittenOk : NotWritten;
+}
+
+// A drawing of pixels / fileDpi inches, which the generator takes in whole pixels of
+// layoutDpi; its user units are the picture's pixels.
+Written writeSvg(QIODevice *file, const QSize &pixels, int layoutDpi, int fileDpi,
+                 const PlotPainter &paint)
+{
+    const QSize measure = (QSizeF(pixels) * (double(layoutDpi) / fileDpi)).toSize();
+    if (measure.isEmpty())
+        return TooSmall;
+    QSvgGenerator generator;
+    generator.setOutputDevice(file);
+    generator.setResolution(layoutDpi);
+    generator.setSize(measure);
+    generator.setViewBox(QRect(QPoint(0, 0), pixels));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return NotWritten;
+    paint(&painter);
+    return painter.end() ? WrittenOk : NotWritten;
+}
+
+// Why save() cannot take its arguments, or null when it can.
+const char *argumentError(const QString &fileName, SaveFormat format, const QSize &pixels, int dpi)
+{
+    if (fileName.isEmpty() || format == SaveFormat::Unknown)
+        return "it has none of the suffixes png, jpg, jpeg, bmp, pdf or svg";
+    if (pixels.width() < 1 || pixels.height() < 1 || pixels.width() > MaxSaveExtent
+        || pixels.height() > MaxSaveExtent)
+        return "its size must have 1 to 32767 pixels a side";
+    if (imageFormatName(format) && qint64(pixels.width()) * pixels.height() > MaxRasterPixels)
+        return "its size is more than a raster picture may hold (2^27 pixels)";
+    if (dpi < 0 || dpi > MaxSaveDpi)
+        return "its resolution must be 0 to 10000 dpi";
+    return nullptr;
 }
 
 } // namespace
@@ -107,137 +190,64 @@ bool tooSmall(const QString &fileName, QSaveFile &file)
 bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) const
 {
     const SaveFormat format = formatOf(fileName);
-    if (fileName.isEmpty() || format == SaveFormat::Unknown) {
-        qWarning("CurvoWidget::save: '%s' has none of the suffixes png, jpg, jpeg, bmp, pdf "
-                 "or svg",
-                 qUtf8Printable(fileName));
-        return false;
-    }
     const QSize pixels = size.isValid() ? size : this->size();
-    if (pixels.width() < 1 || pixels.height() < 1 || pixels.width() > MaxSaveExtent
-        || pixels.height() > MaxSaveExtent) {
-        qWarning("CurvoWidget::save: a size of %d x %d pixels cannot be saved (1 to %d a side)",
-                 pixels.width(), pixels.height(), MaxSaveExtent);
+    if (const char *error = argumentError(fileName, format, pixels, dpi)) {
+        qWarning("CurvoWidget::save: cannot save '%s' (%d x %d pixels, %d dpi): %s",
+                 qUtf8Printable(fileName), pixels.width(), pixels.height(), dpi, error);
         return false;
     }
-    const bool raster = imageFormatName(format) != nullptr;
-    if (raster && qint64(pixels.width()) * pixels.height() > MaxRasterPixels) {
-        qWarning("CurvoWidget::save: %d x %d pixels are more than a raster picture may hold",
-                 pixels.width(), pixels.height());
-        return false;
-    }
-    if (dpi < 0 || dpi > MaxSaveDpi) {
-        qWarning("CurvoWidget::save: a resolution of %d dpi is out of range (0 to %d)", dpi,
-                 MaxSaveDpi);
-        return false;
-    }
-    // Fonts are resolved at the widget's own resolution on every device, so that text
-    // keeps its size relative to the paddings and the plot area.
-    const int layoutDpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    const int layoutDpi = logicalDpiY() > 0 ? logicalDpiY() : DefaultDpi;
     const int fileDpi = dpi > 0 ? dpi : (logicalDpiX() > 0 ? logicalDpiX() : layoutDpi);
 
-    // The paint sequence of paintEvent() on another device, with the plot area that a
-    // widget of the picture's size would have. The plot area and the plot mask are the
-    // widget's again afterwards, so that its tool-tips and its next paint are unaffected.
-    CurvoWidget *self = const_cast<CurvoWidget *>(this);
-    auto paintInto = [this, self](QPainter *painter, const QSize &picture) {
-        const QRect savedArea = d->pixRect;
-        const QImage savedMask = d->plotMask;
-        const QRect contents = contentsRect();
-        const qint64 w = qint64(picture.width()) - (width() - contents.width()) - leftPadding()
-                - rightPadding();
-        const qint64 h = qint64(picture.height()) - (height() - contents.height()) - topPadding()
-                - bottomPadding();
-        const qint64 limit = MaxSaveExtent;
-        d->pixRect = QRect(0, 0, int(qBound(-limit, w, limit)), int(qBound(-limit, h, limit)));
-
-        // What QPainter::begin() takes from a widget.
-        painter->setFont(font());
-        painter->setPen(palette().color(foregroundRole()));
-        painter->setBackground(palette().brush(backgroundRole()));
-        painter->setLayoutDirection(layoutDirection());
-        painter->setRenderHint(QPainter::Antialiasing, antialiasing());
-
-        painter->fillRect(QRect(QPoint(0, 0), picture), backgroundColor());
-        painter->translate(leftPadding() + 0.5, topPadding() + 0.5);
-        painter->setClipRect(d->pixRect, Qt::ReplaceClip);
-        painter->setClipping(true);
-        self->resetPlotMask();
-        for (CurvoObject *o : qAsConst(d->objectList))
-            o->draw(painter, self);
-        painter->setClipping(false);
-        self->drawAxes(painter);
-
-        d->pixRect = savedArea;
-        d->plotMask = savedMask;
-    };
-
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("CurvoWidget::save: cannot write '%s': %s", qUtf8Printable(fileName),
-                 qUtf8Printable(file.errorString()));
-        return false;
-    }
+    Written written = NotWritten;
+    if (file.open(QIODevice::WriteOnly)) {
+        // The paint sequence of paintEvent() on another device, with the plot area that a
+        // widget of the picture's size would have. The plot area and the plot mask are the
+        // widget's again afterwards, so that its tool-tips and its next paint are unaffected.
+        CurvoWidget *self = const_cast<CurvoWidget *>(this);
+        const PlotPainter paint = [this, self, &pixels](QPainter *painter) {
+            const QRect savedArea = d->pixRect;
+            const QImage savedMask = d->plotMask;
+            const QRect contents = contentsRect();
+            const qint64 w = qint64(pixels.width()) - (width() - contents.width()) - leftPadding()
+                    - rightPadding();
+            const qint64 h = qint64(pixels.height()) - (height() - contents.height()) - topPadding()
+                    - bottomPadding();
+            const qint64 limit = MaxSaveExtent;
+            d->pixRect = QRect(0, 0, int(qBound(-limit, w, limit)), int(qBound(-limit, h, limit)));
 
-    bool painted = false;
-    if (raster) {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        if (!image.isNull()) {
-            image.setDotsPerMeterX(dotsPerMetre(layoutDpi));
-            image.setDotsPerMeterY(dotsPerMetre(layoutDpi));
-            image.fill(format == SaveFormat::Png ? Qt::transparent : Qt::white);
-            QPainter painter(&image);
-            paintInto(&painter, pixels);
-            painter.end();
-            image.setDotsPerMeterX(dotsPerMetre(fileDpi));
-            image.setDotsPerMeterY(dotsPerMetre(fileDpi));
-            painted = image.save(&file, imageFormatName(format));
-        }
-    } else if (format == SaveFormat::Pdf) {
-        const QPageSize page(QSizeF(pixels) * (PointsPerInch / fileDpi), QPageSize::Point);
-        if (!page.isValid() || page.sizePoints().isEmpty())
-            return tooSmall(fileName, file);
-        QPdfWriter writer(&file);
-        writer.setResolution(layoutDpi);
-        writer.setCreator(QStringLiteral("Curvo"));
-        painted = writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        if (painted && painter.begin(&writer)) {
-            const double scale = double(layoutDpi) / fileDpi;
-            painter.scale(scale, scale);
-            paintInto(&painter, pixels);
-            painted = painter.end();
-        } else {
-            painted = false;
-        }
-    } else {
-        // The drawing measures pixels / fileDpi inches, which the generator takes in whole
-        // pixels of the layout resolution; its user units are the picture's pixels.
-        const QSize measure = (QSizeF(pixels) * (double(layoutDpi) / fileDpi)).toSize();
-        if (measure.isEmpty())
-            return tooSmall(fileName, file);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&file);
-        generator.setResolution(layoutDpi);
-        generator.setSize(measure);
-        generator.setViewBox(QRect(QPoint(0, 0), pixels));
-        QPainter painter;
-        if (painter.begin(&generator)) {
-            paintInto(&painter, pixels);
-            painted = painter.end();
-        }
-    }
+            // What QPainter::begin() takes from a widget.
+            painter->setFont(font());
+            painter->setPen(palette().color(foregroundRole()));
+            painter->setBackground(palette().brush(backgroundRole()));
+            painter->setLayoutDirection(layoutDirection());
+            painter->setRenderHint(QPainter::Antialiasing, antialiasing());
 
-    if (!painted || file.error() != QFileDevice::NoError) {
-        qWarning("CurvoWidget::save: writing '%s' failed: %s", qUtf8Printable(fileName),
-                 qUtf8Printable(file.errorString()));
+            painter->fillRect(QRect(QPoint(0, 0), pixels), backgroundColor());
+            painter->translate(leftPadding() + 0.5, topPadding() + 0.5);
+            painter->setClipRect(d->pixRect, Qt::ReplaceClip);
+            painter->setClipping(true);
+            self->resetPlotMask();
+            for (CurvoObject *o : qAsConst(d->objectList))
+                o->draw(painter, self);
+            painter->setClipping(false);
+            self->drawAxes(painter);
+
+            d->pixRect = savedArea;
+            d->plotMask = savedMask;
+        };
+        if (imageFormatName(format))
+            written = writeRaster(&file, format, pixels, layoutDpi, fileDpi, paint);
+        else if (format == SaveFormat::Pdf)
+            written = writePdf(&file, pixels, layoutDpi, fileDpi, paint);
+        else
+            written = writeSvg(&file, pixels, layoutDpi, fileDpi, paint);
+        if (written.ok && file.error() == QFileDevice::NoError && file.commit())
+            return true;
         file.cancelWriting();
-        return false;
     }
-    if (!file.commit()) {
-        qWarning("CurvoWidget::save: cannot write '%s': %s", qUtf8Printable(fileName),
-                 qUtf8Printable(file.errorString()));
-        return false;
-    }
-    return true;
+    qWarning("CurvoWidget::save: cannot write '%s': %s", qUtf8Printable(fileName),
+             written.reason ? written.reason : qUtf8Printable(file.errorString()));
+    return false;
 }
