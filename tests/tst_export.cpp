@@ -16,6 +16,7 @@
 #include <QtGui/QFontInfo>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
+#include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
 #include <csignal>
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void rasterFormats();
     void sizeLaysOutTheWholePlot();
     void widgetUnchangedBySave();
+    void reimplementedAxesAreSaved();
     void svgKeepsPrimitivesAndText();
     void svgSizeFollowsDpi();
     void pdfKeepsTextAndPixels();
@@ -226,6 +228,23 @@ void TestExport::widgetUnchangedBySave()
     QCOMPARE(w.pixRect(), area);
     QCOMPARE(w.size(), QSize(320, 240));
     QCOMPARE(grabbed(w), before);
+}
+
+// A subclass that draws its own frame sees it in the saved picture as on the screen.
+void TestExport::reimplementedAxesAreSaved()
+{
+    struct FramedPlot : CurvoWidget
+    {
+        void drawAxes(QPainter *p) override
+        {
+            CurvoWidget::drawAxes(p);
+            p->drawText(QPointF(5.0, 5.0), QStringLiteral("own frame"));
+        }
+    } w;
+    buildPlot(w);
+    QVERIFY(w.save(path(QStringLiteral("framed.svg"))));
+    QVERIFY(parseSvg(contents(path(QStringLiteral("framed.svg"))))
+                    .texts.contains(QStringLiteral("own frame")));
 }
 
 // The SVG holds one element per primitive that reaches a paint engine, and the text as text.
