@@ -3,6 +3,11 @@
 // the same primitive calls ("floor") and next to the plotting libraries found at build
 // time. Prints Markdown; --markdown FILE writes the same text to FILE. --help lists the
 // options.
+//
+// This file is the driver: the cells it runs, their timing and the command line. A
+// workload is one entry in workloads.cpp, which says what it draws; a backend is one file,
+// backend_<name>.cpp, with a Backend subclass and the function that names it (bench.h),
+// listed in allBackends() below; report.cpp writes the Markdown.
 
 #include "results.h"
 
