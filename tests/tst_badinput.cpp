@@ -99,7 +99,7 @@ struct Plot
         return n;
     }
 
-    const QImage &mask() const { return CurvoWidgetPrivateAccess::get(&w)->plotMask; }
+    const QImage &mask() const { return CurvoWidgetPrivateAccess::get(&w)->m_mask.image(); }
 
     Widget w;
     PaintRecorder rec{QSize(160, 110)};

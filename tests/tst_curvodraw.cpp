@@ -67,7 +67,7 @@ struct Scene
         brush = p.brush();
     }
 
-    QImage &mask() { return CurvoWidgetPrivateAccess::get(&w)->plotMask; }
+    QImage &mask() { return CurvoWidgetPrivateAccess::get(&w)->m_mask.image(); }
     int count(int x, int y) { return qRed(mask().pixel(x, y)); }
 
     QVector<RecordedOp> drawnWith(const QColor &penColor) const

@@ -77,8 +77,8 @@ struct Plot
         w.render(&rec);
         rec.clear();
     }
-    QImage &mask() { return CurvoWidgetPrivateAccess::get(&w)->plotMask; }
-    float cost(const QRectF &r) { return CurvoWidgetPrivateAccess::get(&w)->rectCost(r); }
+    QImage &mask() { return CurvoWidgetPrivateAccess::get(&w)->m_mask.image(); }
+    float cost(const QRectF &r) { return CurvoWidgetPrivateAccess::get(&w)->m_mask.cost(r); }
 
     CurvoWidget w{nullptr};
     PaintRecorder rec;
@@ -191,7 +191,7 @@ void TestCurvoMask::initTestCase()
 void TestCurvoMask::reset()
 {
     CurvoWidget fresh(nullptr);
-    QVERIFY(CurvoWidgetPrivateAccess::get(&fresh)->plotMask.isNull());
+    QVERIFY(CurvoWidgetPrivateAccess::get(&fresh)->m_mask.image().isNull());
 
     Plot plot;
     QImage &mask = plot.mask();
@@ -338,12 +338,12 @@ void TestCurvoMask::emptyPlotArea()
 
     for (CurvoWidget *w : {&tiny, &fresh}) {
         auto *d = CurvoWidgetPrivateAccess::get(w);
-        QVERIFY(d->plotMask.isNull());
+        QVERIFY(d->m_mask.image().isNull());
         w->maskRect(QRectF(0, 0, 10, 10), 2.0f);
         w->maskAlongLine(QPointF(0, 0), QPointF(10, 10), 1.0f);
-        QVERIFY(d->plotMask.isNull());
-        QCOMPARE(d->rectCost(QRectF(0, 0, 1, 1)), 10000.0f);
-        QCOMPARE(d->rectCost(QRectF(-5, -5, 1, 1)), 10000.0f);
+        QVERIFY(d->m_mask.image().isNull());
+        QCOMPARE(d->m_mask.cost(QRectF(0, 0, 1, 1)), 10000.0f);
+        QCOMPARE(d->m_mask.cost(QRectF(-5, -5, 1, 1)), 10000.0f);
 
         rec.clear();
         QPainter p(&rec);
@@ -351,7 +351,7 @@ void TestCurvoMask::emptyPlotArea()
         CurvoPoint pt(0.5, 0.5, Text);
         w->placeLabel(&p, &pt);
         p.end();
-        QVERIFY(d->plotMask.isNull());
+        QVERIFY(d->m_mask.image().isNull());
     }
     // Without a plot area no point lies inside it. (A negative plot area is another matter:
     // QRect::contains() takes it as its normalised rectangle.)

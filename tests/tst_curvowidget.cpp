@@ -951,7 +951,7 @@ void TestCurvoWidget::resetPlot()
 
     // Raise the plot mask so that its reset shows.
     w.maskRect(QRectF(10, 10, 20, 10), 3.0f);
-    const QImage &mask = CurvoWidgetPrivateAccess::get(&w)->plotMask;
+    const QImage &mask = CurvoWidgetPrivateAccess::get(&w)->m_mask.image();
     QCOMPARE(mask.size(), area.size());
     QVERIFY(qRed(mask.pixel(15, 15)) > 0);
 
@@ -968,7 +968,7 @@ void TestCurvoWidget::resetPlot()
     }
     QVERIFY(!w.axis(CurvoWidget::RightAxis)->areTickLabelsShown());
     QVERIFY(!w.axis(CurvoWidget::TopAxis)->areTickLabelsShown());
-    const QImage &cleared = CurvoWidgetPrivateAccess::get(&w)->plotMask;
+    const QImage &cleared = CurvoWidgetPrivateAccess::get(&w)->m_mask.image();
     QCOMPARE(cleared.size(), area.size());
     for (int y = 0; y < cleared.height(); ++y) {
         for (int x = 0; x < cleared.width(); ++x) {

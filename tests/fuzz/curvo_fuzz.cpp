@@ -548,7 +548,7 @@ private:
         CHECK(pr.topLeft() == QPoint(0, 0));
         for (int p : {w->leftPadding(), w->rightPadding(), w->topPadding(), w->bottomPadding()})
             CHECK(p >= 0);
-        const QImage &mask = CurvoWidgetPrivateAccess::get(w.get())->plotMask;
+        const QImage &mask = CurvoWidgetPrivateAccess::get(w.get())->m_mask.image();
         if (pr.width() > 0 && pr.height() > 0)
             CHECK(mask.size() == pr.size());
         checkMask(mask);
@@ -1032,7 +1032,7 @@ private:
             w->setPixRect();
             break;
         }
-        checkMask(CurvoWidgetPrivateAccess::get(w.get())->plotMask);
+        checkMask(CurvoWidgetPrivateAccess::get(w.get())->m_mask.image());
     }
 
     void one(uint8_t op)
