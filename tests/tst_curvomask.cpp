@@ -2,6 +2,7 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "renderedplot.h"
 #include "testsupport.h"
 #include "qtcompat.h"
 
@@ -20,11 +21,13 @@ Q_DECLARE_METATYPE(MaskBuilder)
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::Inf;
+using TestSupport::NaN;
 
 using TestSupport::Counts;
+using TestSupport::addCounts;
 using TestSupport::countsOf;
+using TestSupport::describe;
 
 // The counts that grew from before to after.
 Counts grown(const Counts &before, const Counts &after)
@@ -36,28 +39,14 @@ Counts grown(const Counts &before, const Counts &after)
     return out;
 }
 
-void add(Counts &c, const QRect &r, int v)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            c[qMakePair(y, x)] += v;
-}
 
 Counts region(const QRect &r, int v)
 {
     Counts c;
-    add(c, r, v);
+    addCounts(c, r, v);
     return c;
 }
 
-// "x,y=count" per pixel: QCOMPARE then names the first pixel that differs.
-QStringList describe(const Counts &c)
-{
-    QStringList out;
-    for (auto it = c.cbegin(); it != c.cend(); ++it)
-        out << QStringLiteral("%1,%2=%3").arg(it.key().second).arg(it.key().first).arg(it.value());
-    return out;
-}
 
 // Writes counts straight into the mask, capped like the widget caps them.
 void raise(QImage &mask, const QRect &r, int v)
@@ -69,19 +58,9 @@ void raise(QImage &mask, const QRect &r, int v)
 }
 
 // A widget with default paddings around a plot area of the given size, its resize delivered.
-struct Plot
+struct Plot : TestSupport::RenderedPlot
 {
-    explicit Plot(const QSize &area = QSize(100, 50)) : rec(area + QSize(60, 60))
-    {
-        w.resize(area + QSize(60, 60));
-        w.render(&rec);
-        rec.clear();
-    }
-    QImage &mask() { return CurvoWidgetPrivateAccess::get(&w)->m_mask.image(); }
-    float cost(const QRectF &r) { return CurvoWidgetPrivateAccess::get(&w)->m_mask.cost(r); }
-
-    CurvoWidget w{nullptr};
-    PaintRecorder rec;
+    explicit Plot(const QSize &area = QSize(100, 50)) : RenderedPlot(area + QSize(60, 60)) {}
 };
 
 // Label placement runs on a 200 x 100 plot area with limits (0, 0, 20, 10), so data (10, 5)
@@ -277,7 +256,7 @@ void TestCurvoMask::maskRectCapsAndFloors()
     plot.w.maskRect(QRectF(10, 10, 5, 5), 2.7f);
     plot.w.maskRect(QRectF(10, 10, 2, 5), -1.0f);
     Counts expected = region(QRect(10, 10, 5, 5), 2);
-    add(expected, QRect(10, 10, 2, 5), -1);
+    addCounts(expected, QRect(10, 10, 2, 5), -1);
     QCOMPARE(describe(countsOf(plot.mask())), describe(expected));
     plot.w.maskRect(QRectF(10, 10, 5, 5), -5.0f);
     QVERIFY(countsOf(plot.mask()).isEmpty());
@@ -444,7 +423,7 @@ void TestCurvoMask::maskAlongLine()
 
     Counts expected;
     for (const QPoint &p : qAsConst(pixels))
-        add(expected, QRect(p, QSize(1, 1)), int(value));
+        addCounts(expected, QRect(p, QSize(1, 1)), int(value));
     QCOMPARE(describe(countsOf(plot.mask())), describe(expected));
 }
 

@@ -4,6 +4,7 @@
 #include "curvoobject.h"
 #include "curvopoint.h"
 #include "curvowidget_p.h"
+#include "testsupport.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
@@ -22,8 +23,8 @@ namespace {
 
 using Marks = QList<double>;
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::Inf;
+using TestSupport::NaN;
 constexpr double TwoTo53 = 9007199254740992.0;
 
 // The tick marks an axis computes for a range, as the reference for the widget's axes.
