@@ -7,6 +7,7 @@
 #include "testsupport.h"
 #include "qtcompat.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
