@@ -8,6 +8,29 @@
 
 #include <cmath>
 
+namespace {
+
+// The walk stops once the box covers fewer counts than this share of its pixels.
+constexpr double StopFraction = 0.05;
+// A label whose centre lies further than this from its point gets a callout.
+constexpr float CalloutDistance = 20.0f;
+// The callout box's corner radius, in percent of half its width and height.
+constexpr double CalloutRoundness = 25.0;
+constexpr int TextFlags = Qt::TextSingleLine | Qt::AlignCenter;
+
+// Where the line to a point leaves the callout box along one direction: the near edge, or
+// the centre where the point lies within the box's extent.
+float calloutEnd(double low, double high, double centre, double at)
+{
+    if (high < at)
+        return float(high);
+    if (low > at)
+        return float(low);
+    return float(centre);
+}
+
+} // namespace
+
 CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area)
     : m_mask(mask), m_area(area)
 {
@@ -104,19 +127,7 @@ void CurvoLabelPlacer::drawCallout(QPainter *painter, const QRectF &box, const Q
         return;
     painter->setBrush(QBrush());
     painter->drawRoundedRect(box, CalloutRoundness, CalloutRoundness, Qt::RelativeSize);
-    float xline;
-    if (box.right() < pos.x())
-        xline = float(box.right());
-    else if (box.left() > pos.x())
-        xline = float(box.left());
-    else
-        xline = float(c.x());
-    float yline;
-    if (box.bottom() < pos.y())
-        yline = float(box.bottom());
-    else if (box.top() > pos.y())
-        yline = float(box.top());
-    else
-        yline = float(c.y());
+    const float xline = calloutEnd(box.left(), box.right(), c.x(), pos.x());
+    const float yline = calloutEnd(box.top(), box.bottom(), c.y(), pos.y());
     painter->drawLine(QLineF(QPointF(xline, yline), pos));
 }

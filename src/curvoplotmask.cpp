@@ -25,6 +25,19 @@ inline void raiseCount(QRgb &px, int value)
     px = (px & 0xff00ffffu) | (QRgb(count) << 16);
 }
 
+// The whole pixels from a to b, in either order, that lie within 0 to n - 1 (none where
+// low > high). Clamped to one pixel beyond before truncating: nothing there is raised, and
+// every conversion stays within int range.
+void pixelSpan(double a, double b, int n, int &low, int &high)
+{
+    low = int(qBound(-1.0, a, double(n)));
+    high = int(qBound(-1.0, b, double(n)));
+    if (low > high)
+        std::swap(low, high);
+    low = qMax(low, 0);
+    high = qMin(high, n - 1);
+}
+
 } // namespace
 
 // The image of the last paint is reused while the size holds: filling it gives the same
@@ -192,13 +205,8 @@ void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue
     }
 
     if (steep) {
-        // Rows outside the area hold nothing to raise: clamp them before truncating.
-        int y1 = int(qBound(-1.0, p1.y(), double(h)));
-        int y2 = int(qBound(-1.0, p2.y(), double(h)));
-        if (y1 > y2)
-            std::swap(y1, y2);
-        y1 = qMax(y1, 0);
-        y2 = qMin(y2, h - 1);
+        int y1, y2;
+        pixelSpan(p1.y(), p2.y(), h, y1, y2);
         if (vertical) {
             const double column = p1.x();
             if (column > -1.0 && column < w) {
@@ -227,12 +235,8 @@ void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue
             }
         }
     } else {
-        int x1 = int(qBound(-1.0, p1.x(), double(w)));
-        int x2 = int(qBound(-1.0, p2.x(), double(w)));
-        if (x1 > x2)
-            std::swap(x1, x2);
-        x1 = qMax(x1, 0);
-        x2 = qMin(x2, w - 1);
+        int x1, x2;
+        pixelSpan(p1.x(), p2.x(), w, x1, x2);
         for (int x = x1; x <= x2; ++x) {
             const double y = m * x + y0;
             if (y > -1.0 && y < h)

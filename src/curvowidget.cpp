@@ -43,55 +43,35 @@ int clampedExtent(qint64 v)
     on (the default) the widget deletes the objects that leave its list.
 */
 
-/*!
-    \enum CurvoWidget::Axis
-    Names the four axes; axis() answers null for any other value.
-*/
+/*! \enum CurvoWidget::Axis
+    Names the four axes; axis() answers null for any other value. */
 
-/*!
-    \property CurvoWidget::leftPadding
-    \brief the effective left padding in pixels (read-only; set with setLeftPadding())
-*/
+/*! \property CurvoWidget::leftPadding
+    \brief the effective left padding in pixels (read-only; set with setLeftPadding()) */
 
-/*!
-    \property CurvoWidget::rightPadding
-    \brief the effective right padding in pixels (read-only; set with setRightPadding())
-*/
+/*! \property CurvoWidget::rightPadding
+    \brief the effective right padding in pixels (read-only; set with setRightPadding()) */
 
-/*!
-    \property CurvoWidget::topPadding
-    \brief the effective top padding in pixels (read-only; set with setTopPadding())
-*/
+/*! \property CurvoWidget::topPadding
+    \brief the effective top padding in pixels (read-only; set with setTopPadding()) */
 
-/*!
-    \property CurvoWidget::bottomPadding
-    \brief the effective bottom padding in pixels (read-only; set with setBottomPadding())
-*/
+/*! \property CurvoWidget::bottomPadding
+    \brief the effective bottom padding in pixels (read-only; set with setBottomPadding()) */
 
-/*!
-    \property CurvoWidget::backgroundColor
-    \brief the colour that fills the whole widget; black by default
-*/
+/*! \property CurvoWidget::backgroundColor
+    \brief the colour that fills the whole widget; black by default */
 
-/*!
-    \property CurvoWidget::foregroundColor
-    \brief the colour of axis lines, ticks, tick labels and titles; white by default
-*/
+/*! \property CurvoWidget::foregroundColor
+    \brief the colour of axis lines, ticks, tick labels and titles; white by default */
 
-/*!
-    \property CurvoWidget::gridColor
-    \brief the colour of the grid lines; gray by default
-*/
+/*! \property CurvoWidget::gridColor
+    \brief the colour of the grid lines; gray by default */
 
-/*!
-    \property CurvoWidget::grid
-    \brief whether grid lines are drawn at the major ticks of the bottom and left axes
-*/
+/*! \property CurvoWidget::grid
+    \brief whether grid lines are drawn at the major ticks of the bottom and left axes */
 
-/*!
-    \property CurvoWidget::objectToolTip
-    \brief whether tool-tip events are answered with the label of the point under the mouse
-*/
+/*! \property CurvoWidget::objectToolTip
+    \brief whether tool-tip events are answered with the label of the point under the mouse */
 
 /*! Creates a plot widget with limits 0 to 1 on both axes and the given \a parent. */
 CurvoWidget::CurvoWidget(QWidget *parent)
