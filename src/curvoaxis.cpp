@@ -7,21 +7,20 @@
 class CurvoAxis::Private
 {
 public:
-    Private(CurvoAxis *owner, const QString &label)
-        : q(owner), m_visible(true), m_showTickLabels(false), m_labelFmt('g'), m_label(label),
+    explicit Private(const QString &label)
+        : m_visible(true), m_showTickLabels(false), m_labelFmt('g'), m_label(label),
           m_labelFieldWidth(0), m_labelPrec(-1)
     {
     }
 
-    CurvoAxis *const q;
     bool m_visible : 1;
     bool m_showTickLabels : 1;
     char m_labelFmt;
     QString m_label;
     int m_labelFieldWidth;
     int m_labelPrec;
-    QList<double> m_MajorTickMarks;
-    QList<double> m_MinorTickMarks;
+    QList<double> m_majorTickMarks;
+    QList<double> m_minorTickMarks;
 };
 
 /*!
@@ -34,7 +33,7 @@ public:
 
 /*! Creates a visible axis titled \a label, without tick labels, formatting with \c 'g'. */
 CurvoAxis::CurvoAxis(const QString &label)
-    : d(new Private(this, label))
+    : d(new Private(label))
 {
 }
 
@@ -155,8 +154,8 @@ QString CurvoAxis::tickLabel(double val) const
 */
 void CurvoAxis::setTickMarks(double x0, double length)
 {
-    d->m_MajorTickMarks.clear();
-    d->m_MinorTickMarks.clear();
+    d->m_majorTickMarks.clear();
+    d->m_minorTickMarks.clear();
 
     if (!(length > 0.0) || !qIsFinite(length) || !qIsFinite(x0))
         return;
@@ -205,11 +204,11 @@ void CurvoAxis::setTickMarks(double x0, double length)
     for (int i = 0; i <= NumMajorTicks + 1; ++i) {
         const double xmaj = Tick0 + i * TickDistance;
         if (x0 <= xmaj && xmaj <= end)
-            d->m_MajorTickMarks.append(xmaj);
+            d->m_majorTickMarks.append(xmaj);
         for (int j = 1; j < NumMinorTicks; ++j) {
             const double xmin = xmaj + TickDistance * j / NumMinorTicks;
             if (x0 <= xmin && xmin <= end)
-                d->m_MinorTickMarks.append(xmin);
+                d->m_minorTickMarks.append(xmin);
         }
     }
 }
@@ -217,11 +216,11 @@ void CurvoAxis::setTickMarks(double x0, double length)
 /*! Returns the major tick mark positions in data units, ascending. */
 QList<double> CurvoAxis::majorTickMarks() const
 {
-    return d->m_MajorTickMarks;
+    return d->m_majorTickMarks;
 }
 
 /*! Returns the minor tick mark positions in data units, ascending. */
 QList<double> CurvoAxis::minorTickMarks() const
 {
-    return d->m_MinorTickMarks;
+    return d->m_minorTickMarks;
 }

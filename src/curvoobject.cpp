@@ -1,6 +1,7 @@
 #include "curvoobject.h"
 
 #include "curvonumeric_p.h"
+#include "curvoplotmask_p.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
 
@@ -141,7 +142,7 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
             bar = QRectF(QPointF(l, t), QPointF(r, bt));
         }
         painter->drawRect(bar);
-        pw->maskRect(bar, 0.25f);
+        pw->maskRect(bar, CurvoPlotMask::BarWeight);
     }
 }
 
@@ -161,7 +162,7 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
                     || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
             if (!far || clipFar(a, b, area))
                 painter->drawLine(QLineF(a, b));
-            pw->maskAlongLine(prev, cur, 1.0f);
+            pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
@@ -182,7 +183,7 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         if (!roundsInto(area, c))
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
-        pw->maskRect(square, 2.0f);
+        pw->maskRect(square, CurvoPlotMask::MarkerWeight);
         if (!penSet) {
             painter->setPen(pen);
             painter->setBrush(brush);

@@ -58,7 +58,7 @@ bool timeLabelOk(const QString &s)
 // The one place that reaches into the widget's private record: the mask is not API.
 const QImage &plotMaskOf(const CurvoWidget *w)
 {
-    return CurvoWidgetPrivateAccess::get(w)->plotMask;
+    return CurvoWidgetPrivateAccess::get(w)->m_mask.image();
 }
 
 // Counts live in the red channel; green and blue stay 0. Eight rows are read, spread
