@@ -40,6 +40,20 @@ awk -v names="${blocks[*]}" '
             if (!(want[i] in found)) { print "README: no block marked " want[i] > "/dev/stderr"; exit 1 }
     }' "$src/README.md" >"$script"
 
+# Code that the README shows as a copy of a file is that file, less its opening comment.
+while read -r file; do
+    shown=$(awk -v file="$file" '
+        index($0, "<!-- readme-copy: " file " -->") { pending = 1; next }
+        pending && /^```/ { if (inblock) exit; inblock = 1; next }
+        inblock { print }' "$src/README.md")
+    actual=$(sed '1,/^[^/]/{/^\/\//d}' "$src/$file")
+    [ "$shown" = "$actual" ] || {
+        echo "FAIL: the README's copy of $file differs from the file:"
+        diff <(echo "$shown") <(echo "$actual") || true
+        exit 1
+    }
+done < <(sed -n 's/.*<!-- readme-copy: \([^ ]*\) -->.*/\1/p' "$src/README.md")
+
 mirror=$work/src
 mkdir -p "$mirror"
 for entry in "$src"/* "$src"/.[!.]*; do
