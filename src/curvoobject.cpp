@@ -11,6 +11,7 @@
 
 using namespace CurvoNumeric;
 
+/// \cond PRIVATE
 class CurvoObject::Private
 {
 public:
@@ -237,6 +238,8 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     }
 }
 
+/// \endcond
+
 /*!
     \class CurvoObject
     \brief One data set of a CurvoWidget: an ordered list of points and the style they are
@@ -454,6 +457,11 @@ void CurvoObject::clearPoints()
     Draws the object with \a painter onto the widget \a pw: first its bars, then its
     connecting lines, then its markers, raising \a pw's plot mask under each, and finally
     its labels through CurvoWidget::placeLabel(). Leaves the painter's pen at labelPen().
+
+    Called by the widget's paint event for every object in its list, with its own painter,
+    translated to the plot area and clipped to it. Application code does not call it; a
+    CurvoWidget subclass that paints by itself may, with a painter begun on that widget
+    during its paint event.
 */
 void CurvoObject::draw(QPainter *painter, CurvoWidget *pw)
 {

@@ -1,5 +1,6 @@
 #include "curvopoint.h"
 
+/// \cond PRIVATE
 class CurvoPoint::Private
 {
 public:
@@ -13,6 +14,7 @@ public:
     QString label;
     double barWidth;
 };
+/// \endcond
 
 /*!
     \class CurvoPoint
