@@ -248,6 +248,10 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     An object draws markers, connecting lines, bars or any combination of them, each with
     its own pen and brush. It owns its points from the moment they are added. It has no
     signals: after changing an object that is shown, call the widget's update().
+
+    Application code creates objects, fills them with points, styles them and hands them
+    to CurvoWidget::addPlotObject(); every function here is for it, except draw(), which
+    the widget's paint event calls. How the passes are drawn is told in \ref drawing.
 */
 
 /*!
