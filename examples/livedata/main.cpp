@@ -50,8 +50,9 @@ int main(int argc, char **argv)
         const double t = ticks++ * TickSeconds;
         wave->addPoint(t, sample(t));
         if (wave->points().size() > KeptPoints) {
-            CurvoPoint *oldest = wave->points().first();
-            wave->removePoint(0);                       // hands the point back to us
+            // constFirst(): reading through a const call copies no list.
+            CurvoPoint *oldest = wave->points().constFirst();
+            wave->removePoint(0); // hands the point back to us
             delete oldest;
         }
         // setLimits() repaints; after changing only the points, plot.update() would.
