@@ -1086,10 +1086,7 @@ private:
         }
         case 5: {
             const uint8_t bits = in.byte();
-            if (bits & 8)
-                w->setGrid(bits & 1); // uic's name for the same setter
-            else
-                w->setShowGrid(bits & 1);
+            w->setShowGrid(bits & 1);
             w->setAntialiasing(bits & 2);
             w->setObjectToolTipShown(bits & 4);
             CHECK(w->isGridShown() == bool(bits & 1) && w->antialiasing() == bool(bits & 2)
