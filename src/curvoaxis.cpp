@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+/// \cond PRIVATE
 class CurvoAxis::Private
 {
 public:
@@ -22,6 +23,7 @@ public:
     QList<double> m_majorTickMarks;
     QList<double> m_minorTickMarks;
 };
+/// \endcond
 
 /*!
     \class CurvoAxis
@@ -29,9 +31,20 @@ public:
 
     The widget owns its four axes and reaches them through CurvoWidget::axis(). An axis
     draws nothing and never repaints: changes show at the widget's next paint.
+
+    Application code changes an axis through CurvoWidget::axis(): its visibility, tick
+    labels, title and tick label format. The widget creates the axes and computes their
+    tick marks; see \ref drawing-ticks and \ref drawing-labels for how they are drawn.
 */
 
-/*! Creates a visible axis titled \a label, without tick labels, formatting with \c 'g'. */
+/*!
+    Creates a visible axis titled \a label, without tick labels, formatting with \c 'g'.
+
+    Called by CurvoWidget, which creates its four axes itself and then shows the tick
+    labels of its left and bottom axes: those two have tick labels by default, the right
+    and top axes not. Application code reaches the widget's axes through
+    CurvoWidget::axis() and has no need to create one.
+*/
 CurvoAxis::CurvoAxis(const QString &label)
     : d(new Private(label))
 {
@@ -151,6 +164,11 @@ QString CurvoAxis::tickLabel(double val) const
     intervals between two of them; only marks inside the range, both ends included, are
     kept. A length that is not a positive finite number, or a start that is not finite,
     leaves both lists empty.
+
+    Called by CurvoWidget whenever its limits change (the left and bottom axes from the
+    primary range, the right and top axes from the secondary one while it is set). An
+    application that calls it on a widget's axis sees its marks replaced at the next
+    change of limits.
 */
 void CurvoAxis::setTickMarks(double x0, double length)
 {

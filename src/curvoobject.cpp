@@ -12,6 +12,7 @@
 
 using namespace CurvoNumeric;
 
+/// \cond PRIVATE
 class CurvoObject::Private
 {
 public:
@@ -238,6 +239,8 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     }
 }
 
+/// \endcond
+
 /*!
     \class CurvoObject
     \brief One data set of a CurvoWidget: an ordered list of points and the style they are
@@ -246,6 +249,10 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     An object draws markers, connecting lines, bars or any combination of them, each with
     its own pen and brush. It owns its points from the moment they are added. It has no
     signals: after changing an object that is shown, call the widget's update().
+
+    Application code creates objects, fills them with points, styles them and hands them
+    to CurvoWidget::addPlotObject(); every function here is for it, except draw(), which
+    the widget's paint event calls. How the passes are drawn is told in \ref drawing.
 */
 
 /*!
@@ -455,6 +462,11 @@ void CurvoObject::clearPoints()
     Draws the object with \a painter onto the widget \a pw: first its bars, then its
     connecting lines, then its markers, raising \a pw's plot mask under each, and finally
     its labels through CurvoWidget::placeLabel(). Leaves the painter's pen at labelPen().
+
+    Called by the widget's paint event for every object in its list, with its own painter,
+    translated to the plot area and clipped to it. Application code does not call it; a
+    CurvoWidget subclass that paints by itself may, with a painter begun on that widget
+    during its paint event.
 */
 void CurvoObject::draw(QPainter *painter, CurvoWidget *pw)
 {

@@ -41,6 +41,15 @@ int clampedExtent(qint64 v)
     and it paints them with automatic tick marks, optional grid lines and point labels
     that place themselves where they cover least of what is drawn. While auto-deletion is
     on (the default) the widget deletes the objects that leave its list.
+
+    A complete program is on the \ref index "main page".
+
+    Who calls what: application code calls the constructor, the limits, list, colour,
+    flag and padding functions, axis(), mapToWidget() and pixRect(). The mask functions
+    resetPlotMask(), maskRect() and maskAlongLine(), and placeLabel(), are called while
+    the widget paints: by CurvoObject::draw() and by subclasses that draw items of their
+    own. The protected functions are for subclasses. What the widget paints, in which
+    order, fonts and defaults, is told in \ref drawing.
 */
 
 /*! \enum CurvoWidget::Axis
@@ -139,7 +148,8 @@ QRectF CurvoWidget::secondaryDataRect() const
 
 /*!
     Returns the plot area in pixels, with its top-left corner at (0, 0); it is empty until
-    the first resize or paint.
+    the first resize or paint. Read by CurvoObject::draw() and by application code that
+    maps data itself.
 */
 QRect CurvoWidget::pixRect() const
 {
@@ -149,6 +159,8 @@ QRect CurvoWidget::pixRect() const
 /*!
     Maps the data point \a p to plot-area pixels (y downwards), each coordinate rounded to
     single precision. Data that is not finite maps to coordinates that are not finite.
+    Called by CurvoObject::draw() and placeLabel() for every point they draw; application
+    code may call it to find where a point lies (add the paddings for widget coordinates).
 */
 QPointF CurvoWidget::mapToWidget(const QPointF &p) const
 {
@@ -158,6 +170,8 @@ QPointF CurvoWidget::mapToWidget(const QPointF &p) const
 /*!
     Recomputes the plot area from the contents rectangle and the effective paddings.
     A widget smaller than its paddings gets an empty or negative plot area.
+    Called by the widget at every resize and paint; a subclass calls it after changing
+    the paddings when it needs pixRect() before the next paint.
 */
 void CurvoWidget::setPixRect()
 {
@@ -421,7 +435,11 @@ QSize CurvoWidget::minimumSizeHint() const
     return QSize(150, 150);
 }
 
-/*! \reimp */
+/*!
+    \reimp
+    Paints the plot: background, plot objects in list order, then drawAxes(); see
+    \ref drawing-order. Called by Qt; application code calls update() instead.
+*/
 void CurvoWidget::paintEvent(QPaintEvent *e)
 {
     QFrame::paintEvent(e);
@@ -443,7 +461,7 @@ void CurvoWidget::paintEvent(QPaintEvent *e)
     p.end();
 }
 
-/*! \reimp Recomputes the plot area and clears the plot mask. */
+/*! \reimp Recomputes the plot area and clears the plot mask. Called by Qt. */
 void CurvoWidget::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
@@ -452,8 +470,9 @@ void CurvoWidget::resizeEvent(QResizeEvent *e)
 }
 
 /*!
-    Replaces the plot mask by an empty one of the plot area's size. Called before every
-    paint and at every resize; placed labels avoid only what was drawn since.
+    Replaces the plot mask by an empty one of the plot area's size. Called by the widget
+    before every paint, at every resize and by resetPlot(); placed labels avoid only what
+    was drawn since. Application code has no need to call it.
 */
 void CurvoWidget::resetPlotMask()
 {
@@ -465,6 +484,11 @@ void CurvoWidget::resetPlotMask()
     area; counts stay between 0 and 255. A weight between -1 and 1 changes nothing, and so
     does a rectangle with an edge that is not finite, which has no definite area (it is not
     drawn either).
+
+    Called while the widget paints: by CurvoObject::draw() for bars (weight 0.25) and
+    markers (2), by placeLabel() for each placed label (1), and by subclasses that draw
+    items of their own which later labels should avoid. Not for application code: the
+    mask is cleared before every paint.
 */
 void CurvoWidget::maskRect(const QRectF &rf, float fvalue)
 {
@@ -476,6 +500,10 @@ void CurvoWidget::maskRect(const QRectF &rf, float fvalue)
     to \a p2: one pixel per column, or per row where the segment is steeper than 1. A
     segment whose two ends lie outside the plot area, or with an end that is not finite,
     raises nothing.
+
+    Called while the widget paints: by CurvoObject::draw() for every connecting line
+    segment (weight 1), and by subclasses that draw lines of their own. Not for
+    application code.
 */
 void CurvoWidget::maskAlongLine(const QPointF &p1, const QPointF &p2, float fvalue)
 {
@@ -487,6 +515,11 @@ void CurvoWidget::maskAlongLine(const QPointF &p1, const QPointF &p2, float fval
     plot mask, searching in half-label steps around the point, and raises the mask under
     it by 1. A label that ends up more than 20 pixels from its point gets a rounded box
     and a line to the point. Nothing happens for a point outside the plot area.
+
+    Called by CurvoObject::draw() for every labelled point in the plot area, with the
+    widget's painter during its paint event and the pen set to the object's label pen;
+    a subclass or a CurvoObject drawn by hand may call it the same way. Not for application
+    code: outside a paint there is no painter on the widget. See \ref drawing-point-labels.
 */
 void CurvoWidget::placeLabel(QPainter *painter, CurvoPoint *pp)
 {
@@ -500,7 +533,7 @@ void CurvoWidget::placeLabel(QPainter *painter, CurvoPoint *pp)
     \reimp
     Answers every tool-tip event itself: while point tool-tips are on, shows the label of
     the first point within 4 pixels (Manhattan distance) of the pointer. The widget's own
-    toolTip text is never shown. Other events go to QFrame::event().
+    toolTip text is never shown. Other events go to QFrame::event(). Called by Qt.
 */
 bool CurvoWidget::event(QEvent *e)
 {
@@ -522,7 +555,8 @@ bool CurvoWidget::event(QEvent *e)
 /*!
     Returns the points whose mapped position, rounded to whole pixels, lies within a
     Manhattan distance of 4 of \a p (plot-area pixels), in the order of the objects and of
-    their points. The points stay owned by their objects.
+    their points. The points stay owned by their objects. Called by event() for tool-tips;
+    a subclass may call it to answer clicks.
 */
 QList<CurvoPoint *> CurvoWidget::pointsUnderPoint(const QPoint &p) const
 {
@@ -534,7 +568,9 @@ QList<CurvoPoint *> CurvoWidget::pointsUnderPoint(const QPoint &p) const
     and axis titles onto \a p, which is translated to the plot area's top-left corner.
     The top and right axes follow the secondary limits while these are valid. Leaves the
     painter with a pen of the foreground colour, no brush and its font 2 points smaller.
-    Reimplement it to draw a frame of another kind.
+
+    Called by paintEvent() after the plot objects, with clipping off; reimplement it in a
+    subclass to draw a frame of another kind. The rules it draws by are in \ref drawing.
 */
 void CurvoWidget::drawAxes(QPainter *p)
 {

@@ -67,6 +67,7 @@ public:
     QColor gridColor() const;
     void setGridColor(const QColor &gc);
     bool isGridShown() const;
+    void setGrid(bool show);
     bool isObjectToolTipShown() const;
     bool antialiasing() const;
     void setAntialiasing(bool b);
