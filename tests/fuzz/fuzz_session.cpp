@@ -122,7 +122,11 @@ void Session::one(uint8_t op)
     }
     case 5: {
         const uint8_t bits = in.byte();
-        w->setShowGrid(bits & 1);
+        // setGrid is the plain setter uic calls; both must agree.
+        if (bits & 8)
+            w->setGrid(bits & 1);
+        else
+            w->setShowGrid(bits & 1);
         w->setAntialiasing(bits & 2);
         w->setObjectToolTipShown(bits & 4);
         CHECK(w->isGridShown() == bool(bits & 1) && w->antialiasing() == bool(bits & 2)
