@@ -59,11 +59,11 @@ refimages: deps
 	done
 
 # Fuzzes the public API with clang's libFuzzer in build/fuzz for FUZZ_SECONDS (default 600)
-# with FUZZ_JOBS parallel workers (default 1); new inputs are merged into tests/fuzz/corpus.
+# with FUZZ_JOBS parallel workers (default: one per processor, as scripts/fuzz.sh counts
+# them); new inputs are merged into tests/fuzz/corpus.
 FUZZ_SECONDS ?= 600
-FUZZ_JOBS ?= 1
 fuzz: deps
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh
+	FUZZ_SECONDS=$(FUZZ_SECONDS) $(if $(FUZZ_JOBS),FUZZ_JOBS=$(FUZZ_JOBS)) scripts/fuzz.sh
 
 # API documentation (Doxygen); undocumented public API fails the build.
 docs: deps

@@ -76,6 +76,7 @@ public:
     void setTheme(Theme theme);
     void applyPalette(const QPalette &palette);
     bool isGridShown() const;
+    void setGrid(bool show);
     bool isObjectToolTipShown() const;
     bool antialiasing() const;
     void setAntialiasing(bool b);

@@ -1,7 +1,6 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 
-#include "curvoobject.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -205,17 +204,17 @@ bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) cons
         // The paint sequence of paintEvent() on another device, with the plot area that a
         // widget of the picture's size would have. The plot area and the plot mask are the
         // widget's again afterwards, so that its tool-tips and its next paint are unaffected.
-        CurvoWidget *self = const_cast<CurvoWidget *>(this);
-        const PlotPainter paint = [this, self, &pixels](QPainter *painter) {
-            const QRect savedArea = d->pixRect;
-            const QImage savedMask = d->plotMask;
+        const PlotPainter paint = [this, &pixels](QPainter *painter) {
+            const QRect savedArea = d->m_pixRect;
+            const CurvoPlotMask savedMask = d->m_mask;
             const QRect contents = contentsRect();
             const qint64 w = qint64(pixels.width()) - (width() - contents.width()) - leftPadding()
                     - rightPadding();
             const qint64 h = qint64(pixels.height()) - (height() - contents.height()) - topPadding()
                     - bottomPadding();
             const qint64 limit = MaxSaveExtent;
-            d->pixRect = QRect(0, 0, int(qBound(-limit, w, limit)), int(qBound(-limit, h, limit)));
+            d->m_pixRect = QRect(0, 0, int(qBound(-limit, w, limit)), int(qBound(-limit, h, limit)));
+            d->updateMapping();
 
             // What QPainter::begin() takes from a widget.
             painter->setFont(font());
@@ -225,17 +224,11 @@ bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) cons
             painter->setRenderHint(QPainter::Antialiasing, antialiasing());
 
             painter->fillRect(QRect(QPoint(0, 0), pixels), backgroundColor());
-            painter->translate(leftPadding() + 0.5, topPadding() + 0.5);
-            painter->setClipRect(d->pixRect, Qt::ReplaceClip);
-            painter->setClipping(true);
-            self->resetPlotMask();
-            for (CurvoObject *o : qAsConst(d->objectList))
-                o->draw(painter, self);
-            painter->setClipping(false);
-            self->drawAxes(painter);
+            d->paintPlot(painter);
 
-            d->pixRect = savedArea;
-            d->plotMask = savedMask;
+            d->m_pixRect = savedArea;
+            d->updateMapping();
+            d->m_mask = savedMask;
         };
         if (imageFormatName(format))
             written = writeRaster(&file, format, pixels, layoutDpi, fileDpi, paint);

@@ -12,6 +12,7 @@
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
 #include "qtcompat.h"
+#include "testsupport.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -31,19 +32,14 @@
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::Inf;
+using TestSupport::NaN;
 constexpr double Denormal = std::numeric_limits<double>::denorm_min();
 
 const QColor DataColor(Qt::red);       // every pen and brush of the plot object
 const QColor AxisColor(Qt::white);     // the widget's foreground: axis lines, ticks, tick labels
 
-QFont fixedFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
-    return f;
-}
+using TestSupport::fixedFont;
 
 class Widget : public CurvoWidget
 {
@@ -101,7 +97,7 @@ struct Plot
         return n;
     }
 
-    const QImage &mask() const { return CurvoWidgetPrivateAccess::get(&w)->plotMask; }
+    const QImage &mask() const { return CurvoWidgetPrivateAccess::get(&w)->m_mask.image(); }
 
     Widget w;
     PaintRecorder rec{QSize(160, 110)};
