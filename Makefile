@@ -73,17 +73,30 @@ refimages: deps
 	done
 
 # Fuzzes the public API with clang's libFuzzer in build/fuzz for FUZZ_SECONDS (default 600)
-# with FUZZ_JOBS parallel workers (default 1); new inputs are merged into tests/fuzz/corpus.
+# with FUZZ_JOBS parallel workers (default: one per processor, as scripts/fuzz.sh counts
+# them); new inputs are merged into tests/fuzz/corpus.
 FUZZ_SECONDS ?= 600
-FUZZ_JOBS ?= 1
 fuzz: deps
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh
+	FUZZ_SECONDS=$(FUZZ_SECONDS) $(if $(FUZZ_JOBS),FUZZ_JOBS=$(FUZZ_JOBS)) scripts/fuzz.sh
 
 # API documentation (Doxygen); undocumented public API fails the build.
 docs: deps
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev --target docs
 	@echo "API documentation: build/dev/docs/api/html/index.html"
+
+# Installs the library, its headers, CMake package, pkg-config file, the Designer plug-in
+# and the gallery under PREFIX (default /usr/local), from an optimised build without the
+# tests in build/install-qt$(QT); QT=6 installs the Qt 6 build. A prefix the user owns
+# needs no sudo; for a system prefix run `sudo make install` or install into a DESTDIR.
+PREFIX ?= /usr/local
+QT ?= 5
+install:
+	cmake -S . -B build/install-qt$(QT) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_INSTALL_PREFIX="$(abspath $(PREFIX))" -DCURVO_QT_MAJOR_VERSION=$(QT) -DBUILD_TESTING=OFF \
+	    >/dev/null
+	cmake --build build/install-qt$(QT) -j$(JOBS)
+	cmake --install build/install-qt$(QT)
 
 clean:
 	rm -rf build

@@ -5,7 +5,6 @@
 
 class QComboBox;
 class QVBoxLayout;
-class CurvoObject;
 class CurvoWidget;
 
 /// The gallery's main window: a selector of six sample plots above a CurvoWidget.
@@ -23,8 +22,6 @@ private:
     QVBoxLayout *vlay;
     QComboBox *PlotSelector;
     CurvoWidget *plot;
-    CurvoObject *po1;
-    CurvoObject *po2;
 };
 
 #endif // GALLERY_WINDOW_H

@@ -6,7 +6,7 @@
 # to build/fuzz/artifacts/ and make the script fail.
 #
 #   FUZZ_SECONDS  run time in seconds (default 600)
-#   FUZZ_JOBS     parallel fuzzing processes (default 1)
+#   FUZZ_JOBS     parallel fuzzing processes (default: the machine's processors, nproc)
 #   FUZZ_CXX      the clang++ to build with (default clang++)
 #   FUZZ_MERGE    0 to leave tests/fuzz/corpus alone (default 1)
 set -euo pipefail
@@ -17,7 +17,7 @@ corpus=$root/tests/fuzz/corpus
 scratch=$build/corpus
 artifacts=$build/artifacts
 seconds=${FUZZ_SECONDS:-600}
-jobs=${FUZZ_JOBS:-1}
+jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 1)}
 cxx=${FUZZ_CXX:-clang++}
 merge=${FUZZ_MERGE:-1}
 

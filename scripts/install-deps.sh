@@ -5,9 +5,11 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config
-    qtbase5-dev qttools5-dev qttools5-dev-tools
+    qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
     # The Qt 6 build: Qt 6's UiTools package needs the CMake files of Qt6OpenGL as well.
-    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev qt6-svg-dev
+    # The export tests read PDF files back with pdftotext and pdftoppm.
+    poppler-utils
     # DejaVu Sans for pictures; URW Gothic for label tests that need whole-pixel metrics.
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool x11-apps imagemagick

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Renders the gallery's six plots anew into docs/images/ (make pictures); git diff shows
-# what changed.
+# Renders the gallery's six plots and the pictures of the small examples (examples/*/,
+# docs/images/example-<name>.png) anew into docs/images/ (make pictures); git diff shows
+# what changed. Everything is drawn offscreen: no display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset dev >/dev/null
-cmake --build --preset dev -j"$(nproc)" --target curvogallery-shots
+cmake --build --preset dev -j"$(nproc)" --target curvogallery-shots curvo-examples
 build/dev/examples/curvogallery-shots docs/images
+for example in build/dev/examples/example-*; do
+    [ -f "$example" ] && [ -x "$example" ] || continue
+    name=$(basename "$example")
+    QT_QPA_PLATFORM=offscreen "$example" "docs/images/$name.png"
+    echo "pictures: docs/images/$name.png"
+done

@@ -4,25 +4,26 @@
 
 #include <cmath>
 
+/// \cond PRIVATE
 class CurvoAxis::Private
 {
 public:
-    Private(CurvoAxis *owner, const QString &label)
-        : q(owner), m_visible(true), m_showTickLabels(false), m_labelFmt('g'), m_label(label),
+    explicit Private(const QString &label)
+        : m_visible(true), m_showTickLabels(false), m_labelFmt('g'), m_label(label),
           m_labelFieldWidth(0), m_labelPrec(-1)
     {
     }
 
-    CurvoAxis *const q;
     bool m_visible : 1;
     bool m_showTickLabels : 1;
     char m_labelFmt;
     QString m_label;
     int m_labelFieldWidth;
     int m_labelPrec;
-    QList<double> m_MajorTickMarks;
-    QList<double> m_MinorTickMarks;
+    QList<double> m_majorTickMarks;
+    QList<double> m_minorTickMarks;
 };
+/// \endcond
 
 /*!
     \class CurvoAxis
@@ -30,11 +31,22 @@ public:
 
     The widget owns its four axes and reaches them through CurvoWidget::axis(). An axis
     draws nothing and never repaints: changes show at the widget's next paint.
+
+    Application code changes an axis through CurvoWidget::axis(): its visibility, tick
+    labels, title and tick label format. The widget creates the axes and computes their
+    tick marks; see \ref drawing-ticks and \ref drawing-labels for how they are drawn.
 */
 
-/*! Creates a visible axis titled \a label, without tick labels, formatting with \c 'g'. */
+/*!
+    Creates a visible axis titled \a label, without tick labels, formatting with \c 'g'.
+
+    Called by CurvoWidget, which creates its four axes itself and then shows the tick
+    labels of its left and bottom axes: those two have tick labels by default, the right
+    and top axes not. Application code reaches the widget's axes through
+    CurvoWidget::axis() and has no need to create one.
+*/
 CurvoAxis::CurvoAxis(const QString &label)
-    : d(new Private(this, label))
+    : d(new Private(label))
 {
 }
 
@@ -152,11 +164,16 @@ QString CurvoAxis::tickLabel(double val) const
     intervals between two of them; only marks inside the range, both ends included, are
     kept. A length that is not a positive finite number, or a start that is not finite,
     leaves both lists empty.
+
+    Called by CurvoWidget whenever its limits change (the left and bottom axes from the
+    primary range, the right and top axes from the secondary one while it is set). An
+    application that calls it on a widget's axis sees its marks replaced at the next
+    change of limits.
 */
 void CurvoAxis::setTickMarks(double x0, double length)
 {
-    d->m_MajorTickMarks.clear();
-    d->m_MinorTickMarks.clear();
+    d->m_majorTickMarks.clear();
+    d->m_minorTickMarks.clear();
 
     if (!(length > 0.0) || !qIsFinite(length) || !qIsFinite(x0))
         return;
@@ -205,11 +222,11 @@ void CurvoAxis::setTickMarks(double x0, double length)
     for (int i = 0; i <= NumMajorTicks + 1; ++i) {
         const double xmaj = Tick0 + i * TickDistance;
         if (x0 <= xmaj && xmaj <= end)
-            d->m_MajorTickMarks.append(xmaj);
+            d->m_majorTickMarks.append(xmaj);
         for (int j = 1; j < NumMinorTicks; ++j) {
             const double xmin = xmaj + TickDistance * j / NumMinorTicks;
             if (x0 <= xmin && xmin <= end)
-                d->m_MinorTickMarks.append(xmin);
+                d->m_minorTickMarks.append(xmin);
         }
     }
 }
@@ -217,11 +234,11 @@ void CurvoAxis::setTickMarks(double x0, double length)
 /*! Returns the major tick mark positions in data units, ascending. */
 QList<double> CurvoAxis::majorTickMarks() const
 {
-    return d->m_MajorTickMarks;
+    return d->m_majorTickMarks;
 }
 
 /*! Returns the minor tick mark positions in data units, ascending. */
 QList<double> CurvoAxis::minorTickMarks() const
 {
-    return d->m_MinorTickMarks;
+    return d->m_minorTickMarks;
 }

@@ -1,6 +1,7 @@
 #include "curvoobject.h"
 
 #include "curvonumeric_p.h"
+#include "curvoplotmask_p.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
 
@@ -11,6 +12,7 @@
 
 using namespace CurvoNumeric;
 
+/// \cond PRIVATE
 class CurvoObject::Private
 {
 public:
@@ -32,6 +34,7 @@ public:
     QPen labelPen;
     QBrush brush;
     QBrush barBrush;
+    QString name; // what a legend or a caller shows for the data set; empty by default
 };
 
 namespace {
@@ -141,7 +144,7 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
             bar = QRectF(QPointF(l, t), QPointF(r, bt));
         }
         painter->drawRect(bar);
-        pw->maskRect(bar, 0.25f);
+        pw->maskRect(bar, CurvoPlotMask::BarWeight);
     }
 }
 
@@ -161,7 +164,7 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
                     || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
             if (!far || clipFar(a, b, area))
                 painter->drawLine(QLineF(a, b));
-            pw->maskAlongLine(prev, cur, 1.0f);
+            pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
@@ -182,7 +185,7 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         if (!roundsInto(area, c))
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
-        pw->maskRect(square, 2.0f);
+        pw->maskRect(square, CurvoPlotMask::MarkerWeight);
         if (!penSet) {
             painter->setPen(pen);
             painter->setBrush(brush);
@@ -237,6 +240,8 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     }
 }
 
+/// \endcond
+
 /*!
     \class CurvoObject
     \brief One data set of a CurvoWidget: an ordered list of points and the style they are
@@ -245,6 +250,10 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     An object draws markers, connecting lines, bars or any combination of them, each with
     its own pen and brush. It owns its points from the moment they are added. It has no
     signals: after changing an object that is shown, call the widget's update().
+
+    Application code creates objects, fills them with points, styles them and hands them
+    to CurvoWidget::addPlotObject(); every function here is for it, except draw(), which
+    the widget's paint event calls. How the passes are drawn is told in \ref drawing.
 */
 
 /*!
@@ -407,6 +416,21 @@ void CurvoObject::setBarBrush(const QBrush &b)
     d->barBrush = b;
 }
 
+/*!
+    Returns the name of the data set, empty by default. The name is not drawn by the
+    object itself; it is there for a legend or for the caller's own bookkeeping.
+*/
+QString CurvoObject::name() const
+{
+    return d->name;
+}
+
+/*! Sets the name of the data set to \a name; any text is kept as it is. */
+void CurvoObject::setName(const QString &name)
+{
+    d->name = name;
+}
+
 /*! Returns the points in order; they stay owned by the object. */
 QList<CurvoPoint *> CurvoObject::points() const
 {
@@ -454,6 +478,11 @@ void CurvoObject::clearPoints()
     Draws the object with \a painter onto the widget \a pw: first its bars, then its
     connecting lines, then its markers, raising \a pw's plot mask under each, and finally
     its labels through CurvoWidget::placeLabel(). Leaves the painter's pen at labelPen().
+
+    Called by the widget's paint event for every object in its list, with its own painter,
+    translated to the plot area and clipped to it. Application code does not call it; a
+    CurvoWidget subclass that paints by itself may, with a painter begun on that widget
+    during its paint event.
 */
 void CurvoObject::draw(QPainter *painter, CurvoWidget *pw)
 {

@@ -73,6 +73,9 @@ public:
     const QBrush barBrush() const;
     void setBarBrush(const QBrush &b);
 
+    QString name() const;
+    void setName(const QString &name);
+
     QList<CurvoPoint *> points() const;
     void addPoint(const QPointF &p, const QString &label = QString(), double barWidth = 0.0);
     void addPoint(CurvoPoint *p);

@@ -1,5 +1,6 @@
 #include "curvopoint.h"
 
+/// \cond PRIVATE
 class CurvoPoint::Private
 {
 public:
@@ -13,6 +14,7 @@ public:
     QString label;
     double barWidth;
 };
+/// \endcond
 
 /*!
     \class CurvoPoint
@@ -21,6 +23,9 @@ public:
     Points are plain values without signals: a change to a point that is already shown
     appears at the widget's next repaint, which the application asks for with
     CurvoWidget::update(). A point added to a CurvoObject is owned by that object.
+
+    Application code creates points (or lets CurvoObject::addPoint() create them) and
+    changes them; CurvoObject::draw(), label placement and tool-tips read them.
 */
 
 /*! Creates a point at (0, 0) with a null label and a bar width of 0. */

@@ -11,6 +11,7 @@
 #include <QtWidgets/QFrame>
 
 class QPainter;
+class QPalette;
 class CurvoAxis;
 class CurvoObject;
 class CurvoPoint;
@@ -36,6 +37,12 @@ public:
         BottomAxis = 1, ///< the bottom axis: primary x range
         RightAxis = 2,  ///< the right axis: secondary y range when one is set
         TopAxis = 3     ///< the top axis: secondary x range when one is set
+    };
+
+    enum Theme : int {
+        ClassicTheme = 0, ///< black background, white foreground, gray grid: the default
+        LightTheme = 1,   ///< white background, black foreground, light gray grid
+        DarkTheme = 2     ///< near-black background, light gray foreground, dark gray grid
     };
 
     explicit CurvoWidget(QWidget *parent = nullptr);
@@ -66,7 +73,10 @@ public:
     void setForegroundColor(const QColor &fg);
     QColor gridColor() const;
     void setGridColor(const QColor &gc);
+    void setTheme(Theme theme);
+    void applyPalette(const QPalette &palette);
     bool isGridShown() const;
+    void setGrid(bool show);
     bool isObjectToolTipShown() const;
     bool antialiasing() const;
     void setAntialiasing(bool b);
@@ -80,6 +90,8 @@ public:
     void setTopPadding(int padding);
     void setBottomPadding(int padding);
     void setDefaultPaddings();
+
+    bool save(const QString &fileName, const QSize &size = QSize(), int dpi = 0) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -2,21 +2,21 @@
 #define CURVOWIDGET_P_H
 
 //
-//  W A R N I N G
-//  -------------
+//  W A R N I N G: not part of the public API; it may change without notice.
 //
-// This file is not part of the Curvo API. It exists for the library's own files and for
-// its tests, and may change from version to version without notice.
+// The widget's record exists for the library's own files and for its tests.
 //
 
 #include "curvowidget.h"
 
-#include <QtGui/QImage>
+#include "curvomapping_p.h"
+#include "curvoplotmask_p.h"
 
 #include <array>
 
 class CurvoAxis;
 class CurvoObject;
+class QPainter;
 
 class CURVO_EXPORT CurvoWidget::Private
 {
@@ -24,40 +24,39 @@ public:
     explicit Private(CurvoWidget *owner);
     ~Private();
 
+    static QRectF normalisedRange(double x1, double x2, double y1, double y2);
     void calcDataRectLimits(double x1, double x2, double y1, double y2);
-    float rectCost(const QRectF &r) const;
+    void updateMapping();
+    bool hasSecondaryRange() const;
+    // Everything a paint draws after the background, into the current plot area; shared by
+    // paintEvent() and save(), so that a saved picture is the widget's picture.
+    void paintPlot(QPainter *p);
 
     // Padding of one side: the stored value, or the automatic one while it is negative.
     int effectivePadding(int stored, Axis side) const;
-    // The data rectangle that maps into reach pixels around the plot-area position p, when
-    // the mapping is regular enough for that to be exact; valid is false otherwise.
-    struct PixelWindow
-    {
-        bool valid = false;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    };
-    PixelWindow dataWindow(const QPoint &p, double reach) const;
-    // Adds value to every mask pixel of r, which must lie inside the mask.
-    void raiseMask(const QRect &r, int value);
 
-    CurvoWidget *const q;
-    QColor cBackground;
-    QColor cForeground;
-    QColor cGrid;
-    bool showGrid;
-    bool showObjectToolTip;
-    bool useAntialias;
-    bool autoDelete;
-    int leftPadding;
-    int rightPadding;
-    int topPadding;
-    int bottomPadding;
-    std::array<CurvoAxis *, 4> axes;
-    QList<CurvoObject *> objectList;
-    QRectF dataRect;
-    QRectF secondDataRect;
-    QRect pixRect;
-    QImage plotMask;
+    CurvoWidget *const q; // for the paddings that place the plot area
+    QColor m_background;
+    QColor m_foreground;
+    QColor m_gridColor;
+    bool m_showGrid;
+    bool m_showObjectToolTip;
+    bool m_antialias;
+    bool m_autoDelete;
+    int m_leftPadding;
+    int m_rightPadding;
+    int m_topPadding;
+    int m_bottomPadding;
+    std::array<CurvoAxis *, 4> m_axes;
+    QList<CurvoObject *> m_objects;
+    QRectF m_dataRect;
+    QRectF m_secondDataRect;
+    QRect m_pixRect;
+    // Built from the three above and the paddings by updateMapping() alone; the secondary
+    // one is the primary while no valid secondary range is set.
+    CurvoMapping m_mapping;
+    CurvoMapping m_secondaryMapping;
+    CurvoPlotMask m_mask;
 };
 
 // Reaches a widget's private record; used by the tests.

@@ -7,9 +7,25 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
+#include <QtCore/QRect>
+#include <QtCore/QStringList>
+#include <QtGui/QFont>
 #include <QtGui/QImage>
 
+#include <limits>
+
 namespace TestSupport {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// DejaVu Sans at a pixel size, so that text measures the same on every screen resolution.
+inline QFont fixedFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    return f;
+}
 
 // Mask counts (red channels) keyed by (row, column), so that they list row by row; pixels
 // with a count of 0 are left out.
@@ -22,6 +38,23 @@ inline Counts countsOf(const QImage &mask)
         for (int x = 0; x < mask.width(); ++x)
             if (const int c = qRed(mask.pixel(x, y)))
                 out[qMakePair(y, x)] = c;
+    return out;
+}
+
+// Adds v to the counts of every pixel of r.
+inline void addCounts(Counts &c, const QRect &r, int v)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            c[qMakePair(y, x)] += v;
+}
+
+// "x,y=count" per pixel: QCOMPARE then names the first pixel that differs.
+inline QStringList describe(const Counts &c)
+{
+    QStringList out;
+    for (auto it = c.cbegin(); it != c.cend(); ++it)
+        out << QStringLiteral("%1,%2=%3").arg(it.key().second).arg(it.key().first).arg(it.value());
     return out;
 }
 

@@ -12,8 +12,11 @@
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
 #include "qtcompat.h"
+#include "testsupport.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QHelpEvent>
@@ -29,19 +32,14 @@
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::Inf;
+using TestSupport::NaN;
 constexpr double Denormal = std::numeric_limits<double>::denorm_min();
 
 const QColor DataColor(Qt::red);       // every pen and brush of the plot object
 const QColor AxisColor(Qt::white);     // the widget's foreground: axis lines, ticks, tick labels
 
-QFont fixedFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
-    return f;
-}
+using TestSupport::fixedFont;
 
 class Widget : public CurvoWidget
 {
@@ -99,7 +97,7 @@ struct Plot
         return n;
     }
 
-    const QImage &mask() const { return CurvoWidgetPrivateAccess::get(&w)->plotMask; }
+    const QImage &mask() const { return CurvoWidgetPrivateAccess::get(&w)->m_mask.image(); }
 
     Widget w;
     PaintRecorder rec{QSize(160, 110)};
@@ -128,6 +126,8 @@ private Q_SLOTS:
     void toolTipExtremes();
     void manyPoints_data();
     void manyPoints();
+    void saveArguments_data();
+    void saveArguments();
 };
 
 void TestBadInput::initTestCase()
@@ -588,6 +588,88 @@ void TestBadInput::manyPoints()
         QVERIFY(columnRaised(0));
         QVERIFY(columnRaised(mask.width() - 1));
     }
+}
+
+void TestBadInput::saveArguments_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("name"); // in a fresh folder that holds the folder "dir.png"
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("saved");
+
+    const Edit none = [](Setup &) {};
+    const Edit nanLimits = [](Setup &s) {
+        s.widgetCalls = [](Widget &w) { w.setLimits(NaN, 1.0, -Inf, Inf); };
+    };
+    const Edit hugePaddings = [](Setup &s) {
+        s.widgetCalls = [](Widget &w) {
+            w.setLeftPadding(INT_MAX);
+            w.setTopPadding(INT_MAX);
+        };
+    };
+    const Edit emptyWidget = [](Setup &s) { s.widgetSize = QSize(0, 0); };
+    QTest::newRow("default size and dpi") << none << QStringLiteral("p.png") << QSize() << 0 << true;
+    QTest::newRow("negative size: the widget's") << none << QStringLiteral("p.png") << QSize(-5, 30) << 0 << true;
+    QTest::newRow("zero width") << none << QStringLiteral("p.png") << QSize(0, 30) << 0 << false;
+    QTest::newRow("zero size") << none << QStringLiteral("p.svg") << QSize(0, 0) << 0 << false;
+    QTest::newRow("one pixel") << none << QStringLiteral("p.pdf") << QSize(1, 1) << 0 << true;
+    QTest::newRow("largest side") << none << QStringLiteral("p.svg") << QSize(32767, 1) << 0 << true;
+    QTest::newRow("side too long") << none << QStringLiteral("p.svg") << QSize(32768, 1) << 0 << false;
+    QTest::newRow("int max size") << none << QStringLiteral("p.pdf") << QSize(INT_MAX, INT_MAX) << 0 << false;
+    QTest::newRow("raster too large") << none << QStringLiteral("p.bmp") << QSize(20000, 20000) << 0 << false;
+    QTest::newRow("dpi 1") << none << QStringLiteral("p.pdf") << QSize() << 1 << true;
+    QTest::newRow("dpi 10000") << none << QStringLiteral("p.svg") << QSize() << 10000 << true;
+    // 10 pixels at 10000 dpi are 0.072 points, a tenth of a pixel at the widget's resolution.
+    QTest::newRow("page below a point") << none << QStringLiteral("p.pdf") << QSize(10, 10) << 10000 << false;
+    QTest::newRow("drawing below a pixel") << none << QStringLiteral("p.svg") << QSize(10, 10) << 10000 << false;
+    QTest::newRow("dpi negative") << none << QStringLiteral("p.png") << QSize() << -1 << false;
+    QTest::newRow("dpi int min") << none << QStringLiteral("p.pdf") << QSize() << INT_MIN << false;
+    QTest::newRow("dpi huge") << none << QStringLiteral("p.jpg") << QSize() << INT_MAX << false;
+    QTest::newRow("empty name") << none << QString() << QSize() << 0 << false;
+    QTest::newRow("suffix only") << none << QStringLiteral(".png") << QSize() << 0 << true;
+    QTest::newRow("blank stem") << none << QStringLiteral("   .svg") << QSize() << 0 << true;
+    QTest::newRow("unicode name") << none << QStringLiteral("\u56f3 \u00e9.pdf") << QSize() << 0 << true;
+    QTest::newRow("trailing dot") << none << QStringLiteral("p.png.") << QSize() << 0 << false;
+    QTest::newRow("folder as name") << none << QStringLiteral("dir.png") << QSize() << 0 << false;
+    QTest::newRow("trailing slash") << none << QStringLiteral("p.png/") << QSize() << 0 << false;
+    QTest::newRow("missing folder") << none << QStringLiteral("no/such/p.png") << QSize() << 0 << false;
+    QTest::newRow("not finite limits") << nanLimits << QStringLiteral("p.svg") << QSize() << 0 << true;
+    QTest::newRow("huge paddings") << hugePaddings << QStringLiteral("p.png") << QSize() << 0 << true;
+    QTest::newRow("empty widget, default size") << emptyWidget << QStringLiteral("p.png") << QSize() << 0 << false;
+    QTest::newRow("empty widget, a size") << emptyWidget << QStringLiteral("p.pdf") << QSize(50, 40) << 96 << true;
+}
+
+// Saving checks its arguments before it writes anything and copes with any state of the
+// plot; afterwards the widget paints exactly as before.
+void TestBadInput::saveArguments()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(int, dpi);
+    QFETCH(bool, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dir.png")));
+    const QString file = name.isEmpty() ? QString() : dir.filePath(name);
+    Setup setup;
+    edit(setup);
+    Plot plot(setup);
+    plot.paint();
+    const QRect area = plot.w.pixRect();
+    const QStringList painted = plot.rec.kinds();
+    if (!saved)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^CurvoWidget::save: ")));
+    QCOMPARE(plot.w.save(file, size, dpi), saved);
+    if (saved)
+        QVERIFY(QFileInfo(file).isFile() && QFileInfo(file).size() > 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), saved ? 1 : 0);
+
+    QCOMPARE(plot.w.pixRect(), area);
+    plot.paint();
+    QCOMPARE(plot.rec.kinds(), painted);
 }
 
 QTEST_MAIN(TestBadInput)

@@ -559,7 +559,8 @@ void TestCurvoAxes::secondaryLimitsMoveTopAndRight()
 
     // Secondary limits of no height are not valid: the top and right marks (still those of
     // the secondary range) are then placed on the primary range.
-    CurvoWidgetPrivateAccess::get(&w)->secondDataRect = QRectF(0, 0, 5, 0);
+    CurvoWidgetPrivateAccess::get(&w)->m_secondDataRect = QRectF(0, 0, 5, 0);
+    CurvoWidgetPrivateAccess::get(&w)->updateMapping();
     const QVector<Expected> topOnPrimary =
         axisItems(CurvoWidget::TopAxis, 100, 50,
                   {{10, QStringLiteral("1")}, {20, QStringLiteral("2")},
@@ -756,8 +757,10 @@ void TestCurvoAxes::degenerateLimits()
     setUp(w);
     w.setShowGrid(true);
     w.setLimits(limits.x(), limits.x() + limits.width(), limits.y(), limits.y() + limits.height());
-    if (force)
-        CurvoWidgetPrivateAccess::get(&w)->dataRect = dataRect;
+    if (force) {
+        CurvoWidgetPrivateAccess::get(&w)->m_dataRect = dataRect;
+        CurvoWidgetPrivateAccess::get(&w)->updateMapping();
+    }
 
     const QVector<RecordedOp> ops = record(w);
     const QVector<RecordedOp> fg = linesOf(ops, Foreground);

@@ -1,4 +1,5 @@
 #include "curvoaxis.h"
+#include "testsupport.h"
 
 #include <QtTest/QtTest>
 
@@ -13,8 +14,8 @@ namespace {
 
 using Marks = QList<double>;
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::Inf;
+using TestSupport::NaN;
 
 // The whole numbers from first to last, leaving out the multiples of skip.
 Marks wholeNumbers(int first, int last, int skip)
@@ -335,3 +336,4 @@ void TestCurvoAxis::numberLabelIgnoresLocale()
 
 QTEST_APPLESS_MAIN(TestCurvoAxis)
 #include "tst_curvoaxis.moc"
+#include "testsupport.h"

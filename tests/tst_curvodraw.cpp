@@ -3,6 +3,7 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "renderedplot.h"
 #include "testsupport.h"
 #include "qtcompat.h"
 
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::Inf;
+using TestSupport::NaN;
 
 const QColor MarkerColor(Qt::red);
 const QColor LineColor(Qt::green);
@@ -27,12 +28,7 @@ const QColor LabelColor(Qt::yellow);
 const QColor BrushColor(Qt::cyan);
 const QColor BarBrushColor(Qt::magenta);
 
-QFont fixedFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
-    return f;
-}
+using TestSupport::fixedFont;
 
 // An object whose four pens and two brushes can be told apart, widths included.
 void styleApart(CurvoObject &o)
@@ -47,15 +43,9 @@ void styleApart(CurvoObject &o)
 
 // A 160 x 110 widget: default paddings leave a plot area of 100 x 50, and the limits
 // (0, 0, 10, 5) map data (x, y) to pixel (10 x, 50 - 10 y).
-struct Scene
+struct Scene : TestSupport::RenderedPlot
 {
-    Scene() : rec(QSize(160, 110))
-    {
-        w.resize(160, 110);
-        w.setLimits(0.0, 10.0, 0.0, 5.0);
-        w.render(&rec); // delivers the resize
-        rec.clear();
-    }
+    Scene() : RenderedPlot(QSize(160, 110)) { w.setLimits(0.0, 10.0, 0.0, 5.0); }
 
     void draw(CurvoObject &o)
     {
@@ -67,7 +57,6 @@ struct Scene
         brush = p.brush();
     }
 
-    QImage &mask() { return CurvoWidgetPrivateAccess::get(&w)->plotMask; }
     int count(int x, int y) { return qRed(mask().pixel(x, y)); }
 
     QVector<RecordedOp> drawnWith(const QColor &penColor) const
@@ -79,29 +68,16 @@ struct Scene
         return out;
     }
 
-    CurvoWidget w{nullptr};
-    PaintRecorder rec;
     QPen pen;     // the painter's pen and brush after draw()
     QBrush brush;
 };
 
 using TestSupport::Counts;
+using TestSupport::addCounts;
 using TestSupport::countsOf;
+using TestSupport::describe;
 
-void add(Counts &c, const QRect &r, int v)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            c[qMakePair(y, x)] += v;
-}
 
-QStringList describe(const Counts &c)
-{
-    QStringList out;
-    for (auto it = c.cbegin(); it != c.cend(); ++it)
-        out << QStringLiteral("%1,%2=%3").arg(it.key().second).arg(it.key().first).arg(it.value());
-    return out;
-}
 
 QStringList kinds(const QVector<RecordedOp> &ops)
 {
@@ -321,7 +297,7 @@ void TestCurvoDraw::lines()
     }
     Counts expected;
     for (const QPoint &p : qAsConst(masked))
-        add(expected, QRect(p, QSize(1, 1)), 1);
+        addCounts(expected, QRect(p, QSize(1, 1)), 1);
     QCOMPARE(describe(countsOf(s.mask())), describe(expected));
 }
 
@@ -415,7 +391,7 @@ void TestCurvoDraw::markers()
     // Whatever the style, the marker square enters the mask with 2; a label placed after
     // it may add 1 here and there.
     Counts markerOnly;
-    add(markerOnly, QRect(46, 21, 8, 8), 2);
+    addCounts(markerOnly, QRect(46, 21, 8, 8), 2);
     const Counts got = countsOf(s.mask());
     if (label.isEmpty()) {
         QCOMPARE(describe(got), describe(markerOnly));
@@ -495,8 +471,8 @@ void TestCurvoDraw::labelsWithoutPlotTypes()
     const QFontMetricsF fm(fixedFont(), &s.rec);
     const int flags = Qt::TextSingleLine | Qt::AlignCenter;
     Counts expected;
-    add(expected, QtCompat::pixelRect(fm.boundingRect(QRectF(20, 30, 1, 1), flags, QStringLiteral("A"))), 1);
-    add(expected, QtCompat::pixelRect(fm.boundingRect(QRectF(80, 30, 1, 1), flags, QStringLiteral("B"))), 1);
+    addCounts(expected, QtCompat::pixelRect(fm.boundingRect(QRectF(20, 30, 1, 1), flags, QStringLiteral("A"))), 1);
+    addCounts(expected, QtCompat::pixelRect(fm.boundingRect(QRectF(80, 30, 1, 1), flags, QStringLiteral("B"))), 1);
     QCOMPARE(describe(countsOf(s.mask())), describe(expected));
 }
 
@@ -535,8 +511,8 @@ void TestCurvoDraw::nonFinitePoints()
             QCOMPARE(labels, (QStringList{QStringLiteral("a"), QStringLiteral("e")}));
         } else {
             Counts expected;
-            add(expected, QRect(18, 28, 4, 4), 2);
-            add(expected, QRect(58, 28, 4, 4), 2);
+            addCounts(expected, QRect(18, 28, 4, 4), 2);
+            addCounts(expected, QRect(58, 28, 4, 4), 2);
             QCOMPARE(describe(countsOf(s.mask())), describe(expected));
         }
     }

@@ -28,11 +28,12 @@ struct Style
     double size;
     CurvoObject::PointStyle pointStyle;
     int types;
+    QString name;
 
     static Style of(const CurvoObject &o)
     {
         return {o.pen(), o.linePen(), o.barPen(), o.labelPen(), o.brush(), o.barBrush(),
-                o.size(), o.pointStyle(), int(o.plotTypes())};
+                o.size(), o.pointStyle(), int(o.plotTypes()), o.name()};
     }
 };
 
@@ -118,6 +119,7 @@ void TestCurvoObject::construction()
     QCOMPARE(o.pointStyle(), pointStyle);
     QCOMPARE(int(o.plotTypes()), int(type));
     QVERIFY(o.points().isEmpty());
+    QVERIFY(o.name().isEmpty());
 }
 
 void TestCurvoObject::penGettersReferToStoredPens()
@@ -178,6 +180,10 @@ void TestCurvoObject::settersChangeOneField_data()
     QTest::newRow("setPointStyle unknown")
             << ObjectAction([](CurvoObject &o) { o.setPointStyle(CurvoObject::PointStyle(-7)); })
             << StyleEdit([](Style &s) { s.pointStyle = CurvoObject::PointStyle(-7); });
+    // A name is kept exactly, blanks and all; it touches no part of the drawing style.
+    const QString blankName = QStringLiteral("  sin(x) \u00b2 ");
+    QTest::newRow("setName") << ObjectAction([=](CurvoObject &o) { o.setName(blankName); })
+                             << StyleEdit([=](Style &s) { s.name = blankName; });
 }
 
 void TestCurvoObject::settersChangeOneField()
@@ -203,6 +209,7 @@ void TestCurvoObject::settersChangeOneField()
     QCOMPARE(got.size, want.size);
     QCOMPARE(got.pointStyle, want.pointStyle);
     QCOMPARE(got.types, want.types);
+    QCOMPARE(got.name, want.name);
     QCOMPARE(o->points(), points);
 }
 

@@ -5,6 +5,7 @@
 #include "curvoobject.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
+#include "paintrecorder.h"
 #include "testsupport.h"
 #include "qtcompat.h"
 
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void pointsWithoutMarkersAnswer();
     void reachFollowsPaddingsAndFrame_data();
     void reachFollowsPaddingsAndFrame();
+    void answersWhereThePointIsPainted_data();
+    void answersWhereThePointIsPainted();
     void pointsUnderPointInListOrder();
     void searchMatchesEveryPointMapped_data();
     void searchMatchesEveryPointMapped();
@@ -286,12 +289,13 @@ void TestCurvoToolTip::reachFollowsPaddingsAndFrame_data()
     QTest::addColumn<QPoint>("centre");    // where the reach is centred, widget pixels
 
     // The data point (0, 1) maps to the plot area's corner (0, 0) whatever its size; the
-    // reach is measured from the paddings plus the frame width.
+    // reach is measured from the paddings, where the paint puts that corner, whatever the
+    // frame (which only makes the plot area smaller).
     QTest::newRow("no frame") << 0 << -1 << -1 << false << QPoint(40, 20);
-    QTest::newRow("frame 1") << 1 << -1 << -1 << false << QPoint(41, 21);
-    QTest::newRow("frame 3") << 3 << -1 << -1 << false << QPoint(43, 23);
+    QTest::newRow("frame 1") << 1 << -1 << -1 << false << QPoint(40, 20);
+    QTest::newRow("frame 10") << 10 << -1 << -1 << false << QPoint(40, 20);
     QTest::newRow("paddings 50, 5") << 0 << 50 << 5 << false << QPoint(50, 5);
-    QTest::newRow("frame 2, paddings 0") << 2 << 0 << 0 << false << QPoint(2, 2);
+    QTest::newRow("frame 10, paddings 0") << 10 << 0 << 0 << false << QPoint(0, 0);
     // The automatic left padding of a hidden axis is 20, read at the event.
     QTest::newRow("hidden left axis") << 0 << -1 << -1 << true << QPoint(20, 20);
 }
@@ -331,6 +335,44 @@ void TestCurvoToolTip::reachFollowsPaddingsAndFrame()
             QCOMPARE(QToolTip::text(), QStringLiteral("corner"));
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible() && QToolTip::text().isEmpty());
+    }
+}
+
+void TestCurvoToolTip::answersWhereThePointIsPainted_data()
+{
+    QTest::addColumn<int>("frame"); // line width of a plain box frame; 0: none
+    QTest::newRow("no frame") << 0;
+    QTest::newRow("frame 1") << 1;
+    QTest::newRow("frame 10") << 10;
+}
+
+// The marker's centre, as the paint engine receives it, is where its label answers, and
+// the position one frame width further (where a frame used to shift the reach) does not.
+void TestCurvoToolTip::answersWhereThePointIsPainted()
+{
+    QFETCH(int, frame);
+    if (frame > 0) {
+        plot->setFrameStyle(QFrame::Box | QFrame::Plain);
+        plot->setLineWidth(frame);
+    }
+    plot->addPlotObject(objectWith({{QPointF(0.5, 0.5), QStringLiteral("painted")}}));
+
+    PaintRecorder rec(plot->size());
+    plot->render(&rec);
+    const QVector<RecordedOp> markers = rec.ofKind(RecordedOp::Ellipse);
+    QCOMPARE(markers.size(), 1);
+    const QPointF centre = markers.front().mappedRect().center();
+    const QPoint painted(qFloor(centre.x()), qFloor(centre.y()));
+
+    sendToolTip(painted);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("painted"));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible() && QToolTip::text().isEmpty());
+
+    if (frame > 4) {
+        sendToolTip(painted + QPoint(frame, frame));
+        QVERIFY(!QToolTip::isVisible());
     }
 }
 

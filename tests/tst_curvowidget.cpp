@@ -4,6 +4,7 @@
 #include "curvoobject.h"
 #include "curvopoint.h"
 #include "curvowidget_p.h"
+#include "testsupport.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
@@ -22,8 +23,8 @@ namespace {
 
 using Marks = QList<double>;
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::Inf;
+using TestSupport::NaN;
 constexpr double TwoTo53 = 9007199254740992.0;
 
 // The tick marks an axis computes for a range, as the reference for the widget's axes.
@@ -951,7 +952,7 @@ void TestCurvoWidget::resetPlot()
 
     // Raise the plot mask so that its reset shows.
     w.maskRect(QRectF(10, 10, 20, 10), 3.0f);
-    const QImage &mask = CurvoWidgetPrivateAccess::get(&w)->plotMask;
+    const QImage &mask = CurvoWidgetPrivateAccess::get(&w)->m_mask.image();
     QCOMPARE(mask.size(), area.size());
     QVERIFY(qRed(mask.pixel(15, 15)) > 0);
 
@@ -968,7 +969,7 @@ void TestCurvoWidget::resetPlot()
     }
     QVERIFY(!w.axis(CurvoWidget::RightAxis)->areTickLabelsShown());
     QVERIFY(!w.axis(CurvoWidget::TopAxis)->areTickLabelsShown());
-    const QImage &cleared = CurvoWidgetPrivateAccess::get(&w)->plotMask;
+    const QImage &cleared = CurvoWidgetPrivateAccess::get(&w)->m_mask.image();
     QCOMPARE(cleared.size(), area.size());
     for (int y = 0; y < cleared.height(); ++y) {
         for (int x = 0; x < cleared.width(); ++x) {

@@ -99,7 +99,7 @@ QImage render(CurvoWidget &w, qreal ratio)
 
 QImage maskOf(const CurvoWidget &w)
 {
-    return CurvoWidgetPrivateAccess::get(&w)->plotMask;
+    return CurvoWidgetPrivateAccess::get(&w)->m_mask.image();
 }
 
 // Every aligned 2 x 2 block of device pixels is one logical pixel: how many of them are not

@@ -28,12 +28,12 @@ public:
     }
     using CurvoWidget::pointsUnderPoint;
 
-    QImage &mask() { return CurvoWidgetPrivateAccess::get(this)->plotMask; }
-    float cost(const QRectF &r) const { return CurvoWidgetPrivateAccess::get(this)->rectCost(r); }
+    QImage &mask() { return CurvoWidgetPrivateAccess::get(this)->m_mask.image(); }
+    float cost(const QRectF &r) const { return CurvoWidgetPrivateAccess::get(this)->m_mask.cost(r); }
 
     int raisedPixels() const
     {
-        const QImage &m = CurvoWidgetPrivateAccess::get(this)->plotMask;
+        const QImage &m = CurvoWidgetPrivateAccess::get(this)->m_mask.image();
         int n = 0;
         for (int y = 0; y < m.height(); ++y)
             for (int x = 0; x < m.width(); ++x)

@@ -1,8 +1,10 @@
 // A form laid out with CurvoWidget, built the two ways an application builds Designer's
-// forms: compiled by uic, and loaded at run time by QUiLoader through the plug-in.
+// forms: compiled by uic, and loaded at run time by QUiLoader through the plug-in; and a
+// hand-written form, which uic compiles to the standard setter names.
 
 #include "curvowidget.h"
 #include "ui_plotform.h"
+#include "ui_plotform_stdset.h"
 
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
@@ -29,19 +31,31 @@ void TestUiForm::loaderFindsThePlugin()
     QVERIFY(loader.availableWidgets().contains(QStringLiteral("CurvoWidget")));
 }
 
+enum class FormBuild { Uic, UicStandardSetters, Loader };
+Q_DECLARE_METATYPE(FormBuild)
+
 void TestUiForm::formSetsProperties_data()
 {
-    QTest::addColumn<bool>("atRunTime");
-    QTest::newRow("uic") << false;
-    QTest::newRow("QUiLoader") << true;
+    QTest::addColumn<FormBuild>("build");
+    QTest::addColumn<bool>("toolTips");
+    QTest::newRow("uic") << FormBuild::Uic << false;
+    // Without stdset="0" uic calls set<Property>(): setGrid(), not the WRITE setShowGrid().
+    // The form leaves objectToolTip out, since it has no setter of that name.
+    QTest::newRow("uic, standard setter names") << FormBuild::UicStandardSetters << true;
+    QTest::newRow("QUiLoader") << FormBuild::Loader << false;
 }
 
 void TestUiForm::formSetsProperties()
 {
-    QFETCH(bool, atRunTime);
+    QFETCH(FormBuild, build);
+    QFETCH(bool, toolTips);
     std::unique_ptr<QWidget> form;
-    Ui::PlotForm ui;
-    if (atRunTime) {
+    CurvoWidget *plot = nullptr;
+    // Each Ui struct lives only in the branch that sets it up: its pointers stay
+    // uninitialised until setupUi(), and an optimised build warns about any path that
+    // could read them before.
+    switch (build) {
+    case FormBuild::Loader: {
         QUiLoader loader;
         loader.clearPluginPaths();
         loader.addPluginPath(QStringLiteral(CURVOWIDGETS_DIR));
@@ -49,21 +63,34 @@ void TestUiForm::formSetsProperties()
         QVERIFY(file.open(QIODevice::ReadOnly));
         form.reset(loader.load(&file));
         QVERIFY2(form, qPrintable(loader.errorString()));
-    } else {
+        plot = form->findChild<CurvoWidget *>(QStringLiteral("plot"));
+        break;
+    }
+    case FormBuild::Uic: {
+        Ui::PlotForm ui;
         form.reset(new QWidget);
         ui.setupUi(form.get());
+        plot = form->findChild<CurvoWidget *>(QStringLiteral("plot"));
+        QCOMPARE(plot, ui.plot);
+        break;
+    }
+    case FormBuild::UicStandardSetters: {
+        Ui::PlotFormStdSet ui;
+        form.reset(new QWidget);
+        ui.setupUi(form.get());
+        plot = form->findChild<CurvoWidget *>(QStringLiteral("plot"));
+        QCOMPARE(plot, ui.plot);
+        break;
+    }
     }
 
-    auto *plot = form->findChild<CurvoWidget *>(QStringLiteral("plot"));
     QVERIFY(plot);
-    if (!atRunTime)
-        QCOMPARE(plot, ui.plot);
     QCOMPARE(plot->parentWidget(), form.get());
     QCOMPARE(plot->backgroundColor(), QColor(16, 32, 48));
     QCOMPARE(plot->foregroundColor(), QColor(255, 204, 0));
     QCOMPARE(plot->gridColor(), QColor(64, 128, 64));
     QCOMPARE(plot->isGridShown(), true);
-    QCOMPARE(plot->isObjectToolTipShown(), false);
+    QCOMPARE(plot->isObjectToolTipShown(), toolTips);
     // What the form does not mention keeps the widget's defaults.
     QCOMPARE(plot->dataRect(), QRectF(0, 0, 1, 1));
     QCOMPARE(plot->antialiasing(), false);

@@ -1,62 +1,35 @@
 #include "curvopoint.h"
 #include "curvowidget.h"
+#include "curvoplotmask_p.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "renderedplot.h"
 #include "testsupport.h"
 #include "qtcompat.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
-#include <QtGui/QFontInfo>
-#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
 #include <functional>
 #include <limits>
 
-using MaskBuilder = std::function<void(QImage &)>;
-Q_DECLARE_METATYPE(MaskBuilder)
-
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::Inf;
+using TestSupport::NaN;
 
 using TestSupport::Counts;
+using TestSupport::addCounts;
 using TestSupport::countsOf;
-
-// The counts that grew from before to after.
-Counts grown(const Counts &before, const Counts &after)
-{
-    Counts out;
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
-        if (const int d = it.value() - before.value(it.key()))
-            out[it.key()] = d;
-    return out;
-}
-
-void add(Counts &c, const QRect &r, int v)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            c[qMakePair(y, x)] += v;
-}
+using TestSupport::describe;
 
 Counts region(const QRect &r, int v)
 {
     Counts c;
-    add(c, r, v);
+    addCounts(c, r, v);
     return c;
-}
-
-// "x,y=count" per pixel: QCOMPARE then names the first pixel that differs.
-QStringList describe(const Counts &c)
-{
-    QStringList out;
-    for (auto it = c.cbegin(); it != c.cend(); ++it)
-        out << QStringLiteral("%1,%2=%3").arg(it.key().second).arg(it.key().first).arg(it.value());
-    return out;
 }
 
 // Writes counts straight into the mask, capped like the widget caps them.
@@ -69,92 +42,19 @@ void raise(QImage &mask, const QRect &r, int v)
 }
 
 // A widget with default paddings around a plot area of the given size, its resize delivered.
-struct Plot
+struct Plot : TestSupport::RenderedPlot
 {
-    explicit Plot(const QSize &area = QSize(100, 50)) : rec(area + QSize(60, 60))
-    {
-        w.resize(area + QSize(60, 60));
-        w.render(&rec);
-        rec.clear();
-    }
-    QImage &mask() { return CurvoWidgetPrivateAccess::get(&w)->plotMask; }
-    float cost(const QRectF &r) { return CurvoWidgetPrivateAccess::get(&w)->rectCost(r); }
-
-    CurvoWidget w{nullptr};
-    PaintRecorder rec;
+    explicit Plot(const QSize &area = QSize(100, 50)) : RenderedPlot(area + QSize(60, 60)) {}
 };
-
-// Label placement runs on a 200 x 100 plot area with limits (0, 0, 20, 10), so data (10, 5)
-// sits at pixel (100, 50). "eeee" in URW Gothic at 10 px measures 26 x 14 in Qt 5 and in
-// Qt 6 (which gives DejaVu Sans fractional ascents and descents): half-label steps of 13
-// and 7 whole pixels keep every candidate on the start rectangle's pixel grid, and moving
-// by one step uncovers exactly half of the start rectangle whichever way it goes.
-const QString Text = QStringLiteral("eeee");
-const QPointF LabelPos(100, 50);
-const QRectF StartRect(87.5, 43.5, 26, 14);
-
-// The label rectangle a steps right and b steps down of the start, and its pixels.
-QRectF cellRect(int a, int b)
-{
-    return StartRect.translated(13.0 * a, 7.0 * b);
-}
-QRect cell(int a, int b)
-{
-    return QRect(88 + 13 * a, 44 + 7 * b, 26, 14);
-}
-
-// What one step from the start uncovers below, above, left and right of the start rectangle.
-const QRect Below(88, 58, 26, 7);
-const QRect Above(88, 37, 26, 7);
-const QRect LeftOf(75, 44, 13, 14);
-const QRect RightOf(114, 44, 13, 14);
-
-QFont labelFont()
-{
-    QFont f(QStringLiteral("URW Gothic [urw]")); // the OpenType files of fonts-urw-base35
-    f.setPixelSize(10);
-    return f;
-}
-
-struct LabelPlot : Plot
-{
-    LabelPlot() : Plot(QSize(200, 100)), font(labelFont())
-    {
-        w.setLimits(0.0, 20.0, 0.0, 10.0);
-    }
-
-    // Places the label for data point (x, y) with a fresh painter, as the label pass does.
-    void place(const QString &text, double x = 10.0, double y = 5.0)
-    {
-        rec.clear();
-        QPainter p(&rec);
-        p.setFont(font);
-        p.setPen(pen);
-        p.setBrush(Qt::green);
-        CurvoPoint pt(x, y, text);
-        w.placeLabel(&p, &pt);
-        brushAfter = p.brush();
-    }
-
-    QFont font;
-    QPen pen{QColor(Qt::yellow), 1.5};
-    QBrush brushAfter;
-};
-
-bool near(const QPointF &a, const QPointF &b, double tolerance = 0.5)
-{
-    return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
-}
 
 } // namespace
 
-class TestCurvoMask : public QObject
+class TestCurvoPlotMask : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-
     void reset();
+    void resetReusesTheImage();
     void maskRect_data();
     void maskRect();
     void maskRectCapsAndFloors();
@@ -166,32 +66,13 @@ private Q_SLOTS:
     void maskAlongLine();
     void walksFollowTheirDefinition();
     void raisesFollowTheirDefinition();
-
-    void labelOnEmptyMask();
-    void secondLabelMovesAway();
-    void labelSearch_data();
-    void labelSearch();
-    void cornerLabelStays_data();
-    void cornerLabelStays();
-    void awkwardLabels_data();
-    void awkwardLabels();
+    void weightsRankWhatIsDrawn();
 };
 
-void TestCurvoMask::initTestCase()
-{
-    QVERIFY2(QFontInfo(labelFont()).family().startsWith(QStringLiteral("URW Gothic")),
-             "the label font URW Gothic is missing: install fonts-urw-base35");
-    LabelPlot plot;
-    const QFontMetricsF fm(plot.font, &plot.rec);
-    // Every label case below is laid out on this rectangle.
-    QCOMPARE(fm.boundingRect(QRectF(LabelPos, QSizeF(1, 1)), Qt::TextSingleLine | Qt::AlignCenter, Text),
-             StartRect);
-}
-
-void TestCurvoMask::reset()
+void TestCurvoPlotMask::reset()
 {
     CurvoWidget fresh(nullptr);
-    QVERIFY(CurvoWidgetPrivateAccess::get(&fresh)->plotMask.isNull());
+    QVERIFY(CurvoWidgetPrivateAccess::get(&fresh)->m_mask.image().isNull());
 
     Plot plot;
     QImage &mask = plot.mask();
@@ -222,7 +103,47 @@ void TestCurvoMask::reset()
     QVERIFY(allBlack());
 }
 
-void TestCurvoMask::maskRect_data()
+// The unit itself: a reset at the same size refills the image it has, and one at another
+// size gives a new image of that size.
+void TestCurvoPlotMask::resetReusesTheImage()
+{
+    CurvoPlotMask mask;
+    QVERIFY(mask.image().isNull());
+    QCOMPARE(mask.cost(QRectF(0, 0, 1, 1)), CurvoPlotMask::OutsideCost);
+    mask.reset(QSize(30, 20));
+    const uchar *const bits = mask.image().constBits();
+    mask.raiseRect(QRectF(0, 0, 30, 20), 9.0f, QRect(0, 0, 30, 20));
+    QCOMPARE(mask.cost(QRectF(0, 0, 2, 2)), 36.0f);
+    mask.reset(QSize(30, 20));
+    QCOMPARE(mask.image().constBits(), bits);
+    QCOMPARE(mask.cost(QRectF(0, 0, 30, 20)), 0.0f);
+    mask.reset(QSize(40, 10));
+    QCOMPARE(mask.image().size(), QSize(40, 10));
+    QCOMPARE(mask.cost(QRectF(0, 0, 40, 10)), 0.0f);
+    QCOMPARE(mask.cost(QRectF(35, 5, 10, 2)), CurvoPlotMask::OutsideCost);
+}
+
+// A label avoids markers before lines and lines before bars, and any box inside the area
+// before one that leaves it, however much is drawn inside.
+void TestCurvoPlotMask::weightsRankWhatIsDrawn()
+{
+    QVERIFY(CurvoPlotMask::MarkerWeight > CurvoPlotMask::LineWeight);
+    QVERIFY(CurvoPlotMask::LineWeight > CurvoPlotMask::BarWeight);
+    const QRect area(0, 0, 100, 50);
+    CurvoPlotMask mask;
+    mask.reset(area.size());
+    for (int i = 0; i < 300; ++i)
+        mask.raiseRect(area, CurvoPlotMask::MarkerWeight, area);
+    QCOMPARE(mask.cost(QRectF(0, 0, 4, 4)), 16.0f * 255.0f);
+    QVERIFY(mask.cost(QRectF(0, 0, 4, 4)) < mask.cost(QRectF(-1, 0, 4, 4)));
+    // A bar's weight is below one count: bars alone never show in the mask.
+    CurvoPlotMask bars;
+    bars.reset(area.size());
+    bars.raiseRect(area, CurvoPlotMask::BarWeight, area);
+    QCOMPARE(bars.cost(QRectF(0, 0, 100, 50)), 0.0f);
+}
+
+void TestCurvoPlotMask::maskRect_data()
 {
     QTest::addColumn<QRectF>("rect");
     QTest::addColumn<float>("value");
@@ -253,7 +174,7 @@ void TestCurvoMask::maskRect_data()
     QTest::newRow("NaN size") << QRectF(10, 10, NaN, 5) << 1.0f << none << 0;
 }
 
-void TestCurvoMask::maskRect()
+void TestCurvoPlotMask::maskRect()
 {
     QFETCH(QRectF, rect);
     QFETCH(float, value);
@@ -265,7 +186,7 @@ void TestCurvoMask::maskRect()
     QCOMPARE(describe(countsOf(plot.mask())), describe(region(raised, count)));
 }
 
-void TestCurvoMask::maskRectCapsAndFloors()
+void TestCurvoPlotMask::maskRectCapsAndFloors()
 {
     Plot plot;
     for (int i = 0; i < 200; ++i)
@@ -277,14 +198,14 @@ void TestCurvoMask::maskRectCapsAndFloors()
     plot.w.maskRect(QRectF(10, 10, 5, 5), 2.7f);
     plot.w.maskRect(QRectF(10, 10, 2, 5), -1.0f);
     Counts expected = region(QRect(10, 10, 5, 5), 2);
-    add(expected, QRect(10, 10, 2, 5), -1);
+    addCounts(expected, QRect(10, 10, 2, 5), -1);
     QCOMPARE(describe(countsOf(plot.mask())), describe(expected));
     plot.w.maskRect(QRectF(10, 10, 5, 5), -5.0f);
     QVERIFY(countsOf(plot.mask()).isEmpty());
     QCOMPARE(plot.mask().size(), QSize(100, 50));
 }
 
-void TestCurvoMask::rectCost_data()
+void TestCurvoPlotMask::rectCost_data()
 {
     QTest::addColumn<QRectF>("rect");
     QTest::addColumn<float>("cost");
@@ -307,7 +228,7 @@ void TestCurvoMask::rectCost_data()
     QTest::newRow("infinite") << QRectF(0, 0, Inf, 10) << 10000.0f;
 }
 
-void TestCurvoMask::rectCost()
+void TestCurvoPlotMask::rectCost()
 {
     QFETCH(QRectF, rect);
     QFETCH(float, cost);
@@ -317,7 +238,7 @@ void TestCurvoMask::rectCost()
     QCOMPARE(plot.cost(rect), cost);
 }
 
-void TestCurvoMask::rectCostPenaltyIsFlat()
+void TestCurvoPlotMask::rectCostPenaltyIsFlat()
 {
     Plot plot;
     raise(plot.mask(), QRect(0, 0, 100, 50), 255);
@@ -325,7 +246,7 @@ void TestCurvoMask::rectCostPenaltyIsFlat()
     QCOMPARE(plot.cost(QRectF(0, 0, 100, 51)), 10000.0f);
 }
 
-void TestCurvoMask::emptyPlotArea()
+void TestCurvoPlotMask::emptyPlotArea()
 {
     // Never resized: no plot area and a null mask.
     CurvoWidget fresh(nullptr);
@@ -338,27 +259,18 @@ void TestCurvoMask::emptyPlotArea()
 
     for (CurvoWidget *w : {&tiny, &fresh}) {
         auto *d = CurvoWidgetPrivateAccess::get(w);
-        QVERIFY(d->plotMask.isNull());
+        QVERIFY(d->m_mask.image().isNull());
         w->maskRect(QRectF(0, 0, 10, 10), 2.0f);
         w->maskAlongLine(QPointF(0, 0), QPointF(10, 10), 1.0f);
-        QVERIFY(d->plotMask.isNull());
-        QCOMPARE(d->rectCost(QRectF(0, 0, 1, 1)), 10000.0f);
-        QCOMPARE(d->rectCost(QRectF(-5, -5, 1, 1)), 10000.0f);
+        QVERIFY(d->m_mask.image().isNull());
+        QCOMPARE(d->m_mask.cost(QRectF(0, 0, 1, 1)), 10000.0f);
+        QCOMPARE(d->m_mask.cost(QRectF(-5, -5, 1, 1)), 10000.0f);
 
-        rec.clear();
-        QPainter p(&rec);
-        p.setFont(labelFont());
-        CurvoPoint pt(0.5, 0.5, Text);
-        w->placeLabel(&p, &pt);
-        p.end();
-        QVERIFY(d->plotMask.isNull());
+        QVERIFY(d->m_mask.image().isNull());
     }
-    // Without a plot area no point lies inside it. (A negative plot area is another matter:
-    // QRect::contains() takes it as its normalised rectangle.)
-    QCOMPARE(rec.kinds(), QStringList());
 }
 
-void TestCurvoMask::maskAlongLine_data()
+void TestCurvoPlotMask::maskAlongLine_data()
 {
     QTest::addColumn<QPointF>("p1");
     QTest::addColumn<QPointF>("p2");
@@ -428,7 +340,7 @@ void TestCurvoMask::maskAlongLine_data()
     QTest::newRow("NaN start") << QPointF(10, NaN) << QPointF(20, 20) << 1.0f << QVector<QPoint>();
 }
 
-void TestCurvoMask::maskAlongLine()
+void TestCurvoPlotMask::maskAlongLine()
 {
     QFETCH(QPointF, p1);
     QFETCH(QPointF, p2);
@@ -444,14 +356,14 @@ void TestCurvoMask::maskAlongLine()
 
     Counts expected;
     for (const QPoint &p : qAsConst(pixels))
-        add(expected, QRect(p, QSize(1, 1)), int(value));
+        addCounts(expected, QRect(p, QSize(1, 1)), int(value));
     QCOMPARE(describe(countsOf(plot.mask())), describe(expected));
 }
 
 // Many segments, some with ends on whole and half pixels where the columns of a steep walk
 // fall exactly on whole numbers, against the walk as it is defined: one pixel per row at
 // trunc((y - y0) / m), or per column at trunc(m * x + y0).
-void TestCurvoMask::walksFollowTheirDefinition()
+void TestCurvoPlotMask::walksFollowTheirDefinition()
 {
     QRandomGenerator rng(20261221);
     const QSize area(100, 50);
@@ -505,7 +417,7 @@ void TestCurvoMask::walksFollowTheirDefinition()
 // Rectangles of every width at every place, the image's right edge included, with
 // weights of both signs, against the raise as it is defined: every pixel of the rectangle
 // inside the area to min(max(count + value, 0), 255), nothing else touched.
-void TestCurvoMask::raisesFollowTheirDefinition()
+void TestCurvoPlotMask::raisesFollowTheirDefinition()
 {
     QRandomGenerator rng(1221);
     Plot plot(QSize(37, 23));
@@ -525,220 +437,5 @@ void TestCurvoMask::raisesFollowTheirDefinition()
     }
 }
 
-void TestCurvoMask::labelOnEmptyMask()
-{
-    LabelPlot plot;
-    plot.place(Text);
-
-    QCOMPARE(plot.rec.kinds(), QStringList{QStringLiteral("text")});
-    const RecordedOp &text = plot.rec.ops.first();
-    QCOMPARE(text.text, Text);
-    QCOMPARE(text.pen, plot.pen);
-    QVERIFY(near(text.rect.center(), StartRect.center()));
-    QCOMPARE(plot.brushAfter, QBrush(Qt::green));
-    QCOMPARE(describe(countsOf(plot.mask())), describe(region(cell(0, 0), 1)));
-}
-
-void TestCurvoMask::secondLabelMovesAway()
-{
-    LabelPlot plot;
-    plot.place(Text);
-    const Counts first = countsOf(plot.mask());
-    plot.place(Text);
-
-    // The start now costs the first label's whole area; every neighbour uncovers half of
-    // it, so the tie goes down, and one more step down is free.
-    QCOMPARE(plot.rec.kinds(), QStringList{QStringLiteral("text")});
-    const QPointF moved = plot.rec.ops.first().rect.center() - StartRect.center();
-    QVERIFY2(qAbs(moved.x()) >= 13 || qAbs(moved.y()) >= 7, "the second label stayed on the first");
-    QVERIFY(near(plot.rec.ops.first().rect.center(), cellRect(0, 2).center()));
-    QCOMPARE(describe(grown(first, countsOf(plot.mask()))), describe(region(cell(0, 2), 1)));
-}
-
-void TestCurvoMask::labelSearch_data()
-{
-    QTest::addColumn<MaskBuilder>("build");
-    QTest::addColumn<QPoint>("steps"); // where the label ends: half-label steps right and down
-    QTest::addColumn<bool>("boxed");
-    QTest::addColumn<QPointF>("anchor"); // start of the line to the point, when boxed
-
-    const QPointF noAnchor;
-
-    // Ties: with the start rectangle raised, each candidate costs what it still covers of it.
-    QTest::newRow("all four equal: down")
-            << MaskBuilder([](QImage &m) { raise(m, cell(0, 0), 3); }) << QPoint(0, 2) << false << noAnchor;
-    QTest::newRow("down and up equal: down") << MaskBuilder([](QImage &m) {
-        raise(m, cell(0, 0), 1);
-        raise(m, LeftOf, 1);
-        raise(m, RightOf, 1);
-    }) << QPoint(0, 2) << false << noAnchor;
-    QTest::newRow("left and right equal: left") << MaskBuilder([](QImage &m) {
-        raise(m, cell(0, 0), 1);
-        raise(m, Below, 1);
-        raise(m, Above, 1);
-    }) << QPoint(-2, 0) << true << QPointF(87.5, 50.5);
-    QTest::newRow("up and right equal: up") << MaskBuilder([](QImage &m) {
-        raise(m, cell(0, 0), 1);
-        raise(m, Below, 1);
-        raise(m, LeftOf, 1);
-    }) << QPoint(0, -2) << false << noAnchor;
-    // The search stops at 5 % of the label's area, 18.2 counts.
-    QTest::newRow("start at 18 counts stays")
-            << MaskBuilder([](QImage &m) { raise(m, QRect(88, 44, 18, 1), 1); }) << QPoint(0, 0) << false << noAnchor;
-    QTest::newRow("start at 19 counts moves")
-            << MaskBuilder([](QImage &m) { raise(m, QRect(88, 44, 19, 1), 1); }) << QPoint(0, 1) << false << noAnchor;
-    QTest::newRow("flat mask keeps the start")
-            << MaskBuilder([](QImage &m) { raise(m, m.rect(), 1); }) << QPoint(0, 0) << false << noAnchor;
-
-    // Slopes that lead the descent step by step to a known place.
-    QTest::newRow("three steps up: 20.5 px away") << MaskBuilder([](QImage &m) {
-        for (int y = 37; y < m.height(); ++y)
-            raise(m, QRect(0, y, m.width(), 1), y - 36);
-    }) << QPoint(0, -3) << true << QPointF(100.5, 36.5);
-    QTest::newRow("diagonal: 19.8 px away") << MaskBuilder([](QImage &m) {
-        for (int y = 0; y < m.height(); ++y)
-            for (int x = 0; x < m.width(); ++x)
-                raise(m, QRect(x, y, 1, 1), qMax(0, 101 - x) + qMax(0, 58 - y));
-    }) << QPoint(1, 2) << false << noAnchor;
-    QTest::newRow("diagonal: corner anchor") << MaskBuilder([](QImage &m) {
-        for (int y = 0; y < m.height(); ++y)
-            for (int x = 0; x < m.width(); ++x)
-                raise(m, QRect(x, y, 1, 1), qMax(0, 114 - x) + qMax(0, 58 - y));
-    }) << QPoint(2, 2) << true << QPointF(113.5, 57.5);
-
-    // Restarts. The start costs 728; left and right cost as much and are ruled out; down
-    // costs 364 and is a dead end (a second step down, or sideways from there, costs 364 too).
-    auto deadEndBelow = [](QImage &m) {
-        raise(m, cell(0, 0), 2);
-        raise(m, LeftOf, 2);
-        raise(m, RightOf, 2);
-        raise(m, QRect(88, 65, 26, 7), 2);
-    };
-    QTest::newRow("dead end, then the second first move") << MaskBuilder([=](QImage &m) {
-        deadEndBelow(m);
-        raise(m, QRect(100, 43, 1, 1), 1); // up costs 365; two steps up cost 1
-    }) << QPoint(0, -2) << false << noAnchor;
-    QTest::newRow("second dead end cheaper") << MaskBuilder([=](QImage &m) {
-        deadEndBelow(m);
-        raise(m, QRect(100, 43, 1, 1), 1);
-        raise(m, QRect(88, 30, 25, 4), 1); // two steps up cost 101 ...
-        raise(m, QRect(88, 29, 26, 1), 1); // ... and three cost 126
-        raise(m, QRect(75, 30, 13, 14), 1); // sideways from there costs more
-        raise(m, QRect(114, 30, 13, 14), 1);
-    }) << QPoint(0, -2) << false << noAnchor;
-    QTest::newRow("first dead end cheaper") << MaskBuilder([=](QImage &m) {
-        deadEndBelow(m);
-        raise(m, QRect(100, 43, 1, 1), 1); // up costs 365 and goes nowhere
-        raise(m, QRect(88, 30, 26, 7), 2);
-        raise(m, QRect(114, 37, 13, 7), 1);
-    }) << QPoint(0, 1) << false << noAnchor;
-    QTest::newRow("equal dead ends: the first") << MaskBuilder([=](QImage &m) {
-        deadEndBelow(m); // up costs 364 as well and goes nowhere
-        raise(m, QRect(88, 30, 26, 7), 2);
-        raise(m, QRect(114, 37, 13, 7), 1);
-    }) << QPoint(0, 1) << false << noAnchor;
-}
-
-void TestCurvoMask::labelSearch()
-{
-    QFETCH(MaskBuilder, build);
-    QFETCH(QPoint, steps);
-    QFETCH(bool, boxed);
-    QFETCH(QPointF, anchor);
-
-    LabelPlot plot;
-    build(plot.mask());
-    const Counts before = countsOf(plot.mask());
-    plot.place(Text);
-
-    const QRectF best = cellRect(steps.x(), steps.y());
-    QCOMPARE(describe(grown(before, countsOf(plot.mask()))), describe(region(cell(steps.x(), steps.y()), 1)));
-
-    const QVector<RecordedOp> &ops = plot.rec.ops;
-    if (!boxed) {
-        QCOMPARE(plot.rec.kinds(), QStringList{QStringLiteral("text")});
-        QCOMPARE(plot.brushAfter, QBrush(Qt::green));
-    } else {
-        QCOMPARE(plot.rec.kinds(),
-                 (QStringList{QStringLiteral("text"), QStringLiteral("path"), QStringLiteral("line")}));
-        QCOMPARE(ops.at(1).rect, best);
-        QCOMPARE(ops.at(1).brush.style(), Qt::NoBrush);
-        QCOMPARE(ops.at(1).pen, plot.pen);
-        QCOMPARE(ops.at(2).line(), QLineF(anchor, LabelPos));
-        QCOMPARE(ops.at(2).pen, plot.pen);
-        QCOMPARE(plot.brushAfter.style(), Qt::NoBrush);
-    }
-    QCOMPARE(ops.at(0).text, Text);
-    QVERIFY(near(ops.at(0).rect.center(), best.center()));
-}
-
-void TestCurvoMask::cornerLabelStays_data()
-{
-    QTest::addColumn<QPointF>("data");
-    QTest::addColumn<QRectF>("start");
-    QTest::addColumn<QRect>("inside");
-
-    QTest::newRow("top left") << QPointF(0, 10) << QRectF(-12.5, -6.5, 26, 14) << QRect(0, 0, 14, 8);
-    QTest::newRow("bottom right") << QPointF(19.9, 0.1) << QRectF(186.5, 92.5, 26, 14) << QRect(187, 93, 13, 7);
-}
-
-void TestCurvoMask::cornerLabelStays()
-{
-    QFETCH(QPointF, data);
-    QFETCH(QRectF, start);
-    QFETCH(QRect, inside);
-
-    LabelPlot plot;
-    for (const QPointF &step : {QPointF(0, 0), QPointF(0, 7), QPointF(0, -7), QPointF(-13, 0), QPointF(13, 0)})
-        QCOMPARE(plot.cost(start.translated(step)), 10000.0f);
-    plot.place(Text, data.x(), data.y());
-
-    QCOMPARE(plot.rec.kinds(), QStringList{QStringLiteral("text")});
-    QVERIFY(near(plot.rec.ops.first().rect.center(), start.center()));
-    QCOMPARE(describe(countsOf(plot.mask())), describe(region(inside, 1)));
-}
-
-void TestCurvoMask::awkwardLabels_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QPointF>("data");
-    QTest::addColumn<bool>("placed");
-
-    QTest::newRow("whitespace only") << QStringLiteral("   ") << QPointF(10, 5) << true;
-    QTest::newRow("10 000 characters") << QString(10000, QLatin1Char('x')) << QPointF(10, 5) << true;
-    QTest::newRow("point outside") << Text << QPointF(-1, 5) << false;
-    QTest::newRow("point rounding outside") << Text << QPointF(19.96, 5) << false;
-    QTest::newRow("NaN point") << Text << QPointF(NaN, 5) << false;
-    QTest::newRow("infinite point") << Text << QPointF(10, Inf) << false;
-    QTest::newRow("point at 1e300") << Text << QPointF(1e300, 5) << false;
-}
-
-void TestCurvoMask::awkwardLabels()
-{
-    QFETCH(QString, text);
-    QFETCH(QPointF, data);
-    QFETCH(bool, placed);
-
-    LabelPlot plot;
-    QElapsedTimer timer;
-    timer.start();
-    plot.place(text, data.x(), data.y());
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
-
-    if (!placed) {
-        QCOMPARE(plot.rec.kinds(), QStringList());
-        QVERIFY(countsOf(plot.mask()).isEmpty());
-        return;
-    }
-    // On an empty mask the label stays centred on its point: a label wider than the plot
-    // area costs the flat penalty, which is below 5 % of its area.
-    const QFontMetricsF fm(plot.font, &plot.rec);
-    const QRectF start = fm.boundingRect(QRectF(LabelPos, QSizeF(1, 1)), Qt::TextSingleLine | Qt::AlignCenter, text);
-    QVERIFY(!plot.rec.ofKind(RecordedOp::Text).isEmpty());
-    QCOMPARE(plot.rec.ofKind(RecordedOp::Path).size(), 0);
-    QCOMPARE(describe(countsOf(plot.mask())),
-             describe(region(QtCompat::pixelRect(start).intersected(plot.mask().rect()), 1)));
-}
-
-QTEST_MAIN(TestCurvoMask)
-#include "tst_curvomask.moc"
+QTEST_MAIN(TestCurvoPlotMask)
+#include "tst_curvoplotmask.moc"

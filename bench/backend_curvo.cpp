@@ -1,0 +1,82 @@
+// Curvo: a CurvoWidget painted through its own paint event.
+
+#include "bench.h"
+
+#include <curvoaxis.h>
+#include <curvoobject.h>
+#include <curvowidget.h>
+
+#include <QtGui/QImage>
+
+// The widget a case paints. Plot-only workloads hide the four axes, so that the picture
+// is the data alone (automatic paddings of PlainMargin pixels); a workload with a frame
+// shows the default frame with a grid and two axis titles.
+void configureCurvo(CurvoWidget &w, const Case &c)
+{
+    w.resize(ImageWidth, ImageHeight);
+    w.setLimits(XMin, XMax, YMin, YMax);
+    w.setAntialiasing(c.aa);
+    if (c.workload->frame) {
+        w.setShowGrid(true);
+        w.axis(CurvoWidget::BottomAxis)->setLabel(xTitle());
+        w.axis(CurvoWidget::LeftAxis)->setLabel(yTitle());
+    } else {
+        for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis,
+                                    CurvoWidget::TopAxis})
+            w.axis(a)->setVisible(false);
+    }
+}
+
+CurvoObject *makeCurvoObject(const Case &c, const std::vector<QPointF> &data)
+{
+    const Workload &wl = *c.workload;
+    CurvoObject::PlotType type = CurvoObject::Points;
+    if (wl.bars)
+        type = CurvoObject::Bars;
+    else if (!wl.markers && wl.lines)
+        type = CurvoObject::Lines;
+    auto *o = new CurvoObject(dataColour(), type, MarkerSize, CurvoObject::Circle);
+    if (wl.markers && type != CurvoObject::Points)
+        o->setShowPoints(true);
+    if (wl.lines && type != CurvoObject::Lines)
+        o->setShowLines(true);
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (wl.labels)
+            o->addPoint(data[i], labelText(int(i)));
+        else
+            o->addPoint(data[i].x(), data[i].y());
+    }
+    return o;
+}
+
+namespace {
+
+class CurvoBackend : public Backend
+{
+public:
+    void setUp(const Case &c) override
+    {
+        m_widget = std::make_unique<CurvoWidget>(nullptr);
+        configureCurvo(*m_widget, c);
+    }
+    void setData(const Case &c, const std::vector<QPointF> &data) override
+    {
+        m_widget->addPlotObject(makeCurvoObject(c, data));
+    }
+    // The widget's own paint event, through QWidget::render.
+    void paint(QImage &image) override { m_widget->render(&image); }
+
+private:
+    std::unique_ptr<CurvoWidget> m_widget;
+};
+
+} // namespace
+
+std::vector<BackendInfo> curvoBackends()
+{
+    return {{QStringLiteral("curvo"), QStringLiteral("curvo"), QString(),
+             QStringLiteral("`curvo`: a `CurvoWidget` of 800 x 600 painted with `QWidget::render`, which runs its "
+                            "paint event. The plot workloads hide the four axes (paddings of 20 pixels), so that "
+                            "only the data is drawn."),
+             false, true, placesLabels, [] { return std::unique_ptr<Backend>(new CurvoBackend); }}};
+}

@@ -1,0 +1,133 @@
+#include "curvolabelplacer_p.h"
+
+#include "curvoplotmask_p.h"
+
+#include <QtGui/QBrush>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
+namespace {
+
+// The walk stops once the box covers fewer counts than this share of its pixels.
+constexpr double StopFraction = 0.05;
+// A label whose centre lies further than this from its point gets a callout.
+constexpr float CalloutDistance = 20.0f;
+// The callout box's corner radius, in percent of half its width and height.
+constexpr double CalloutRoundness = 25.0;
+constexpr int TextFlags = Qt::TextSingleLine | Qt::AlignCenter;
+
+// Where the line to a point leaves the callout box along one direction: the near edge, or
+// the centre where the point lies within the box's extent.
+float calloutEnd(double low, double high, double centre, double at)
+{
+    if (high < at)
+        return float(high);
+    if (low > at)
+        return float(low);
+    return float(centre);
+}
+
+} // namespace
+
+CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area)
+    : m_mask(mask), m_area(area)
+{
+}
+
+// Draws label with the painter's pen and font where the search puts it, with a callout when
+// that is far from pos, and raises the mask under it.
+void CurvoLabelPlacer::place(QPainter *painter, const QPointF &pos, const QString &label)
+{
+    const QFontMetricsF fm(painter->font(), painter->device());
+    const QRectF start = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), TextFlags, label);
+    const QRectF box = search(start);
+
+    painter->drawText(box, TextFlags, label);
+    drawCallout(painter, box, pos);
+    m_mask.raiseRect(box, CurvoPlotMask::LabelWeight, m_area);
+}
+
+// Each step moves the box by half its size to the cheapest of the four neighbours that is
+// cheaper than where it is. At a dead end the walk starts again from the start box with a
+// first move not taken yet; once every first move has been tried, the cheapest dead end wins.
+QRectF CurvoLabelPlacer::search(const QRectF &start) const
+{
+    const float xStep = float(0.5 * start.width());
+    const float yStep = float(0.5 * start.height());
+    const float maxCost = float((StopFraction * start.width()) * start.height());
+
+    QRectF bestRect = start;
+    float bestCost = m_mask.cost(bestRect);
+    const float startCost = bestCost;
+
+    int iter = 0;
+    unsigned tried = 0; // the first moves already taken or ruled out, one bit per index
+    constexpr unsigned AllTried = 0xfu;
+    bool haveBad = false;
+    float bestBadCost = 0.0f;
+    QRectF bestBadRect;
+
+    while (bestCost > maxCost) {
+        const QRectF cand[4] = {
+            bestRect.translated(0.0, double(yStep)),
+            bestRect.translated(0.0, -double(yStep)),
+            bestRect.translated(-double(xStep), 0.0),
+            bestRect.translated(double(xStep), 0.0),
+        };
+        float cost[4];
+        for (int i = 0; i < 4; ++i)
+            cost[i] = m_mask.cost(cand[i]);
+
+        int imin = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (iter == 0 && (tried & (1u << i)))
+                continue;
+            if (iter == 0 && cost[i] >= bestCost) {
+                tried |= 1u << i;
+                continue;
+            }
+            if (cost[i] < bestCost && (imin < 0 || cost[i] < cost[imin]))
+                imin = i;
+        }
+        if (iter == 0 && imin >= 0)
+            tried |= 1u << imin;
+
+        if (imin >= 0) {
+            bestRect = cand[imin];
+            bestCost = cost[imin];
+            ++iter;
+            continue;
+        }
+
+        if (!haveBad || bestCost < bestBadCost) {
+            haveBad = true;
+            bestBadCost = bestCost;
+            bestBadRect = bestRect;
+        }
+        if (tried == AllTried)
+            return bestBadRect;
+        bestRect = start;
+        bestCost = startCost;
+        iter = 0;
+    }
+    return bestRect;
+}
+
+// A label far from its point gets a rounded box and a line from the nearest edge (or the
+// centre, where the point lies within the box's extent) to the point.
+void CurvoLabelPlacer::drawCallout(QPainter *painter, const QRectF &box, const QPointF &pos)
+{
+    const QPointF c = box.center();
+    const float deltax = float(pos.x() - c.x());
+    const float deltay = float(pos.y() - c.y());
+    const float distance = std::sqrt(deltax * deltax + deltay * deltay);
+    if (!(distance > CalloutDistance))
+        return;
+    painter->setBrush(QBrush());
+    painter->drawRoundedRect(box, CalloutRoundness, CalloutRoundness, Qt::RelativeSize);
+    const float xline = calloutEnd(box.left(), box.right(), c.x(), pos.x());
+    const float yline = calloutEnd(box.top(), box.bottom(), c.y(), pos.y());
+    painter->drawLine(QLineF(QPointF(xline, yline), pos));
+}

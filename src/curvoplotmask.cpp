@@ -1,0 +1,246 @@
+#include "curvoplotmask_p.h"
+
+#include "curvonumeric_p.h"
+
+#include <QtCore/QtGlobal>
+#include <QtGui/QColor>
+
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <cmath>
+
+using namespace CurvoNumeric;
+
+namespace {
+
+// Raises one mask pixel's count (its red channel) by value, kept within 0 to 255. Plain
+// ints rather than qBound's references: this runs once per pixel, and a sanitizer build
+// would otherwise set up stack slots for every one.
+inline void raiseCount(QRgb &px, int value)
+{
+    const int sum = int(qRed(px)) + value;
+    const int count = sum < 0 ? 0 : (sum > 255 ? 255 : sum);
+    px = (px & 0xff00ffffu) | (QRgb(count) << 16);
+}
+
+// The whole pixels from a to b, in either order, that lie within 0 to n - 1 (none where
+// low > high). Clamped to one pixel beyond before truncating: nothing there is raised, and
+// every conversion stays within int range.
+void pixelSpan(double a, double b, int n, int &low, int &high)
+{
+    low = int(qBound(-1.0, a, double(n)));
+    high = int(qBound(-1.0, b, double(n)));
+    if (low > high)
+        std::swap(low, high);
+    low = qMax(low, 0);
+    high = qMin(high, n - 1);
+}
+
+} // namespace
+
+// The image of the last paint is reused while the size holds: filling it gives the same
+// empty mask as a new one, without an allocation at every paint.
+void CurvoPlotMask::reset(const QSize &area)
+{
+    if (m_counts.isNull() || m_counts.size() != area)
+        m_counts = QImage(area, QImage::Format_ARGB32);
+    m_counts.fill(QColor(Qt::black).rgb());
+}
+
+// Adds value to every count of r, which must lie inside the mask.
+void CurvoPlotMask::raisePixels(const QRect &r, int value)
+{
+    uchar *const bits = m_counts.bits();
+    const qsizetype bpl = m_counts.bytesPerLine();
+#ifdef __SSE2__
+    // Saturating byte arithmetic on the red bytes gives min(count + value, 255), or
+    // max(count + value, 0) for a negative value, four pixels at a time; the other bytes
+    // get 0 added and stay as they are. A group that would reach past the end of its
+    // scan line adds 0 to the pixels beyond the rectangle instead, or is done one by one
+    // where the image ends first.
+    const int magnitude = qMin(value < 0 ? -value : value, 255);
+    const __m128i step = _mm_set1_epi32(magnitude << 16);
+    const int width = r.width();
+    const int imageWidth = m_counts.width();
+    alignas(16) quint32 tailMask[4];
+    const int tail = width & 3;
+    for (int i = 0; i < 4; ++i)
+        tailMask[i] = i < tail ? 0xffffffffu : 0u;
+    const __m128i tailStep = _mm_and_si128(step, _mm_load_si128(reinterpret_cast<const __m128i *>(tailMask)));
+    const bool wideTail = tail != 0 && r.left() + (width & ~3) + 4 <= imageWidth;
+#endif
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(bits + y * bpl);
+        int x = r.left();
+#ifdef __SSE2__
+        auto apply = [value](QRgb *px, __m128i add) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px));
+            const __m128i out = value < 0 ? _mm_subs_epu8(v, add) : _mm_adds_epu8(v, add);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(px), out);
+        };
+        const int groupsEnd = r.left() + (width & ~3);
+        for (; x < groupsEnd; x += 4)
+            apply(line + x, step);
+        if (wideTail) {
+            apply(line + x, tailStep);
+            continue;
+        }
+#endif
+        for (; x <= r.right(); ++x)
+            raiseCount(line[x], value);
+    }
+}
+
+// The sum of the counts under r; OutsideCost for a box that does not lie wholly inside.
+float CurvoPlotMask::cost(const QRectF &r) const
+{
+    // Anything beyond int range cannot lie inside the mask; test that before rounding.
+    const double l = r.x(), t = r.y(), rr = r.x() + r.width(), b = r.y() + r.height();
+    if (!(std::fabs(l) < PixelLimit && std::fabs(t) < PixelLimit && std::fabs(rr) < PixelLimit
+          && std::fabs(b) < PixelLimit))
+        return OutsideCost;
+    const QRect ri = toPixels(r);
+    if (!m_counts.rect().contains(ri, false))
+        return OutsideCost;
+    const QRect n = ri.normalized();
+    const int width = n.width();
+    const uchar *row = m_counts.constBits() + n.top() * m_counts.bytesPerLine() + n.left() * 4;
+    const qsizetype bpl = m_counts.bytesPerLine();
+    qint64 sum = 0;
+#ifdef __SSE2__
+    // The red channels, eight pixels at a time, in 32-bit lanes: each lane takes at most
+    // 255 per pixel it adds, so it holds any rectangle of up to 2^23 pixels per lane; the
+    // lanes are emptied into the 64-bit sum well before that.
+    const __m128i red = _mm_set1_epi32(0xff);
+    __m128i acc = _mm_setzero_si128();
+    int laneLoad = 0;
+    const int vectorWidth = width & ~7;
+#endif
+    for (int y = n.top(); y <= n.bottom(); ++y, row += bpl) {
+        const QRgb *px = reinterpret_cast<const QRgb *>(row);
+        int x = 0;
+#ifdef __SSE2__
+        for (; x < vectorWidth; x += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + x + 4));
+            acc = _mm_add_epi32(acc, _mm_and_si128(_mm_srli_epi32(a, 16), red));
+            acc = _mm_add_epi32(acc, _mm_and_si128(_mm_srli_epi32(b, 16), red));
+        }
+        laneLoad += vectorWidth / 4;
+        if (laneLoad > (1 << 22)) {
+            alignas(16) qint32 lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+            sum += qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+            acc = _mm_setzero_si128();
+            laneLoad = 0;
+        }
+#endif
+        int tail = 0;
+        for (; x < width; ++x)
+            tail += int((px[x] >> 16) & 0xff);
+        sum += tail;
+    }
+#ifdef __SSE2__
+    alignas(16) qint32 lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+    sum += qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+#endif
+    return float(sum);
+}
+// Raises the counts under rf by fvalue truncated toward zero, within the plot area.
+void CurvoPlotMask::raiseRect(const QRectF &rf, float fvalue, const QRect &area)
+{
+    const int value = truncatedWeight(fvalue);
+    const int w = qMin(area.width(), m_counts.width());
+    const int h = qMin(area.height(), m_counts.height());
+    if (value == 0 || w <= 0 || h <= 0)
+        return;
+    double l = rf.x(), t = rf.y(), r = rf.x() + rf.width(), b = rf.y() + rf.height();
+    if (!qIsFinite(l) || !qIsFinite(t) || !qIsFinite(r) || !qIsFinite(b))
+        return;
+    // Clamping to one pixel beyond the area before rounding leaves the intersection with
+    // the area as it is, and keeps every integer conversion in range.
+    l = qBound(-1.0, l, w + 1.0);
+    r = qBound(-1.0, r, w + 1.0);
+    t = qBound(-1.0, t, h + 1.0);
+    b = qBound(-1.0, b, h + 1.0);
+    const QRect ri = QRect(QPoint(roundHalfUp(l), roundHalfUp(t)),
+                           QPoint(roundHalfUp(r) - 1, roundHalfUp(b) - 1))
+                             .intersected(QRect(0, 0, w, h));
+    if (ri.isEmpty())
+        return;
+    raisePixels(ri, value);
+}
+
+// Raises one count per column, or per row where the segment is steeper than 1.
+void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue, const QRect &area)
+{
+    if (!isFinite(p1) || !isFinite(p2))
+        return;
+    if (!roundsInto(area, p1) && !roundsInto(area, p2))
+        return;
+    const int value = truncatedWeight(fvalue);
+    const int w = qMin(area.width(), m_counts.width());
+    const int h = qMin(area.height(), m_counts.height());
+    if (value == 0 || w <= 0 || h <= 0)
+        return;
+
+    uchar *const bits = m_counts.bits();
+    const qsizetype bpl = m_counts.bytesPerLine();
+    auto raise = [&](int x, int y) {
+        raiseCount(reinterpret_cast<QRgb *>(bits + y * bpl)[x], value);
+    };
+
+    bool steep = false;
+    bool vertical = false;
+    double m = 0.0, y0 = 0.0;
+    if (p1.x() == p2.x()) {
+        steep = vertical = true;
+    } else {
+        m = (p2.y() - p1.y()) / (p2.x() - p1.x());
+        y0 = p1.y() - m * p1.x();
+        steep = m > 1.0 || m < -1.0;
+    }
+
+    if (steep) {
+        int y1, y2;
+        pixelSpan(p1.y(), p2.y(), h, y1, y2);
+        if (vertical) {
+            const double column = p1.x();
+            if (column > -1.0 && column < w) {
+                for (int y = y1; y <= y2; ++y)
+                    raise(int(column), y);
+            }
+        } else {
+            // The column is the quotient (y - y0) / m, truncated. The product with the
+            // reciprocal differs from that quotient in its last bits only, far less than
+            // Near for any column of a plot area; only where the product lies that close
+            // to a whole number can the truncations differ, and only there the row divides.
+            constexpr double Near = 1e-5;
+            const double r = 1.0 / m;
+            for (int y = y1; y <= y2; ++y) {
+                const double num = y - y0;
+                double x = num * r;
+                if (!(x > -1.0 - Near && x < w + Near))
+                    continue;
+                const double frac = x - int(x);
+                if (frac < Near && frac > -Near)
+                    x = num / m;
+                else if (frac > 1.0 - Near || frac < Near - 1.0)
+                    x = num / m;
+                if (x > -1.0 && x < w)
+                    raise(int(x), y);
+            }
+        }
+    } else {
+        int x1, x2;
+        pixelSpan(p1.x(), p2.x(), w, x1, x2);
+        for (int x = x1; x <= x2; ++x) {
+            const double y = m * x + y0;
+            if (y > -1.0 && y < h)
+                raise(x, int(y));
+        }
+    }
+}

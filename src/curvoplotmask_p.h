@@ -1,0 +1,43 @@
+#ifndef CURVOPLOTMASK_P_H
+#define CURVOPLOTMASK_P_H
+
+//
+//  W A R N I N G: not part of the public API; it may change without notice.
+//
+
+#include "curvo_export.h"
+
+#include <QtCore/QPointF>
+#include <QtCore/QRect>
+#include <QtCore/QRectF>
+#include <QtCore/QSize>
+#include <QtGui/QImage>
+
+// How much is drawn where on the plot area: one count (the red channel, 0 to 255) per
+// pixel, raised by what the objects draw and by placed labels, so that the next label
+// finds the emptiest place. The weights say how much each kind of drawing is in the way.
+class CURVO_EXPORT CurvoPlotMask
+{
+public:
+    static constexpr float MarkerWeight = 2.0f; // a marker hides a label most
+    static constexpr float LineWeight = 1.0f;   // a line can be read through a label's gaps
+    static constexpr float BarWeight = 0.25f;   // a label over a filled bar still reads
+    static constexpr float LabelWeight = 1.0f;  // labels keep apart from each other
+    // A label box that leaves the plot area loses to any box inside it, however crowded.
+    static constexpr float OutsideCost = 10000.0f;
+
+    void reset(const QSize &area);
+    void raiseRect(const QRectF &r, float weight, const QRect &area);
+    void raiseLine(const QPointF &p1, const QPointF &p2, float weight, const QRect &area);
+    float cost(const QRectF &r) const;
+
+    QImage &image() { return m_counts; }
+    const QImage &image() const { return m_counts; }
+
+private:
+    void raisePixels(const QRect &r, int value);
+
+    QImage m_counts; // null until the first plot area; black (all counts 0) after a reset
+};
+
+#endif // CURVOPLOTMASK_P_H

@@ -1,0 +1,97 @@
+#include "curvowidget_p.h"
+
+#include "curvoaxespainter_p.h"
+#include "curvoaxis.h"
+#include "curvoobject.h"
+
+#include <QtGui/QPainter>
+
+CurvoWidget::Private::Private(CurvoWidget *owner)
+    : q(owner), m_background(Qt::black), m_foreground(Qt::white), m_gridColor(Qt::gray),
+      m_showGrid(false), m_showObjectToolTip(true), m_antialias(false), m_autoDelete(true),
+      m_leftPadding(-1), m_rightPadding(-1), m_topPadding(-1), m_bottomPadding(-1),
+      m_dataRect(0.0, 0.0, 1.0, 1.0)
+{
+    for (CurvoAxis *&a : m_axes)
+        a = new CurvoAxis(QString());
+    m_axes[LeftAxis]->setTickLabelsShown(true);
+    m_axes[BottomAxis]->setTickLabelsShown(true);
+}
+
+CurvoWidget::Private::~Private()
+{
+    for (CurvoAxis *a : m_axes)
+        delete a;
+}
+
+namespace {
+
+// One direction's limits in either order; an empty extent is widened by 1 so that every
+// mapping divides. Comparisons only, so that a limit that is not a number stays where it
+// was given (and makes the range invalid) rather than being dropped by a min or max.
+void normaliseLimits(double a, double b, double &low, double &high)
+{
+    low = a;
+    high = b;
+    if (a > b) {
+        low = b;
+        high = a;
+    }
+    if (high == low)
+        high = low + 1.0;
+}
+
+} // namespace
+
+QRectF CurvoWidget::Private::normalisedRange(double x1, double x2, double y1, double y2)
+{
+    double left, right, bottom, top;
+    normaliseLimits(x1, x2, left, right);
+    normaliseLimits(y1, y2, bottom, top);
+    return QRectF(left, bottom, right - left, top - bottom);
+}
+
+void CurvoWidget::Private::calcDataRectLimits(double x1, double x2, double y1, double y2)
+{
+    m_dataRect = normalisedRange(x1, x2, y1, y2);
+    m_axes[LeftAxis]->setTickMarks(m_dataRect.y(), m_dataRect.height());
+    m_axes[BottomAxis]->setTickMarks(m_dataRect.x(), m_dataRect.width());
+    if (m_secondDataRect.isNull()) {
+        m_axes[RightAxis]->setTickMarks(m_dataRect.y(), m_dataRect.height());
+        m_axes[TopAxis]->setTickMarks(m_dataRect.x(), m_dataRect.width());
+    }
+    updateMapping();
+}
+
+bool CurvoWidget::Private::hasSecondaryRange() const
+{
+    return m_secondDataRect.width() > 0.0 && m_secondDataRect.height() > 0.0;
+}
+
+// The one place that builds the mappings. The origin is where painting puts the plot
+// area's corner: the paddings from the widget's corner, whatever the frame.
+void CurvoWidget::Private::updateMapping()
+{
+    const QPoint origin(q->leftPadding(), q->topPadding());
+    m_mapping = CurvoMapping(m_dataRect, m_pixRect, origin);
+    m_secondaryMapping = hasSecondaryRange() ? CurvoMapping(m_secondDataRect, m_pixRect, origin) : m_mapping;
+}
+
+void CurvoWidget::Private::paintPlot(QPainter *p)
+{
+    // Half a pixel into the origin's pixel: one-pixel lines at whole coordinates then
+    // cover whole pixels instead of straddling two.
+    p->translate(m_mapping.origin() + QPointF(0.5, 0.5));
+    p->setClipRect(m_pixRect, Qt::ReplaceClip);
+    p->setClipping(true);
+    q->resetPlotMask();
+    for (CurvoObject *o : qAsConst(m_objects))
+        o->draw(p, q);
+    p->setClipping(false);
+    q->drawAxes(p);
+}
+
+int CurvoWidget::Private::effectivePadding(int stored, Axis side) const
+{
+    return stored >= 0 ? stored : CurvoAxesPainter::automaticPadding(m_axes[side]);
+}
