@@ -171,9 +171,9 @@ void TestCurvoPointStore::everyFillDrawsTheSame()
     for (int i = 0; i < Positions.size(); ++i)
         reference->addPoint(new CurvoPoint(Positions.at(i), Labels.at(i), Widths.at(i)));
     const QStringList want = s.draw(*reference);
-    // Bars, lines, a letter marker only where there is a label, the label itself.
-    qDebug() << want;
-    QCOMPARE(want.size(), 3 + 2 + 1 + 1);
+    // Three bars (the last of its own width), two lines, a letter marker only where there
+    // is a label, and the label, which moves far enough to get a box and a line.
+    QCOMPARE(want.size(), 3 + 2 + 1 + 3);
 
     QScopedPointer<CurvoObject> o(newObject());
     fill(*o);
