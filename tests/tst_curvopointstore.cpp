@@ -56,6 +56,7 @@ struct Scene
     QStringList draw(CurvoObject &o)
     {
         rec.clear();
+        w.resetPlotMask(); // as a paint would: each draw starts from an empty mask
         QPainter p(&rec);
         o.draw(&p, &w);
         p.end();
