@@ -553,6 +553,11 @@ double CurvoObject::barWidth(int index) const
     Makes room for \a count points in all, so that appending up to that many allocates
     nothing. A hint only: a count not above pointCount() or above the most points an
     object holds (100 000 000) is ignored.
+
+    Points removed from the front with removePoints() leave their room behind until they
+    are half as many as the points that remain, when the object moves the rest down: a
+    sliding window of \e n points appended in batches of \e b never allocates once
+    1.5 \e n + \e b points are reserved.
 */
 void CurvoObject::reserve(int count)
 {

@@ -97,6 +97,7 @@ void CurvoPointStore::relocate(int capacity)
     fresh.resize(live);
     std::copy(positions(), positions() + live, fresh.data());
     m_work.positionsMoved += live;
+    ++m_work.allocations;
     m_positions.swap(fresh);
     shiftSlots(m_head);
 }

@@ -193,10 +193,11 @@ public:
     };
 
     // Work done so far, for the tests that bound it: positions copied when the array grew
-    // or was compacted, and point objects created.
+    // or was compacted, arrays allocated for positions, and point objects created.
     struct Work
     {
         qint64 positionsMoved = 0;
+        qint64 allocations = 0;
         qint64 objectsCreated = 0;
     };
     const Work &work() const { return m_work; }

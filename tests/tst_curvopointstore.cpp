@@ -470,6 +470,20 @@ void TestCurvoPointStore::appendingCostsWhatIsAppended()
     QCOMPARE(storeOf(reserved).work().positionsMoved, movedBefore);
     QCOMPARE(reserved.pointCount(), Big + Frames * Batch);
 
+    // A sliding window with the room its documentation asks for never allocates, and moves
+    // fewer points than twice those it drops.
+    CurvoObject window;
+    window.reserve(Big + Big / 2 + Batch);
+    window.addPoints(bulk);
+    const qint64 allocations = storeOf(window).work().allocations;
+    for (int f = 0; f < 3 * Big / Batch; ++f) {
+        window.addPoints(batch);
+        window.removePoints(0, Batch);
+    }
+    QCOMPARE(window.pointCount(), Big);
+    QCOMPARE(storeOf(window).work().allocations, allocations);
+    QVERIFY(storeOf(window).work().positionsMoved <= qint64(2) * 3 * Big);
+
     // Without, the array doubles: fewer points move than twice those appended (growing by
     // a fixed step would move some thousand times as many).
     CurvoObject grown;
