@@ -261,7 +261,7 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
         if (!ns.isEmpty()) {
             out << "## Time to take the data set\n\n"
                 << "The time from handing the scatter data set to the empty plot up to the end of the event "
-                   "processing that follows (antialiasing off): Curvo's `addPoint` calls and `addPlotObject`, "
+                   "processing that follows (antialiasing off): Curvo's `setPoints` (or `addPoint` calls) and `addPlotObject`, "
                    "the peers' data containers and, for Qt Charts, its graphics items. The floor's figure is "
                    "its own preparation (an equal widget, then the mapped geometry) and is left out.\n\n"
                 << "| backend |";
