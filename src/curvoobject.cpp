@@ -1,11 +1,13 @@
 #include "curvoobject.h"
 
 #include "curvonumeric_p.h"
+#include "curvolabelplacer_p.h"
 #include "curvoobject_p.h"
 #include "curvoplotmask_p.h"
 #include "curvopoint.h"
 #include "curvopointstore_p.h"
 #include "curvowidget.h"
+#include "curvowidget_p.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPolygonF>
@@ -254,12 +256,13 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     painter->setPen(m_labelPen);
     const QRect area = pw->pixRect();
     const QPointF *positions = m_points.positions();
+    // What placeLabel() does for a point object, from the position and the label as stored.
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect);
     m_points.forEachLabel([&](int i, const QString &text) {
-        if (!roundsInto(area, pw->mapToWidget(positions[i])))
-            return;
-        // A stand-in that lives for the one call: the placement reads its position and label.
-        CurvoPoint pt(positions[i], text);
-        pw->placeLabel(painter, &pt);
+        const QPointF pos = pw->mapToWidget(positions[i]);
+        if (roundsInto(area, pos))
+            placer.place(painter, pos, text);
     });
 }
 

@@ -4,10 +4,13 @@
 #include "curvopointstore_p.h"
 #include "curvowidget.h"
 #include "paintrecorder.h"
+#include "testsupport.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QToolTip>
 
 #include <climits>
 #include <cmath>
@@ -97,6 +100,13 @@ bool heapIsMeasurable()
     return grown >= (1 << 22);
 }
 
+class SearchWidget : public CurvoWidget
+{
+public:
+    SearchWidget() : CurvoWidget(nullptr) {}
+    using CurvoWidget::pointsUnderPoint;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fill)
@@ -108,7 +118,9 @@ class TestCurvoPointStore : public QObject
 private Q_SLOTS:
     void everyFillDrawsTheSame_data();
     void everyFillDrawsTheSame();
+    void initTestCase() { TestSupport::installRaiseWarningFilter(); }
     void readingMakesNoPointObjects();
+    void toolTipsMakeOnlyWhatTheyReturn();
     void pointObjectsAreTheTruth();
     void takePoint_data();
     void takePoint();
@@ -214,6 +226,45 @@ void TestCurvoPointStore::readingMakesNoPointObjects()
     const QList<CurvoPoint *> again = o->points();
     QCOMPARE(storeOf(*o).work().objectsCreated, qint64(200));
     QCOMPARE(again, o->points());
+}
+
+void TestCurvoPointStore::toolTipsMakeOnlyWhatTheyReturn()
+{
+    // Default paddings and limits: data (x, y) lands on plot-area pixel (100 x, 50 - 50 y).
+    SearchWidget w;
+    w.setGeometry(0, 0, 160, 110);
+    auto *o = new CurvoObject(Qt::red, CurvoObject::Points, 2.0, CurvoObject::Circle);
+    QVector<QPointF> pts;
+    QStringList labels;
+    for (int i = 0; i < 1000; ++i) {
+        pts << QPointF(i / 1000.0, 0.5);
+        labels << QStringLiteral("p%1").arg(i);
+    }
+    o->addPoints(pts, labels);
+    w.addPlotObject(o);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // The event shows the first label within reach of (50, 25): point 455 maps to 45.5,
+    // which rounds to 46, 4 pixels away.
+    const QPoint at(w.leftPadding() + 50, w.topPadding() + 25);
+    QHelpEvent e(QEvent::ToolTip, at, w.mapToGlobal(at));
+    QVERIFY(QApplication::sendEvent(&w, &e));
+    QCOMPARE(QToolTip::text(), QStringLiteral("p455"));
+    QCOMPARE(storeOf(*o).work().objectsCreated, qint64(0));
+    QToolTip::hideText();
+
+    // The search hands out point objects for the 90 points it finds (455 to 544, whose
+    // pixels round to 46 to 54), and for no other.
+    const QList<CurvoPoint *> found = w.pointsUnderPoint(QPoint(50, 25));
+    QCOMPARE(found.size(), 90);
+    QCOMPARE(found.first()->label(), QStringLiteral("p455"));
+    QCOMPARE(found.last()->label(), QStringLiteral("p544"));
+    QCOMPARE(storeOf(*o).work().objectsCreated, qint64(90));
+    // They are the object's own: found again, and changed, they are what it draws.
+    QCOMPARE(o->points().at(500), found.at(45));
+    found.at(45)->setPosition(QPointF(0.5, 0.1));
+    QCOMPARE(w.pointsUnderPoint(QPoint(50, 45)), (QList<CurvoPoint *>{found.at(45)}));
 }
 
 void TestCurvoPointStore::pointObjectsAreTheTruth()
