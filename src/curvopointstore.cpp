@@ -72,7 +72,7 @@ void CurvoPointStore::reserve(int n)
     // A hint only: what cannot be held anyway is not asked of the allocator.
     if (n <= capacity() || n > m_maxPoints)
         return;
-    makeRoom(n - count());
+    relocate(n); // exactly: growing by doubling is for appends
 }
 
 int CurvoPointStore::makeRoom(int n)

@@ -497,6 +497,12 @@ void TestCurvoPointStore::fullStoreTakesWhatFits()
     QCOMPARE(store.count(), 5);
     store.reserve(6); // beyond the limit: ignored
     QVERIFY(store.capacity() <= 5 + 5);
+    CurvoPointStore exact;
+    exact.append(seven.constData(), 7);
+    exact.reserve(9);
+    QCOMPARE(exact.capacity(), 9); // what was asked, not a doubling
+    exact.reserve(3);
+    QCOMPARE(exact.capacity(), 9);
     QCOMPARE(store.adopt(seven), 5);
     // Dropping makes room again.
     QCOMPARE(store.removeRange(0, 2), 2);
