@@ -4,6 +4,7 @@
 // and no CurvoPoint object is ever made.
 // Started with a file name, it runs 300 frames at once and writes the plot into that
 // picture instead of opening a window.
+#include <curvoaxis.h>
 #include <curvoobject.h>
 #include <curvowidget.h>
 
@@ -25,7 +26,7 @@ constexpr int PictureFrames = 300;
 // A made-up signal: a slow wave with a faster ripple on it.
 double sample(double t)
 {
-    return std::sin(t) + 0.2 * std::sin(40.0 * t) * std::cos(3.1 * t);
+    return std::sin(0.15 * t) + 0.25 * std::sin(3.0 * t) * std::cos(0.4 * t);
 }
 
 } // namespace
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     CurvoWidget plot;
     plot.setWindowTitle(QStringLiteral("Curvo: streaming"));
     plot.resize(640, 360);
+    plot.axis(CurvoWidget::BottomAxis)->setLabel(QStringLiteral("time (s)"));
 
     auto *signal = new CurvoObject(Qt::green, CurvoObject::Lines);
     // Room for the window, a batch, and the slots that dropped points leave at the front
