@@ -287,6 +287,15 @@ void CurvoObject::Private::reportTaken(const char *where, int taken, int asked) 
     Application code creates objects, fills them with points, styles them and hands them
     to CurvoWidget::addPlotObject(); every function here is for it, except draw(), which
     the widget's paint event calls. How the passes are drawn is told in \ref drawing.
+
+    Points are stored compactly: 16 bytes each for a position, and a label or a bar width
+    only where a point has one. A point becomes a CurvoPoint object only when it is added
+    as one or asked for through points(), takePoint() or CurvoWidget's point search; that
+    object is then the point's one record, read afresh at every paint. Large and live data
+    sets go in with addPoints() or setPoints() and are read back with pointCount(),
+    position(), label() and barWidth(), which make no objects. For a live plot, append
+    each batch and drop the oldest points with removePoints(0, n): both cost what the
+    batch costs (see examples/streaming).
 */
 
 /*!

@@ -2,11 +2,7 @@
 #define CURVOPOINTSTORE_P_H
 
 //
-//  W A R N I N G
-//  -------------
-//
-// This file is not part of the Curvo API. It exists for the library's own files and for
-// its tests, and may change from version to version without notice.
+//  W A R N I N G: not part of the public API; it may change without notice.
 //
 
 #include "curvo_export.h"
