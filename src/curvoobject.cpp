@@ -26,10 +26,11 @@ public:
     void drawLines(QPainter *painter, CurvoWidget *pw) const;
     void drawMarkers(QPainter *painter, CurvoWidget *pw) const;
     void drawLabels(QPainter *painter, CurvoWidget *pw) const;
-    // Appends what the store took and says so when it could not take everything.
+    // Warns when the store took fewer points than it was given (it was full).
     void reportTaken(const char *where, int taken, int asked) const;
 
-    // No back pointer: nothing in the record calls its object.
+    // No back pointer: nothing in the record calls its object. The tool-tip search reads
+    // m_points through CurvoObjectPrivateAccess.
     CurvoPointStore m_points;
     PlotTypes m_type;
     PointStyle m_pointStyle;
