@@ -535,9 +535,11 @@ bool CurvoWidget::event(QEvent *e)
         // The paddings may have changed since the last paint: measure from where the
         // next paint puts the plot area.
         d->updateMapping();
-        const QList<CurvoPoint *> pts = pointsUnderPoint(d->m_mapping.fromWidget(he->pos()));
-        if (!pts.isEmpty())
-            QToolTip::showText(he->globalPos(), pts.front()->label(), this);
+        // The search of pointsUnderPoint(), stopped at the first point and reading its label
+        // without making a point object for it.
+        QString label;
+        if (CurvoToolTipSearch(d->m_objects, d->m_mapping).firstLabelNear(d->m_mapping.fromWidget(he->pos()), &label))
+            QToolTip::showText(he->globalPos(), label, this);
     }
     e->accept();
     return true;
