@@ -98,16 +98,22 @@ def test_point_keeps_its_object_alive(app):
     assert p.label() == "a"  # the object, and so the point, lives on
 
 
-@pytest.mark.parametrize("deleting", ["clearPoints", "resetPlot", "removeAllPlotObjects",
-                                      "replacePlotObject", "widget"])
+@pytest.mark.parametrize("deleting", ["clearPoints", "removePoints", "setPoints", "resetPlot",
+                                      "removeAllPlotObjects", "replacePlotObject", "widget"])
 def test_reference_to_deleted_point_raises(app, deleting):
     w = CurvoWidget()
     o = labelled_object("a", "b")
     w.addPlotObject(o)
     p = o.points()[1]
+    o.addPoints([5.0] * 3, [5.0] * 3)  # stored compactly, behind the points fetched
     axis = w.axis(CurvoWidget.Axis.LeftAxis)
     if deleting == "clearPoints":
         o.clearPoints()
+    elif deleting == "removePoints":
+        o.removePoints(1, 2)
+        assert o.pointCount() == 3 and o.points()[0].label() == "a"
+    elif deleting == "setPoints":
+        o.setPoints([Qt.QtCore.QPointF()])
     elif deleting == "replacePlotObject":
         w.replacePlotObject(0, CurvoObject())
     elif deleting == "widget":
@@ -116,7 +122,7 @@ def test_reference_to_deleted_point_raises(app, deleting):
         getattr(w, deleting)()
     with pytest.raises(RuntimeError, match="deleted"):
         p.label()
-    if deleting != "clearPoints":
+    if deleting not in ("clearPoints", "removePoints", "setPoints"):
         with pytest.raises(RuntimeError, match="deleted"):
             o.addPoint(1.0, 1.0)
     if deleting == "widget":
@@ -124,6 +130,60 @@ def test_reference_to_deleted_point_raises(app, deleting):
             axis.label()
     else:
         sip.delete(w)
+
+
+def test_points_outside_a_removed_range_stay(app):
+    o = labelled_object("a", "b", "c", "d")
+    points = o.points()
+    o.removePoints(1, 2)
+    assert [points[0].label(), points[3].label()] == ["a", "d"]
+    assert o.points() == [points[0], points[3]]
+    for gone in points[1:3]:
+        with pytest.raises(RuntimeError):
+            gone.x()
+
+
+class Probe(CurvoWidget):
+    """reaches the protected point search"""
+    def under(self, x, y):
+        return self.pointsUnderPoint(Qt.QtCore.QPoint(x, y))
+
+
+@pytest.mark.parametrize("deleting", [
+    lambda w, o: o.clearPoints(),
+    lambda w, o: o.removePoints(0, 1),
+    lambda w, o: w.removeAllPlotObjects(),
+], ids=["clearPoints", "removePoints", "widget's list"])
+def test_point_met_through_the_search_is_told_of_its_deletion(app, deleting):
+    """the object's points were given in bulk and never asked for through points()"""
+    w = Probe()
+    o = CurvoObject()
+    o.addPoints([Qt.QtCore.QPointF(0.5, 0.5)], ["found"])
+    w.addPlotObject(o)
+    paint(w)  # 200 x 150: a plot area of 140 x 90 pixels
+    found = w.under(70, 45)
+    assert [p.label() for p in found] == ["found"]
+    deleting(w, o)
+    with pytest.raises(RuntimeError, match="deleted"):
+        found[0].label()
+    sip.delete(w)
+
+
+def test_taken_point_is_the_callers(app):
+    o = labelled_object("a", "b", "c")
+    fetched = o.points()[1]
+    taken = o.takePoint(1)
+    assert taken is fetched and sip.ispyowned(taken)
+    compact = o.takePoint(0)  # never fetched: made for the caller
+    assert compact.label() == "a" and sip.ispyowned(compact)
+    assert o.takePoint(5) is None and o.takePoint(-1) is None
+    assert [p.label() for p in o.points()] == ["c"]
+    del o
+    gc.collect()
+    assert (taken.label(), compact.label()) == ("b", "a")  # not deleted with the object
+    other = CurvoObject()
+    other.addPoint(taken)  # and free to join another
+    assert not sip.ispyowned(taken)
 
 
 def test_python_deletes_what_it_owns_once(app):
@@ -185,6 +245,8 @@ def test_cycles_leak_nothing(app, capfd):
         test_full_cycle(app)
         test_widget_deleted_with_auto_deletion_off(app)
         test_python_deletes_what_it_owns_once(app)
+        test_taken_point_is_the_callers(app)
+        test_points_outside_a_removed_range_stay(app)
     gc.collect()
     capfd.readouterr()
     leak_check()()
