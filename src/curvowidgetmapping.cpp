@@ -11,9 +11,5 @@
 */
 QPointF CurvoWidget::mapFromWidget(const QPointF &pixel) const
 {
-    const QRectF &dr = d->dataRect;
-    const QRect &area = d->pixRect;
-    const double x = dr.x() + (pixel.x() - area.left()) * dr.width() / area.width();
-    const double y = dr.y() + dr.height() - (pixel.y() - area.top()) * dr.height() / area.height();
-    return QPointF(x, y);
+    return d->m_mapping.inverted(pixel);
 }
