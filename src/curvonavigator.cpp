@@ -1,6 +1,7 @@
 #include "curvonavigator.h"
 
 #include "curvowidget.h"
+#include "curvowidget_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -237,9 +238,19 @@ void CurvoNavigator::Private::pushHistory(const QRectF &limits)
     forwardStack.clear();
 }
 
+// Switches the plot's reduced paint; switching it off repaints, so that the exact picture
+// follows the last reduced one.
 void CurvoNavigator::Private::setReduced(bool reduced)
 {
-    Q_UNUSED(reduced)
+    if (!plot)
+        return;
+    CurvoMotionPaint &motion = CurvoWidgetPrivateAccess::get(plot)->m_motion;
+    const bool on = reduced && reducedEnabled;
+    if (motion.isActive() == on)
+        return;
+    motion.setActive(on);
+    if (!on)
+        plot->update();
 }
 
 bool CurvoNavigator::Private::press(QMouseEvent *e)

@@ -1,5 +1,6 @@
 #include "curvoobject.h"
 
+#include "curvomotionpaint_p.h"
 #include "curvonumeric_p.h"
 #include "curvoplotmask_p.h"
 #include "curvopoint.h"
@@ -155,16 +156,23 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     const int n = pList.size();
     if (n < 2)
         return;
-    QPointF prev = pw->mapToWidget(pList.at(0)->position());
-    for (int i = 1; i < n; ++i) {
-        const QPointF cur = pw->mapToWidget(pList.at(i)->position());
+    // In motion a line much denser than the pixels goes through fewer points, unmasked.
+    CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
+    const QVector<int> *kept = motion && CurvoMotionPaint::isDense(n, area)
+            ? &motion->reduceLine(n, [this, pw](int i) { return pw->mapToWidget(pList.at(i)->position()); }, area)
+            : nullptr;
+    const int m = kept ? kept->size() : n;
+    QPointF prev = pw->mapToWidget(pList.at(kept ? kept->at(0) : 0)->position());
+    for (int j = 1; j < m; ++j) {
+        const QPointF cur = pw->mapToWidget(pList.at(kept ? kept->at(j) : j)->position());
         if (isFinite(prev) && isFinite(cur)) {
             QPointF a = prev, b = cur;
             const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
                     || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
             if (!far || clipFar(a, b, area))
                 painter->drawLine(QLineF(a, b));
-            pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
+            if (!kept)
+                pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
@@ -180,12 +188,23 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     const bool drawable = qIsFinite(s) && qIsFinite(2 * s);
     bool penSet = false;
     QPolygonF poly;
+    // In motion markers much denser than the pixels are drawn once per position, unmasked.
+    CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
+    if (motion && !CurvoMotionPaint::isDense(pList.size(), area))
+        motion = nullptr;
+    if (motion)
+        motion->startMarkers(pList.size());
     for (const CurvoPoint *pt : pList) {
         const QPointF c = pw->mapToWidget(pt->position());
         if (!roundsInto(area, c))
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
-        pw->maskRect(square, CurvoPlotMask::MarkerWeight);
+        if (motion) {
+            if (!motion->isFirstAt(c))
+                continue;
+        } else {
+            pw->maskRect(square, CurvoPlotMask::MarkerWeight);
+        }
         if (!penSet) {
             painter->setPen(pen);
             painter->setBrush(brush);

@@ -446,9 +446,11 @@ void CurvoWidget::paintEvent(QPaintEvent *e)
     QPainter p;
     p.begin(this);
     p.setRenderHint(QPainter::Antialiasing, d->m_antialias);
+    d->m_motion.beginPaint(&p);
     p.fillRect(rect(), backgroundColor());
     setPixRect();
     d->paintPlot(&p);
+    d->m_motion.endPaint();
     p.end();
 }
 
@@ -517,7 +519,15 @@ void CurvoWidget::placeLabel(QPainter *painter, CurvoPoint *pp)
     const QPointF pos = mapToWidget(pp->position());
     if (!roundsInto(d->m_pixRect, pos))
         return;
-    CurvoLabelPlacer(d->m_mask, d->m_pixRect).place(painter, pos, pp->label());
+    // In motion a label keeps the place the last exact paint found for it.
+    QRectF box;
+    const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, this);
+    if (motion && motion->keptLabel(pp, pos, &box)) {
+        CurvoLabelPlacer::draw(painter, box, pos, pp->label());
+        return;
+    }
+    box = CurvoLabelPlacer(d->m_mask, d->m_pixRect).place(painter, pos, pp->label());
+    d->m_motion.rememberLabel(pp, box, pos);
 }
 
 /*!
