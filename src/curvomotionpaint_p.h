@@ -16,6 +16,7 @@
 #include <functional>
 
 class QPainter;
+class QPen;
 class CurvoPoint;
 class CurvoWidget;
 
@@ -50,6 +51,9 @@ public:
     // either way. Points that are not finite or far away are kept, for the caller's
     // clipping. positionAt(i) is the mapped position of point i.
     const QVector<int> &reduceLine(int n, const std::function<QPointF(int)> &positionAt, const QRect &area);
+    // After the reduced line: fills each column's rows from its lowest to its highest point
+    // with a thin aliased pen's colour (plot-area pixels, as the painter is set up).
+    void drawSpans(QPainter *painter, const QPen &pen) const;
 
     // Markers: startMarkers() before an object's markers, then isFirstAt() for each mapped
     // position inside the plot area; false means a marker in the same cell is drawn already.
@@ -70,6 +74,7 @@ private:
     bool m_active = false;
     const QPainter *m_painter = nullptr; // the widget's painter while its paint reduces
     QVector<int> m_kept;
+    QVector<QRect> m_spans;              // one pixel wide: a column from its lowest to highest row
     QVector<Slot> m_cells;               // open addressing, emptied by a new generation
     quint32 m_generation = 0;
     int m_bits = 0;                      // log2 of the table size

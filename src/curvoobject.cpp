@@ -176,6 +176,8 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
         }
         prev = cur;
     }
+    if (kept)
+        motion->drawSpans(painter, linePen);
 }
 
 void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const

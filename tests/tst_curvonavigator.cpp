@@ -2,8 +2,14 @@
 // widget: the limits after each gesture, bit for bit, the data under the pointer staying
 // put, the history, the signals and the life of the navigator beside its widget.
 
+#include "curvoaxis.h"
 #include "curvonavigator.h"
+#include "curvoobject.h"
+#include "curvopoint.h"
 #include "curvowidget.h"
+#include "curvowidget_p.h"
+#include "paintrecorder.h"
+#include "testsupport.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QWheelEvent>
@@ -11,6 +17,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -79,9 +86,35 @@ struct Plot
 
 using Gesture = std::function<void(Plot &)>;
 
+// Data much denser than the 100 columns of the plot area: a jagged line and a cloud of
+// markers of 4000 points each, and three labelled points that the label search has to place.
+void addDenseData(CurvoWidget &w)
+{
+    auto *line = new CurvoObject(Qt::yellow, CurvoObject::Lines, 1.0, CurvoObject::NoPoints);
+    auto *cloud = new CurvoObject(Qt::cyan, CurvoObject::Points, 1.5, CurvoObject::Square);
+    for (int i = 0; i < 4000; ++i) {
+        const double x = i * 0.025;
+        line->addPoint(x, 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011));
+        cloud->addPoint(x, 10.0 + std::fmod(i * 7.31, 30.0));
+    }
+    auto *labels = new CurvoObject(Qt::white, CurvoObject::Points, 2.0, CurvoObject::Circle);
+    labels->addPoint(20.0, 30.0, QStringLiteral("first"));
+    labels->addPoint(50.0, 25.0, QStringLiteral("second"));
+    labels->addPoint(80.0, 20.0, QStringLiteral("third"));
+    w.addPlotObjects({line, cloud, labels});
+}
+
+QImage picture(CurvoWidget &w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 } // namespace
 
+using Shape = std::function<double(int)>;
+
 Q_DECLARE_METATYPE(Gesture)
+Q_DECLARE_METATYPE(Shape)
 
 class TestCurvoNavigator : public QObject
 {
@@ -101,6 +134,14 @@ private Q_SLOTS:
     void switchedOffGestures_data();
     void switchedOffGestures();
     void lifetime();
+    void exactOnceMotionStops();
+    void reducedLineKeepsColumnExtremes_data();
+    void reducedLineKeepsColumnExtremes();
+    void reducedLineIndices();
+    void markersOncePerCell_data();
+    void markersOncePerCell();
+    void labelsKeptInMotion();
+    void otherDevicesGetExactPrimitives();
 };
 
 void TestCurvoNavigator::mapFromWidget_data()
@@ -439,6 +480,184 @@ void TestCurvoNavigator::lifetime()
     lone.zoom(0.5, QPointF());
     lone.pan(QPointF(1, 1));
     QVERIFY(!lone.canGoBack() && lone.plot() == nullptr);
+}
+
+void TestCurvoNavigator::exactOnceMotionStops()
+{
+    Plot moved;
+    addDenseData(moved.w);
+    const QImage before = picture(moved.w);
+    QTest::mousePress(&moved.w, Qt::LeftButton, {}, at(50, 25));
+    moveTo(&moved.w, at(57, 29));
+    QVERIFY(moved.nav->isNavigating());
+    const QImage inMotion = picture(moved.w);
+    QVERIFY(inMotion != before);
+    QTest::mouseRelease(&moved.w, Qt::LeftButton, {}, at(57, 29));
+    const QImage atRest = picture(moved.w);
+
+    // A plot that was never moved, shown at the same limits, without a navigator.
+    CurvoWidget still;
+    still.setLeftPadding(Padding);
+    still.setRightPadding(Padding);
+    still.setTopPadding(Padding);
+    still.setBottomPadding(Padding);
+    still.resize(WidgetSize);
+    const QRectF r = moved.w.dataRect();
+    still.setLimits(r.left(), r.right(), r.top(), r.bottom());
+    addDenseData(still);
+    QCOMPARE(atRest, picture(still));
+    QVERIFY(inMotion != atRest); // the markers were thinned out in motion
+
+    // A wheel series goes back to the exact picture once it settles.
+    sendWheel(&moved.w, at(30, 20), QPoint(0, 120));
+    QVERIFY(picture(moved.w) != inMotion);
+    QTRY_VERIFY(!moved.nav->isNavigating());
+    const QRectF z = moved.w.dataRect();
+    still.setLimits(z.left(), z.right(), z.top(), z.bottom());
+    QCOMPARE(picture(moved.w), picture(still));
+
+    // Reduced paint switched off: motion paints the exact picture.
+    moved.nav->setReducedPaintEnabled(false);
+    QTest::mousePress(&moved.w, Qt::LeftButton, {}, at(50, 25));
+    moveTo(&moved.w, at(52, 25));
+    const QRectF p = moved.w.dataRect();
+    still.setLimits(p.left(), p.right(), p.top(), p.bottom());
+    QCOMPARE(picture(moved.w), picture(still));
+    QTest::mouseRelease(&moved.w, Qt::LeftButton, {}, at(52, 25));
+}
+
+void TestCurvoNavigator::reducedLineKeepsColumnExtremes_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<int>("points");
+    QTest::newRow("jagged") << Shape([](int i) { return 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011); }) << 4000;
+    QTest::newRow("scattered") << Shape([](int i) { return 2.0 + std::fmod(i * 7.31, 46.0); }) << 4000;
+    QTest::newRow("steps leaving the area")
+            << Shape([](int i) { return (i / 50) % 3 == 0 ? -30.0 : 10.0 + (i % 7); }) << 3000;
+}
+
+void TestCurvoNavigator::reducedLineKeepsColumnExtremes()
+{
+    QFETCH(Shape, shape);
+    QFETCH(int, points);
+    Plot plot;
+    auto *line = new CurvoObject(Qt::yellow, CurvoObject::Lines, 1.0, CurvoObject::NoPoints);
+    for (int i = 0; i < points; ++i)
+        line->addPoint(i * (100.0 / points), shape(i));
+    plot.w.addPlotObject(line);
+    // The axes' ticks reach into the plot area; without them every line pixel shows.
+    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis, CurvoWidget::TopAxis})
+        plot.w.axis(a)->setVisible(false);
+    const QImage exact = picture(plot.w);
+    CurvoWidgetPrivateAccess::get(&plot.w)->m_motion.setActive(true);
+    const QImage reduced = picture(plot.w);
+    CurvoWidgetPrivateAccess::get(&plot.w)->m_motion.setActive(false);
+    const QRgb ink = QColor(Qt::yellow).rgb();
+    int columns = 0;
+    for (int x = Padding; x < Padding + 100; ++x) {
+        int top = -1, bottom = -1;
+        for (int y = Padding; y < Padding + 50; ++y)
+            if (exact.pixel(x, y) == ink) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        if (top < 0)
+            continue;
+        ++columns;
+        QVERIFY2(reduced.pixel(x, top) == ink && reduced.pixel(x, bottom) == ink,
+                 qPrintable(QStringLiteral("column %1, rows %2 and %3").arg(x).arg(top).arg(bottom)));
+    }
+    QVERIFY(columns >= 30);
+}
+
+void TestCurvoNavigator::reducedLineIndices()
+{
+    // Column 0: points 0-3, with the lowest at 2 and the highest at 1; column 1: point 4
+    // alone; a point that is not finite; column 1 again for 6-8, highest at 8.
+    const QVector<QPointF> pts = {{0.1, 5}, {0.2, 9}, {-0.4, 1}, {0.3, 4}, {1.0, 3},
+                                  {qQNaN(), 2}, {1.2, 6}, {0.6, 7}, {1.4, 8}};
+    CurvoMotionPaint m;
+    const QVector<int> &kept = m.reduceLine(pts.size(), [&pts](int i) { return pts.at(i); }, QRect(0, 0, 10, 10));
+    QCOMPARE(kept, (QVector<int>{0, 1, 2, 3, 4, 5, 6, 8}));
+    QVERIFY(CurvoMotionPaint::isDense(21, QRect(0, 0, 10, 10)));
+    QVERIFY(!CurvoMotionPaint::isDense(20, QRect(0, 0, 10, 10)));
+    QVERIFY(!CurvoMotionPaint::isDense(1000, QRect(0, 0, 0, 10)));
+}
+
+void TestCurvoNavigator::markersOncePerCell_data()
+{
+    QTest::addColumn<QPointF>("first");
+    QTest::addColumn<QPointF>("second");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("same position") << QPointF(3.25, 7.5) << QPointF(3.25, 7.5) << false;
+    QTest::newRow("same cell") << QPointF(3.0, 7.0) << QPointF(3.0 + 1.0 / 65, 7.0 + 1.0 / 65) << false;
+    QTest::newRow("next cell in x") << QPointF(3.0, 7.0) << QPointF(3.0 + 1.0 / 64, 7.0) << true;
+    QTest::newRow("next cell in y") << QPointF(3.0, 7.0) << QPointF(3.0, 7.0 - 1e-9) << true;
+    QTest::newRow("either side of 0") << QPointF(-0.001, 0.0) << QPointF(0.001, 0.0) << true;
+}
+
+void TestCurvoNavigator::markersOncePerCell()
+{
+    QFETCH(QPointF, first);
+    QFETCH(QPointF, second);
+    QFETCH(bool, drawn);
+    CurvoMotionPaint m;
+    m.startMarkers(3);
+    QVERIFY(m.isFirstAt(first));
+    QCOMPARE(m.isFirstAt(second), drawn);
+    QVERIFY(!m.isFirstAt(first));
+    // The next object starts afresh.
+    m.startMarkers(3);
+    QVERIFY(m.isFirstAt(second));
+}
+
+void TestCurvoNavigator::labelsKeptInMotion()
+{
+    // After an exact paint the mask holds lines, markers and labels; a reduced paint with
+    // every label kept raises only the three sparse markers (16 pixels each), since the
+    // dense objects go unmasked and no label is searched for.
+    Plot plot;
+    addDenseData(plot.w);
+    picture(plot.w);
+    const auto counts = [&plot]() {
+        return TestSupport::countsOf(CurvoWidgetPrivateAccess::get(&plot.w)->m_mask.image()).size();
+    };
+    QVERIFY(counts() > 1000);
+    const QList<CurvoObject *> objects = plot.w.plotObjects();
+    const QList<CurvoPoint *> labelled = objects.last()->points();
+    QVector<QRectF> exactBoxes;
+    const CurvoMotionPaint &motion = CurvoWidgetPrivateAccess::get(&plot.w)->m_motion;
+    for (CurvoPoint *pt : labelled) {
+        QRectF box;
+        QVERIFY(motion.keptLabel(pt, plot.w.mapToWidget(pt->position()), &box));
+        exactBoxes.append(box);
+    }
+    QTest::mousePress(&plot.w, Qt::LeftButton, {}, at(50, 25));
+    moveTo(&plot.w, at(53, 27));
+    picture(plot.w);
+    QCOMPARE(counts(), 48);
+    // Each box moved with its point, by the drag.
+    for (int i = 0; i < labelled.size(); ++i) {
+        QRectF box;
+        QVERIFY(motion.keptLabel(labelled.at(i), plot.w.mapToWidget(labelled.at(i)->position()), &box));
+        QCOMPARE(box, exactBoxes.at(i).translated(3, 2));
+    }
+    QTest::mouseRelease(&plot.w, Qt::LeftButton, {}, at(53, 27));
+    picture(plot.w);
+    QVERIFY(counts() > 1000);
+}
+
+void TestCurvoNavigator::otherDevicesGetExactPrimitives()
+{
+    Plot plot;
+    addDenseData(plot.w);
+    PaintRecorder still(WidgetSize), moving(WidgetSize);
+    plot.w.render(&still);
+    CurvoWidgetPrivateAccess::get(&plot.w)->m_motion.setActive(true);
+    plot.w.render(&moving);
+    QCOMPARE(moving.kinds(), still.kinds());
+    QVERIFY(still.ops.size() > 8000);
 }
 
 QTEST_MAIN(TestCurvoNavigator)
