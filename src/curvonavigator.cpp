@@ -76,10 +76,13 @@ bool scaleRange(double &lo, double &hi, double c, double scale, int pixels)
     return true;
 }
 
-// [lo, hi] shifted by delta, with the shift bounded so that both limits stay finite.
-void shiftRange(double &lo, double &hi, double delta)
+// [lo, hi] shifted by delta, with the shift bounded so that both limits stay finite and
+// the range still resolves over the pixels at the magnitude it moves to.
+void shiftRange(double &lo, double &hi, double delta, int pixels)
 {
-    delta = std::min(std::max(delta, -MaxMagnitude - lo), MaxMagnitude - hi);
+    const double resolvable = (hi - lo) / (DBL_EPSILON * UlpsPerPixel * std::max(pixels, 1));
+    const double bound = std::min(MaxMagnitude, std::max(resolvable, std::max(std::fabs(lo), std::fabs(hi))));
+    delta = std::min(std::max(delta, -bound - lo), bound - hi);
     if (qIsNaN(delta))
         return;
     lo += delta;
@@ -298,8 +301,8 @@ bool CurvoNavigator::Private::move(QMouseEvent *e)
     double y1 = pressLimits.top(), y2 = pressLimits.bottom();
     // The data under the press follows the pointer: right moves the range left, and down,
     // with y growing upwards on the plot, moves it up.
-    shiftRange(x1, x2, -delta.x() * (pressLimits.width() / area.width()));
-    shiftRange(y1, y2, delta.y() * (pressLimits.height() / area.height()));
+    shiftRange(x1, x2, -delta.x() * (pressLimits.width() / area.width()), area.width());
+    shiftRange(y1, y2, delta.y() * (pressLimits.height() / area.height()), area.height());
     const QRectF next(QPointF(x1, y1), QPointF(x2, y2));
     if (next != plot->dataRect()) {
         begin();
@@ -408,12 +411,14 @@ bool CurvoNavigator::Private::key(QKeyEvent *e)
     switch (e->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
-        shiftRange(x1, x2, (e->key() == Qt::Key_Left ? -KeyPanFraction : KeyPanFraction) * r.width());
+        shiftRange(x1, x2, (e->key() == Qt::Key_Left ? -KeyPanFraction : KeyPanFraction) * r.width(),
+                   plot->pixRect().width());
         next = QRectF(QPointF(x1, y1), QPointF(x2, y2));
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        shiftRange(y1, y2, (e->key() == Qt::Key_Down ? -KeyPanFraction : KeyPanFraction) * r.height());
+        shiftRange(y1, y2, (e->key() == Qt::Key_Down ? -KeyPanFraction : KeyPanFraction) * r.height(),
+                   plot->pixRect().height());
         next = QRectF(QPointF(x1, y1), QPointF(x2, y2));
         break;
     case Qt::Key_Plus:
@@ -685,8 +690,8 @@ void CurvoNavigator::pan(const QPointF &pixels)
     const QRectF r = d->plot->dataRect();
     const QRect area = d->plot->pixRect();
     double x1 = r.left(), x2 = r.right(), y1 = r.top(), y2 = r.bottom();
-    shiftRange(x1, x2, -pixels.x() * (r.width() / area.width()));
-    shiftRange(y1, y2, pixels.y() * (r.height() / area.height()));
+    shiftRange(x1, x2, -pixels.x() * (r.width() / area.width()), area.width());
+    shiftRange(y1, y2, pixels.y() * (r.height() / area.height()), area.height());
     d->begin();
     d->apply(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
     d->finish(true);
