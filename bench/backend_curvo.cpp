@@ -3,10 +3,13 @@
 #include "bench.h"
 
 #include <curvoaxis.h>
+#include <curvonavigator.h>
 #include <curvoobject.h>
 #include <curvowidget.h>
 
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 
 // The widget a case paints. Plot-only workloads hide the four axes, so that the picture
 // is the data alone (automatic paddings of PlainMargin pixels); a workload with a frame
@@ -62,12 +65,37 @@ public:
     void setData(const Case &c, const std::vector<QPointF> &data) override
     {
         m_widget->addPlotObject(makeCurvoObject(c, data));
+        if (c.workload->pan) {
+            // A drag held from the centre of the plot area: every frame moves the pointer.
+            new CurvoNavigator(m_widget.get());
+            QImage settle(m_widget->size(), QImage::Format_ARGB32_Premultiplied);
+            m_widget->render(&settle); // the plot area comes with the first paint
+            m_press = QPointF(m_widget->leftPadding() + m_widget->pixRect().width() / 2,
+                              m_widget->topPadding() + m_widget->pixRect().height() / 2);
+            send(QEvent::MouseButtonPress, m_press, Qt::LeftButton);
+            m_unitsPerPixel = (XMax - XMin) / m_widget->pixRect().width();
+        }
     }
-    // The widget's own paint event, through QWidget::render.
-    void paint(QImage &image) override { m_widget->render(&image); }
+    // The widget's own paint event, through QWidget::render; in a pan each frame first
+    // moves the pointer.
+    void paint(QImage &image) override
+    {
+        if (m_unitsPerPixel > 0.0)
+            send(QEvent::MouseMove, m_press - QPointF(panShift(++m_frame) / m_unitsPerPixel, 0.0), Qt::NoButton);
+        m_widget->render(&image);
+    }
 
 private:
+    void send(QEvent::Type type, const QPointF &pos, Qt::MouseButton button)
+    {
+        QMouseEvent e(type, pos, pos, button, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_widget.get(), &e);
+    }
+
     std::unique_ptr<CurvoWidget> m_widget;
+    QPointF m_press;
+    double m_unitsPerPixel = 0.0;
+    int m_frame = 0;
 };
 
 } // namespace
@@ -77,6 +105,8 @@ std::vector<BackendInfo> curvoBackends()
     return {{QStringLiteral("curvo"), QStringLiteral("curvo"), QString(),
              QStringLiteral("`curvo`: a `CurvoWidget` of 800 x 600 painted with `QWidget::render`, which runs its "
                             "paint event. The plot workloads hide the four axes (paddings of 20 pixels), so that "
-                            "only the data is drawn."),
+                            "only the data is drawn. In the pan workloads a `CurvoNavigator` is dragged: a mouse "
+                            "press, then a mouse move before each frame, so that the frames are its reduced "
+                            "paint."),
              false, true, placesLabels, [] { return std::unique_ptr<Backend>(new CurvoBackend); }}};
 }
