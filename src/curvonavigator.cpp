@@ -461,24 +461,22 @@ void CurvoNavigator::Private::cancelBand()
     navigator's mix freely.
 
     The gestures, each switchable with setGestureEnabled():
-    \list
-    \li Pan: a left-button drag moves the visible range, keeping the data point under the
+    - Pan: a left-button drag moves the visible range, keeping the data point under the
         press under the pointer.
-    \li WheelZoom: each wheel notch (120 units of QWheelEvent::angleDelta()) scales the
+    - WheelZoom: each wheel notch (120 units of QWheelEvent::angleDelta()) scales the
         visible range by ZoomPerNotch about the point under the pointer, which stays put;
         forward zooms in. Fractions of a notch from high-resolution wheels and touchpads
         scale by the same factor raised to the fraction, so they add up smoothly. With
         Ctrl held only x zooms, with Shift only y.
-    \li RubberBandZoom: a right-button drag, or a left-button drag with Shift, draws a
+    - RubberBandZoom: a right-button drag, or a left-button drag with Shift, draws a
         QRubberBand and zooms to it on release. A band narrower or lower than
         MinimumBand pixels, or Escape during the drag, cancels.
-    \li DoubleClickHome: a left double-click returns to homeLimits().
-    \li Keyboard, while the plot has focus (the navigator gives a plot without focus policy
+    - DoubleClickHome: a left double-click returns to homeLimits().
+    - Keyboard, while the plot has focus (the navigator gives a plot without focus policy
         Qt::StrongFocus): the arrow keys pan by KeyPanFraction of the visible range, + and
         - zoom about the centre by one notch, Home returns home, Backspace (or
         QKeySequence::Back) goes back in the history and Shift+Backspace (or
         QKeySequence::Forward) forward.
-    \endlist
 
     Gestures start only inside the plot area, and only while the plot area is not empty and
     the limits are finite. Zooming stops before the range would fall below what doubles
@@ -520,8 +518,6 @@ void CurvoNavigator::Private::cancelBand()
 /*!
     \enum CurvoNavigator::Gesture
     The gestures that a navigator answers; combined in Gestures.
-    \value NoGestures none
-    \value AllGestures all five, the default
 */
 /*!
     \typedef CurvoNavigator::Gestures

@@ -17,13 +17,13 @@ class CURVO_EXPORT CurvoNavigator : public QObject
 public:
     // A fixed underlying type keeps any combination of the flags well defined.
     enum Gesture : int {
-        NoGestures = 0x00,
+        NoGestures = 0x00,      ///< none
         Pan = 0x01,             ///< left-button drag moves the visible range
         WheelZoom = 0x02,       ///< the wheel zooms about the pointer
         RubberBandZoom = 0x04,  ///< right-button (or Shift + left) drag zooms to a rectangle
         DoubleClickHome = 0x08, ///< a left double-click returns to the home limits
         Keyboard = 0x10,        ///< arrows, + and -, Home, Backspace with the plot focused
-        AllGestures = 0x1f
+        AllGestures = 0x1f      ///< all five, the default
     };
     Q_DECLARE_FLAGS(Gestures, Gesture)
 

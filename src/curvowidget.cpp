@@ -168,6 +168,19 @@ QPointF CurvoWidget::mapToWidget(const QPointF &p) const
 }
 
 /*!
+    Maps the plot-area position \a pixel (y downwards, as mapToWidget() returns it) back to
+    data units, in double precision. mapFromWidget(mapToWidget(p)) gives \a p back to within
+    the single-precision rounding of the forward mapping. An empty plot area or a position
+    that is not finite gives coordinates that are not finite.
+
+    \sa mapToWidget(), pixRect()
+*/
+QPointF CurvoWidget::mapFromWidget(const QPointF &pixel) const
+{
+    return d->m_mapping.inverted(pixel);
+}
+
+/*!
     Recomputes the plot area from the contents rectangle and the effective paddings.
     A widget smaller than its paddings gets an empty or negative plot area.
     Called by the widget at every resize and paint; a subclass calls it after changing
