@@ -702,6 +702,8 @@ void TestBadInput::saveArguments()
     QCOMPARE(plot.w.pixRect(), area);
     plot.paint();
     QCOMPARE(plot.rec.kinds(), painted);
+}
+
 void TestBadInput::navigation_data()
 {
     QTest::addColumn<QSize>("size");
