@@ -73,10 +73,8 @@ bool CurvoMotionPaint::isDense(int points, const QRect &area)
     return area.width() > 0 && qint64(points) > qint64(DenseFactor) * area.width();
 }
 
-const QVector<int> &CurvoMotionPaint::reduceLine(int n, const std::function<QPointF(int)> &positionAt,
-                                                 const QRect &area)
+const QVector<int> &CurvoMotionPaint::reduceLine(int n, const std::function<QPointF(int)> &positionAt)
 {
-    Q_UNUSED(area)
     m_kept.clear();
     m_spans.clear();
     bool inRun = false;
@@ -219,9 +217,17 @@ bool CurvoMotionPaint::isFirstAt(const QPointF &pixel)
     }
 }
 
+void CurvoMotionPaint::setTracking(bool tracking)
+{
+    m_tracking = tracking;
+    if (!tracking)
+        m_labels.clear();
+}
+
 void CurvoMotionPaint::rememberLabel(const CurvoPoint *point, const QRectF &box, const QPointF &pos)
 {
-    m_labels.insert(point, box.translated(-pos));
+    if (m_tracking)
+        m_labels.insert(point, box.translated(-pos));
 }
 
 bool CurvoMotionPaint::keptLabel(const CurvoPoint *point, const QPointF &pos, QRectF *box) const

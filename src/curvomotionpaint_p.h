@@ -36,6 +36,8 @@ public:
 
     void setActive(bool active) { m_active = active; }
     bool isActive() const { return m_active; }
+    // Whether exact paints remember their label places: only while a navigator may ask.
+    void setTracking(bool tracking);
 
     // Around the widget's own paint: decides whether this paint reduces, and forgets the
     // label places when it is an exact one, which places them anew.
@@ -46,11 +48,10 @@ public:
     static bool isDense(int points, const QRect &area);
 
     // The indices of the points to connect: the first, lowest, highest and last point of
-    // each run of consecutive points in one pixel column, in order, and of each run beyond
-    // one edge of the plot area only the first and last, whose segment is not visible
-    // either way. Points that are not finite or far away are kept, for the caller's
-    // clipping. positionAt(i) is the mapped position of point i.
-    const QVector<int> &reduceLine(int n, const std::function<QPointF(int)> &positionAt, const QRect &area);
+    // each run of consecutive points in one pixel column, in order. Points that are not
+    // finite or far away are kept, for the caller's clipping. positionAt(i) is the mapped
+    // position of point i.
+    const QVector<int> &reduceLine(int n, const std::function<QPointF(int)> &positionAt);
     // After the reduced line: fills each column's rows from its lowest to its highest point
     // with a thin aliased pen's colour (plot-area pixels, as the painter is set up).
     void drawSpans(QPainter *painter, const QPen &pen) const;
@@ -72,6 +73,7 @@ private:
     };
 
     bool m_active = false;
+    bool m_tracking = false;
     const QPainter *m_painter = nullptr; // the widget's painter while its paint reduces
     QVector<int> m_kept;
     QVector<QRect> m_spans;              // one pixel wide: a column from its lowest to highest row

@@ -544,6 +544,7 @@ CurvoNavigator::CurvoNavigator(CurvoWidget *plot)
     d->plot = plot;
     d->homeLimits = plot->dataRect();
     connect(plot, &QObject::destroyed, this, [this]() { d->plot = nullptr; });
+    CurvoWidgetPrivateAccess::get(plot)->m_motion.setTracking(true);
     if (plot->focusPolicy() == Qt::NoFocus)
         plot->setFocusPolicy(Qt::StrongFocus);
     plot->installEventFilter(this);
@@ -555,6 +556,7 @@ CurvoNavigator::~CurvoNavigator()
     if (d->plot) {
         d->plot->removeEventFilter(this);
         d->setReduced(false);
+        CurvoWidgetPrivateAccess::get(d->plot)->m_motion.setTracking(false);
         delete d->band;
     }
     delete d;

@@ -159,7 +159,7 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     // In motion a line much denser than the pixels goes through fewer points, unmasked.
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     const QVector<int> *kept = motion && CurvoMotionPaint::isDense(n, area)
-            ? &motion->reduceLine(n, [this, pw](int i) { return pw->mapToWidget(pList.at(i)->position()); }, area)
+            ? &motion->reduceLine(n, [this, pw](int i) { return pw->mapToWidget(pList.at(i)->position()); })
             : nullptr;
     const int m = kept ? kept->size() : n;
     QPointF prev = pw->mapToWidget(pList.at(kept ? kept->at(0) : 0)->position());

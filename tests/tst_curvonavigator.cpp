@@ -578,7 +578,7 @@ void TestCurvoNavigator::reducedLineIndices()
     const QVector<QPointF> pts = {{0.1, 5}, {0.2, 9}, {-0.4, 1}, {0.3, 4}, {1.0, 3},
                                   {qQNaN(), 2}, {1.2, 6}, {0.6, 7}, {1.4, 8}};
     CurvoMotionPaint m;
-    const QVector<int> &kept = m.reduceLine(pts.size(), [&pts](int i) { return pts.at(i); }, QRect(0, 0, 10, 10));
+    const QVector<int> &kept = m.reduceLine(pts.size(), [&pts](int i) { return pts.at(i); });
     QCOMPARE(kept, (QVector<int>{0, 1, 2, 3, 4, 5, 6, 8}));
     QVERIFY(CurvoMotionPaint::isDense(21, QRect(0, 0, 10, 10)));
     QVERIFY(!CurvoMotionPaint::isDense(20, QRect(0, 0, 10, 10)));
