@@ -89,6 +89,14 @@ void shiftRange(double &lo, double &hi, double delta, int pixels)
     hi += delta;
 }
 
+// The pixels between two corners, both included, whichever way the band was dragged
+// (QRect::normalized() moves reversed edges by a pixel, and differently in Qt 6).
+QRect spanned(const QPoint &a, const QPoint &b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 QPointF eventPosition(const QMouseEvent *e)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -288,7 +296,7 @@ bool CurvoNavigator::Private::move(QMouseEvent *e)
 {
     if (drag == Banding) {
         if (band)
-            band->setGeometry(QRect(pressPixel.toPoint(), eventPosition(e).toPoint()).normalized());
+            band->setGeometry(spanned(pressPixel.toPoint(), eventPosition(e).toPoint()));
         return true;
     }
     if (drag != Panning)
@@ -317,7 +325,7 @@ bool CurvoNavigator::Private::move(QMouseEvent *e)
 bool CurvoNavigator::Private::release(QMouseEvent *e)
 {
     if (drag == Banding) {
-        const QRect rect = QRect(pressPixel.toPoint(), eventPosition(e).toPoint()).normalized();
+        const QRect rect = spanned(pressPixel.toPoint(), eventPosition(e).toPoint());
         drag = NoDrag;
         if (band)
             band->hide();
