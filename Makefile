@@ -7,7 +7,8 @@ QT6_PRESETS := qt6 qt6-asan
 HAVE_QT6 = [ "$$(dpkg-query -W -f='$${Status}\n' qt6-base-dev qt6-tools-dev libqt6opengl6-dev 2>/dev/null \
                 | grep -c '^install ok installed$$')" = 3 ]
 
-.PHONY: all deps gallery test $(addprefix test-,$(PRESETS) $(QT6_PRESETS)) bench refimages fuzz docs install clean
+.PHONY: all deps gallery test $(addprefix test-,$(PRESETS) $(QT6_PRESETS)) bench refimages fuzz docs install clean \
+        python python6 test-python
 
 all: test
 
@@ -26,11 +27,24 @@ test: deps
 	    cmake --build --preset $$p -j$(JOBS) && \
 	    ctest --preset $$p -j$(JOBS) || exit 1; \
 	done
+	@$(MAKE) --no-print-directory test-python
 
 $(addprefix test-,$(PRESETS) $(QT6_PRESETS)): test-%: deps
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j$(JOBS)
 	ctest --preset $* -j$(JOBS)
+
+# The Python bindings (python/README.md): the curvo module against PyQt5 and the dev
+# build's library in build/python5, against PyQt6 and the qt6 build's in build/python6.
+python: deps
+	JOBS=$(JOBS) scripts/python-bindings.sh 5
+python6: deps
+	JOBS=$(JOBS) scripts/python-bindings.sh 6
+
+# Builds both modules and runs their pytest tests, where the bindings' build dependencies
+# are installed (scripts/install-deps.sh does); says what is missing otherwise.
+test-python: deps
+	@JOBS=$(JOBS) scripts/test-python.sh
 
 # Runs the gallery in a window, or renders its pictures when there is no display.
 gallery: deps

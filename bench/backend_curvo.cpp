@@ -7,6 +7,8 @@
 #include <curvoobject.h>
 #include <curvowidget.h>
 
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -30,7 +32,7 @@ void configureCurvo(CurvoWidget &w, const Case &c)
     }
 }
 
-CurvoObject *makeCurvoObject(const Case &c, const std::vector<QPointF> &data)
+CurvoObject *makeCurvoObject(const Case &c, const std::vector<QPointF> &data, bool perPoint)
 {
     const Workload &wl = *c.workload;
     CurvoObject::PlotType type = CurvoObject::Points;
@@ -43,11 +45,25 @@ CurvoObject *makeCurvoObject(const Case &c, const std::vector<QPointF> &data)
         o->setShowPoints(true);
     if (wl.lines && type != CurvoObject::Lines)
         o->setShowLines(true);
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (wl.labels)
-            o->addPoint(data[i], labelText(int(i)));
-        else
-            o->addPoint(data[i].x(), data[i].y());
+    if (perPoint) {
+        for (size_t i = 0; i < data.size(); ++i) {
+            if (wl.labels)
+                o->addPoint(data[i], labelText(int(i)));
+            else
+                o->addPoint(data[i].x(), data[i].y());
+        }
+        return o;
+    }
+    // In bulk: the one copy is into the array that the object then shares.
+    const QVector<QPointF> positions(data.begin(), data.end());
+    if (wl.labels) {
+        QStringList labels;
+        labels.reserve(int(data.size()));
+        for (size_t i = 0; i < data.size(); ++i)
+            labels << labelText(int(i));
+        o->addPoints(positions, labels);
+    } else {
+        o->setPoints(positions);
     }
     return o;
 }
@@ -57,6 +73,7 @@ namespace {
 class CurvoBackend : public Backend
 {
 public:
+    explicit CurvoBackend(bool perPoint) : m_perPoint(perPoint) {}
     void setUp(const Case &c) override
     {
         m_widget = std::make_unique<CurvoWidget>(nullptr);
@@ -64,7 +81,7 @@ public:
     }
     void setData(const Case &c, const std::vector<QPointF> &data) override
     {
-        m_widget->addPlotObject(makeCurvoObject(c, data));
+        m_widget->addPlotObject(makeCurvoObject(c, data, m_perPoint));
         if (c.workload->pan) {
             // A drag held from the centre of the plot area: every frame moves the pointer.
             new CurvoNavigator(m_widget.get());
@@ -96,6 +113,7 @@ private:
     QPointF m_press;
     double m_unitsPerPixel = 0.0;
     int m_frame = 0;
+    bool m_perPoint;
 };
 
 } // namespace
@@ -105,8 +123,17 @@ std::vector<BackendInfo> curvoBackends()
     return {{QStringLiteral("curvo"), QStringLiteral("curvo"), QString(),
              QStringLiteral("`curvo`: a `CurvoWidget` of 800 x 600 painted with `QWidget::render`, which runs its "
                             "paint event. The plot workloads hide the four axes (paddings of 20 pixels), so that "
-                            "only the data is drawn. In the pan workloads a `CurvoNavigator` is dragged: a mouse "
-                            "press, then a mouse move before each frame, so that the frames are its reduced "
-                            "paint."),
-             false, true, placesLabels, [] { return std::unique_ptr<Backend>(new CurvoBackend); }}};
+                            "only the data is drawn. The data is handed over in bulk: `setPoints()` with a "
+                            "`QVector<QPointF>` made from the data set (the object shares it), or `addPoints()` "
+                            "with the labels. In the pan workloads a `CurvoNavigator` is dragged: a mouse press, "
+                            "then a mouse move before each frame, so that the frames are its reduced paint."),
+             false, true, placesLabels, [] { return std::unique_ptr<Backend>(new CurvoBackend(false)); }},
+            {QStringLiteral("curvo-addpoint"), QStringLiteral("curvo, addPoint()"), QString(),
+             QStringLiteral("`curvo-addpoint`: the same widget with the data added one `addPoint(x, y)` at a "
+                            "time; measured for the data hand-over and memory tables only."),
+             false, true,
+             [](const Workload &w) {
+                 return w.dataSet ? QString() : QStringLiteral("n/a (measured for the data tables only)");
+             },
+             [] { return std::unique_ptr<Backend>(new CurvoBackend(true)); }}};
 }

@@ -47,45 +47,45 @@ public:
         m_barPen = o->barPen();
         m_barBrush = o->barBrush();
         m_labelPen = o->labelPen();
-        const QList<CurvoPoint *> pts = o->points();
-        const int n = pts.size();
+        // Read without making point objects, as the object's own drawing reads them.
+        const int n = o->pointCount();
         const CurvoObject::PlotTypes types = o->plotTypes();
 
         if (types & CurvoObject::Bars) {
             double width = 0.0;
             for (int i = 0; i < n; ++i) {
-                const CurvoPoint *pt = pts.at(i);
-                if (pt->barWidth() != 0.0)
-                    width = pt->barWidth();
+                const QPointF pt = o->position(i);
+                if (o->barWidth(i) != 0.0)
+                    width = o->barWidth(i);
                 else if (i < n - 1)
-                    width = pts.at(i + 1)->x() - pt->x();
-                const QPointF a = w.mapToWidget(QPointF(pt->x() - 0.5 * width, 0.0));
-                const QPointF b = w.mapToWidget(QPointF(pt->x() + 0.5 * width, pt->y()));
+                    width = o->position(i + 1).x() - pt.x();
+                const QPointF a = w.mapToWidget(QPointF(pt.x() - 0.5 * width, 0.0));
+                const QPointF b = w.mapToWidget(QPointF(pt.x() + 0.5 * width, pt.y()));
                 m_bars.push_back(QRectF(a.x(), a.y(), b.x() - a.x(), b.y() - a.y()).normalized());
             }
         }
         if ((types & CurvoObject::Lines) && n > 1) {
-            QPointF prev = w.mapToWidget(pts.at(0)->position());
+            QPointF prev = w.mapToWidget(o->position(0));
             for (int i = 1; i < n; ++i) {
-                const QPointF cur = w.mapToWidget(pts.at(i)->position());
+                const QPointF cur = w.mapToWidget(o->position(i));
                 m_segments.push_back(QLineF(prev, cur));
                 prev = cur;
             }
         }
         if (types & CurvoObject::Points) {
             const double s = o->size();
-            for (const CurvoPoint *pt : pts) {
-                const QPointF q = w.mapToWidget(pt->position());
+            for (int i = 0; i < n; ++i) {
+                const QPointF q = w.mapToWidget(o->position(i));
                 if (m_area.contains(q.toPoint(), false))
                     m_markers.push_back(QRectF(q.x() - s, q.y() - s, 2 * s, 2 * s));
             }
         }
         const QFontMetricsF fm(w.font(), &metricsDevice);
-        for (const CurvoPoint *pt : pts) {
-            const QString text = pt->label();
+        for (int i = 0; i < n; ++i) {
+            const QString text = o->label(i);
             if (text.isEmpty())
                 continue;
-            const QPointF q = w.mapToWidget(pt->position());
+            const QPointF q = w.mapToWidget(o->position(i));
             if (m_area.contains(q.toPoint(), false))
                 m_labels.push_back({fm.boundingRect(QRectF(q.x(), q.y(), 1, 1), LabelFlags, text), text});
         }

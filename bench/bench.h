@@ -120,6 +120,7 @@ QString placesNoLabels(const Workload &w);
 // The widget a case paints, and its object, as the curvo backend makes them; the floor
 // takes its geometry from the same.
 void configureCurvo(CurvoWidget &w, const Case &c);
-CurvoObject *makeCurvoObject(const Case &c, const std::vector<QPointF> &data);
+// In bulk, or (perPoint) one addPoint() call per point.
+CurvoObject *makeCurvoObject(const Case &c, const std::vector<QPointF> &data, bool perPoint = false);
 
 #endif // CURVOBENCH_BENCH_H

@@ -40,6 +40,10 @@ namespace {
 
 // The --only name of the tool-tip search, which is timed apart from the plot workloads.
 const QString ToolTipKey = QStringLiteral("tooltip");
+const QString StreamingKey = QStringLiteral("streaming");
+// A streaming frame: this many samples appended, as many dropped in the window case.
+constexpr int StreamBatch = 1000;
+constexpr int StreamFrames = 2000;
 
 // The backends in the order of the report's columns; a peer is there when its library was
 // found at configure time.
@@ -169,6 +173,8 @@ public:
         }
         if (m_opt.toolTip && selected(ToolTipKey))
             runToolTip();
+        if (m_opt.streaming && selected(StreamingKey))
+            runStreaming();
         m_results.totalSeconds = seconds(total);
         m_results.loadAfter = loadAverage();
     }
@@ -253,6 +259,7 @@ private:
     }
 
     void runToolTip();
+    void runStreaming();
 
     Options m_opt;
     std::vector<BackendInfo> m_backends;
@@ -278,8 +285,7 @@ void Bench::runToolTip()
     w.resize(ImageWidth, ImageHeight);
     w.setLimits(XMin, XMax, YMin, YMax);
     auto *o = new CurvoObject(dataColour(), CurvoObject::Points, MarkerSize, CurvoObject::Circle);
-    for (const QPointF &p : data)
-        o->addPoint(p.x(), p.y());
+    o->setPoints(QVector<QPointF>(data.begin(), data.end()));
     w.addPlotObject(o);
     QImage image(ImageWidth, ImageHeight, QImage::Format_ARGB32_Premultiplied);
     w.render(&image);
@@ -311,7 +317,11 @@ void Bench::runToolTip()
                 hits.append(&pt);
         g_sink = g_sink + hits.size();
     };
-    const QList<CurvoPoint *> points = o->points();
+    // Point objects of a second object with the same points: the widget's own stays as it
+    // was given, without them.
+    CurvoObject listed;
+    listed.addPoints(QVector<QPointF>(data.begin(), data.end()));
+    const QList<CurvoPoint *> points = listed.points();
     auto bareList = [&] {
         QList<CurvoPoint *> hits;
         for (CurvoPoint *pt : points)
@@ -333,6 +343,55 @@ void Bench::runToolTip()
                  formatTime(m_results.toolTip.event).toLocal8Bit().constData(),
                  formatTime(m_results.toolTip.bareArray).toLocal8Bit().constData(),
                  formatTime(m_results.toolTip.bareList).toLocal8Bit().constData());
+}
+
+// Streaming: an object that holds N points takes a batch of samples per frame through
+// addPoints() from x and y arrays, and in the window case drops as many from the front with
+// removePoints(), room reserved as its documentation says. A frame should cost the same at
+// every N: what the batch costs.
+void Bench::runStreaming()
+{
+    for (int n : m_opt.streamNs) {
+        const std::vector<QPointF> data = makeData(n);
+        const QVector<QPointF> positions(data.begin(), data.end());
+        QVector<double> x(StreamBatch), y(StreamBatch);
+        double next = XMax;
+        auto fill = [&] {
+            for (int i = 0; i < StreamBatch; ++i) {
+                x[i] = next;
+                y[i] = 50.0 + 40.0 * std::sin(next);
+                next += 1e-3;
+            }
+        };
+        auto perFrame = [&](CurvoObject &o, bool drop) {
+            QElapsedTimer t;
+            t.start();
+            for (int f = 0; f < StreamFrames; ++f) {
+                fill();
+                o.addPoints(x, y);
+                if (drop)
+                    o.removePoints(0, StreamBatch);
+            }
+            return seconds(t) / StreamFrames;
+        };
+        StreamResult r;
+        r.n = n;
+        {
+            CurvoObject window(dataColour(), CurvoObject::Lines, MarkerSize, CurvoObject::NoPoints);
+            window.reserve(n + n / 2 + StreamBatch);
+            window.addPoints(positions);
+            r.windowFrame = perFrame(window, true);
+        }
+        {
+            CurvoObject growing(dataColour(), CurvoObject::Lines, MarkerSize, CurvoObject::NoPoints);
+            growing.setPoints(positions);
+            r.appendFrame = perFrame(growing, false);
+        }
+        m_results.streaming.push_back(r);
+        std::fprintf(stderr, "stream   N=%-8d window frame %s, append-only frame %s\n", n,
+                     formatTime(r.windowFrame).toLocal8Bit().constData(),
+                     formatTime(r.appendFrame).toLocal8Bit().constData());
+    }
 }
 
 QList<int> parseIntList(const QString &s, bool *ok)
@@ -359,7 +418,8 @@ void usage(FILE *to)
             "  --n LIST            point counts of the plot workloads (default 1e3,1e4,1e5,1e6)\n"
             "  --labels LIST       point counts of the labelled scatter (default 200,1000)\n"
             "  --aa off|on|both    antialiasing (default both)\n"
-            "  --only W[:B[:N]]    one workload (scatter, lines, bars, labels, widget, tooltip),\n"
+            "  --only W[:B[:N]]    one workload (scatter, lines, bars, labels, widget, tooltip,\n"
+            "                      streaming),\n"
             "                      optionally one backend (floor, curvo, qcustomplot,\n"
             "                      qcustomplot-noadapt, qwt, qtcharts) and one N\n"
             "  --reps K            exactly K timed paints per cell after one warm-up\n"
@@ -369,6 +429,7 @@ void usage(FILE *to)
             "  --tooltip-n N       points of the tool-tip search (default 1e6)\n"
             "  --no-memory         leave out the memory table\n"
             "  --no-tooltip        leave out the tool-tip search\n"
+            "  --no-streaming      leave out the streaming frames\n"
             "  --images DIR        save the last picture of every cell as PNG into DIR\n"
             "  --markdown FILE     also write the Markdown report to FILE\n",
             to);
@@ -428,7 +489,7 @@ int main(int argc, char **argv)
                     opt.ns = n;
             }
             const Workload *only = findWorkload(opt.onlyWorkload);
-            if (!only && opt.onlyWorkload != ToolTipKey)
+            if (!only && opt.onlyWorkload != ToolTipKey && opt.onlyWorkload != StreamingKey)
                 ok = false;
             if (!only || !only->dataSet)
                 opt.memory = false;
@@ -448,6 +509,8 @@ int main(int argc, char **argv)
             opt.memory = false;
         } else if (a == QStringLiteral("--no-tooltip")) {
             opt.toolTip = false;
+        } else if (a == QStringLiteral("--no-streaming")) {
+            opt.streaming = false;
         } else if (a == QStringLiteral("--images")) {
             opt.imageDir = value();
         } else if (a == QStringLiteral("--markdown")) {

@@ -261,7 +261,7 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
         if (!ns.isEmpty()) {
             out << "## Time to take the data set\n\n"
                 << "The time from handing the scatter data set to the empty plot up to the end of the event "
-                   "processing that follows (antialiasing off): Curvo's `addPoint` calls and `addPlotObject`, "
+                   "processing that follows (antialiasing off): Curvo's `setPoints` (or `addPoint` calls) and `addPlotObject`, "
                    "the peers' data containers and, for Qt Charts, its graphics items. The floor's figure is "
                    "its own preparation (an equal widget, then the mapped geometry) and is left out.\n\n"
                 << "| backend |";
@@ -292,14 +292,29 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
                "farther than 4 pixels from every point, are sent with `QCoreApplication::sendEvent`, so that "
                "every point is mapped and none is found. The bare loops map the same points with the same "
                "arithmetic (double precision, rounded to single precision, `QPointF::toPoint`, Manhattan "
-               "distance): once over a contiguous `std::vector<QPointF>`, once over the object's `points()` list "
-               "through `CurvoPoint::position()`.\n\n"
+               "distance): once over a contiguous `std::vector<QPointF>`, once over a `points()` list through "
+               "`CurvoPoint::position()` (of a second object with the same points, so that the widget's object "
+               "stays as `setPoints()` gave it, without point objects).\n\n"
             << "| N | per event | bare loop, contiguous array | ratio | bare loop, points() list | ratio |\n"
             << "|---|---|---|---|---|---|\n"
             << "| " << formatN(res.toolTip.n) << " | " << formatTime(res.toolTip.event) << " | "
             << formatTime(res.toolTip.bareArray) << " | " << formatRatio(res.toolTip.event / res.toolTip.bareArray)
             << " | " << formatTime(res.toolTip.bareList) << " | " << formatRatio(res.toolTip.event / res.toolTip.bareList)
             << " |\n\n";
+    }
+
+    if (!res.streaming.empty()) {
+        out << "## Streaming\n\n"
+            << "An object of N points (no widget) takes 1000 samples per frame with `addPoints()` from x and y "
+               "arrays; in the window case it then drops 1000 points from the front with `removePoints(0, 1000)`, "
+               "with 1.5 N + 1000 points reserved. Time per frame, averaged over 2000 frames, so that the array's "
+               "occasional growth (append only) and compaction (window) are included; filling the two batch "
+               "arrays is part of it. A frame should cost the same at every N.\n\n"
+            << "| N | window frame | append-only frame |\n|---|---|---|\n";
+        for (const StreamResult &r : res.streaming)
+            out << "| " << formatN(r.n) << " | " << formatTime(r.windowFrame) << " | " << formatTime(r.appendFrame)
+                << " |\n";
+        out << '\n';
     }
 
     out << "## Profiling one cell\n\n"

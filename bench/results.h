@@ -11,6 +11,7 @@
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 struct Options
 {
@@ -26,6 +27,8 @@ struct Options
     int onlyN = 0;
     bool memory = true;
     bool toolTip = true;
+    bool streaming = true;
+    QList<int> streamNs{100000, 1000000};
     QString markdownFile;
     QString imageDir;
     QString commandLine;
@@ -56,6 +59,15 @@ struct ToolTipResult
     int eventReps = 0;
 };
 
+// One streaming row: the time of one frame, averaged over many so that the occasional
+// growth or compaction of the point array is paid for in it.
+struct StreamResult
+{
+    int n = 0;
+    double windowFrame = 0.0; // Batch points appended and as many dropped from the front
+    double appendFrame = 0.0; // Batch points appended
+};
+
 using CellKey = std::tuple<QString, int, bool, QString>; // workload, N, antialiasing, backend
 
 struct Results
@@ -63,6 +75,7 @@ struct Results
     std::map<CellKey, CellResult> cells;
     std::map<std::pair<QString, int>, MemoryResult> memory; // backend, N
     ToolTipResult toolTip;
+    std::vector<StreamResult> streaming;
     double totalSeconds = 0.0;
     QString loadBefore, loadAfter;
 };

@@ -14,6 +14,9 @@ packages=(
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool x11-apps imagemagick
     clang libclang-rt-14-dev valgrind doxygen
+    # The Python bindings (make python, make python6) and their tests.
+    sip-tools python3-sipbuild python3-pyqtbuild python3-dev python3-pytest
+    pyqt5-dev python3-pyqt5 python3-pyqt5.sip pyqt6-dev python3-pyqt6 python3-pyqt6.sip
 )
 # Extra groups on request: scripts/install-deps.sh bench
 if [ "${1:-}" = bench ]; then

@@ -224,15 +224,17 @@ void CurvoMotionPaint::setTracking(bool tracking)
         m_labels.clear();
 }
 
-void CurvoMotionPaint::rememberLabel(const CurvoPoint *point, const QRectF &box, const QPointF &pos)
+void CurvoMotionPaint::rememberLabel(const void *owner, int index, const QRectF &box,
+                                     const QPointF &pos)
 {
     if (m_tracking)
-        m_labels.insert(point, box.translated(-pos));
+        m_labels.insert(qMakePair(owner, index), box.translated(-pos));
 }
 
-bool CurvoMotionPaint::keptLabel(const CurvoPoint *point, const QPointF &pos, QRectF *box) const
+bool CurvoMotionPaint::keptLabel(const void *owner, int index, const QPointF &pos,
+                                 QRectF *box) const
 {
-    const auto it = m_labels.constFind(point);
+    const auto it = m_labels.constFind(qMakePair(owner, index));
     if (it == m_labels.constEnd())
         return false;
     *box = it->translated(pos);

@@ -8,6 +8,7 @@
 #include "curvo_export.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPair>
 #include <QtCore/QPointF>
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
@@ -61,9 +62,11 @@ public:
     void startMarkers(int n);
     bool isFirstAt(const QPointF &pixel);
 
-    // Labels: where the exact paint put a point's label box relative to the point.
-    void rememberLabel(const CurvoPoint *point, const QRectF &box, const QPointF &pos);
-    bool keptLabel(const CurvoPoint *point, const QPointF &pos, QRectF *box) const;
+    // Labels: where the exact paint put a point's label box relative to the point. A label
+    // is named by its owner and an index: a point object with index -1 (placeLabel()), or
+    // an object's record with the point's index (the labels an object draws itself).
+    void rememberLabel(const void *owner, int index, const QRectF &box, const QPointF &pos);
+    bool keptLabel(const void *owner, int index, const QPointF &pos, QRectF *box) const;
 
 private:
     struct Slot
@@ -80,7 +83,7 @@ private:
     QVector<Slot> m_cells;               // open addressing, emptied by a new generation
     quint32 m_generation = 0;
     int m_bits = 0;                      // log2 of the table size
-    QHash<const CurvoPoint *, QRectF> m_labels;
+    QHash<QPair<const void *, int>, QRectF> m_labels;
 };
 
 #endif // CURVOMOTIONPAINT_P_H

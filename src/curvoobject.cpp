@@ -2,9 +2,13 @@
 
 #include "curvomotionpaint_p.h"
 #include "curvonumeric_p.h"
+#include "curvolabelplacer_p.h"
+#include "curvoobject_p.h"
 #include "curvoplotmask_p.h"
 #include "curvopoint.h"
+#include "curvopointstore_p.h"
 #include "curvowidget.h"
+#include "curvowidget_p.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPolygonF>
@@ -17,25 +21,28 @@ using namespace CurvoNumeric;
 class CurvoObject::Private
 {
 public:
-    explicit Private(CurvoObject *owner) : q(owner), type(), pointStyle(NoPoints), size(0.0) {}
+    Private() : m_type(), m_pointStyle(NoPoints), m_size(0.0) {}
 
     void drawBars(QPainter *painter, CurvoWidget *pw) const;
     void drawLines(QPainter *painter, CurvoWidget *pw) const;
     void drawMarkers(QPainter *painter, CurvoWidget *pw) const;
     void drawLabels(QPainter *painter, CurvoWidget *pw) const;
+    // Warns when the store took fewer points than it was given (it was full).
+    void reportTaken(const char *where, int taken, int asked) const;
 
-    CurvoObject *const q;
-    QList<CurvoPoint *> pList;
-    PlotTypes type;
-    PointStyle pointStyle;
-    double size;
-    QPen pen;
-    QPen linePen;
-    QPen barPen;
-    QPen labelPen;
-    QBrush brush;
-    QBrush barBrush;
-    QString name; // what a legend or a caller shows for the data set; empty by default
+    // No back pointer: nothing in the record calls its object. The tool-tip search reads
+    // m_points through CurvoObjectPrivateAccess.
+    CurvoPointStore m_points;
+    PlotTypes m_type;
+    PointStyle m_pointStyle;
+    double m_size;
+    QPen m_pen;
+    QPen m_linePen;
+    QPen m_barPen;
+    QPen m_labelPen;
+    QBrush m_brush;
+    QBrush m_barBrush;
+    QString m_name; // what a legend or a caller shows for the data set; empty by default
 };
 
 namespace {
@@ -107,25 +114,68 @@ bool clipFar(QPointF &a, QPointF &b, const QRect &area)
     return true;
 }
 
+// Draws one marker of style centred on c, of half extent s, with the painter's pen and
+// brush; letter is the text of a Letter marker. The one place a marker reaches the painter.
+void drawMarker(QPainter *painter, const QPointF &c, double s, CurvoObject::PointStyle style,
+                const QString &letter, QPolygonF &poly)
+{
+    const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
+    switch (style) {
+    case CurvoObject::Circle:
+        painter->drawEllipse(square);
+        break;
+    case CurvoObject::Letter:
+        if (!letter.isEmpty())
+            painter->drawText(square, Qt::AlignCenter, letter);
+        break;
+    case CurvoObject::Triangle:
+        drawPolygonMarker(painter, poly, TriangleVertices, c, s);
+        break;
+    case CurvoObject::Square:
+        painter->drawRect(square);
+        break;
+    case CurvoObject::Pentagon:
+        drawPolygonMarker(painter, poly, PentagonVertices, c, s);
+        break;
+    case CurvoObject::Hexagon:
+        drawPolygonMarker(painter, poly, HexagonVertices, c, s);
+        break;
+    case CurvoObject::Asterisk:
+        for (const Vertex &v : AsteriskEnds)
+            painter->drawLine(QLineF(c, QPointF(c.x() + v.x * s, c.y() + v.y * s)));
+        break;
+    case CurvoObject::Star:
+        drawPolygonMarker(painter, poly, StarVertices, c, s);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+// The passes read the positions from the store's array, which draw() has refreshed from
+// the point objects that exist; no point object is made for drawing.
 
 void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
 {
-    painter->setPen(barPen);
-    painter->setBrush(barBrush);
+    painter->setPen(m_barPen);
+    painter->setBrush(m_barBrush);
     const QRect area = pw->pixRect();
-    const int n = pList.size();
+    const int n = m_points.count();
+    const QPointF *positions = m_points.positions();
+    const bool ownWidths = m_points.hasBarWidths();
+    CurvoPointStore::Cursor cursor(m_points);
     double w = 0.0;
     for (int i = 0; i < n; ++i) {
-        const CurvoPoint *pt = pList.at(i);
-        const double bw = pt->barWidth();
+        const QPointF pos = positions[i];
+        const double bw = ownWidths ? cursor.barWidth(i) : 0.0;
         if (bw == 0.0) {
             if (i < n - 1)
-                w = pList.at(i + 1)->x() - pt->x();
+                w = positions[i + 1].x() - pos.x();
         } else {
             w = bw;
         }
-        const QPointF pos = pt->position();
         const QPointF a = pw->mapToWidget(QPointF(pos.x() - 0.5 * w, 0.0));
         const QPointF b = pw->mapToWidget(QPointF(pos.x() + 0.5 * w, pos.y()));
         if (!isFinite(a) || !isFinite(b))
@@ -151,20 +201,21 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
 
 void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
 {
-    painter->setPen(linePen);
+    painter->setPen(m_linePen);
     const QRect area = pw->pixRect();
-    const int n = pList.size();
+    const int n = m_points.count();
     if (n < 2)
         return;
     // In motion a line much denser than the pixels goes through fewer points, unmasked.
+    const QPointF *positions = m_points.positions();
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     const QVector<int> *kept = motion && CurvoMotionPaint::isDense(n, area)
-            ? &motion->reduceLine(n, [this, pw](int i) { return pw->mapToWidget(pList.at(i)->position()); })
+            ? &motion->reduceLine(n, [positions, pw](int i) { return pw->mapToWidget(positions[i]); })
             : nullptr;
     const int m = kept ? kept->size() : n;
-    QPointF prev = pw->mapToWidget(pList.at(kept ? kept->at(0) : 0)->position());
+    QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
     for (int j = 1; j < m; ++j) {
-        const QPointF cur = pw->mapToWidget(pList.at(kept ? kept->at(j) : j)->position());
+        const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
         if (isFinite(prev) && isFinite(cur)) {
             QPointF a = prev, b = cur;
             const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
@@ -177,27 +228,31 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
         prev = cur;
     }
     if (kept)
-        motion->drawSpans(painter, linePen);
+        motion->drawSpans(painter, m_linePen);
 }
 
 void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
 {
     const QRect area = pw->pixRect();
-    const double s = size;
+    const double s = m_size;
     // A marker whose square is not finite (a size that is not, or one so large that 2s
     // overflows) covers no definite area: it is masked (which ignores non-finite
     // rectangles) but not drawn.
     const bool drawable = qIsFinite(s) && qIsFinite(2 * s);
+    const bool letters = m_pointStyle == Letter;
     bool penSet = false;
     QPolygonF poly;
+    const int n = m_points.count();
+    const QPointF *positions = m_points.positions();
+    CurvoPointStore::Cursor cursor(m_points);
     // In motion markers much denser than the pixels are drawn once per position, unmasked.
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
-    if (motion && !CurvoMotionPaint::isDense(pList.size(), area))
+    if (motion && !CurvoMotionPaint::isDense(n, area))
         motion = nullptr;
     if (motion)
-        motion->startMarkers(pList.size());
-    for (const CurvoPoint *pt : pList) {
-        const QPointF c = pw->mapToWidget(pt->position());
+        motion->startMarkers(n);
+    for (int i = 0; i < n; ++i) {
+        const QPointF c = pw->mapToWidget(positions[i]);
         if (!roundsInto(area, c))
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
@@ -208,57 +263,45 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
             pw->maskRect(square, CurvoPlotMask::MarkerWeight);
         }
         if (!penSet) {
-            painter->setPen(pen);
-            painter->setBrush(brush);
+            painter->setPen(m_pen);
+            painter->setBrush(m_brush);
             penSet = true;
         }
         if (!drawable)
             continue;
-        switch (pointStyle) {
-        case Circle:
-            painter->drawEllipse(square);
-            break;
-        case Letter: {
-            const QString letter = pt->label().left(1);
-            if (!letter.isEmpty())
-                painter->drawText(square, Qt::AlignCenter, letter);
-            break;
-        }
-        case Triangle:
-            drawPolygonMarker(painter, poly, TriangleVertices, c, s);
-            break;
-        case Square:
-            painter->drawRect(square);
-            break;
-        case Pentagon:
-            drawPolygonMarker(painter, poly, PentagonVertices, c, s);
-            break;
-        case Hexagon:
-            drawPolygonMarker(painter, poly, HexagonVertices, c, s);
-            break;
-        case Asterisk:
-            for (const Vertex &v : AsteriskEnds)
-                painter->drawLine(QLineF(c, QPointF(c.x() + v.x * s, c.y() + v.y * s)));
-            break;
-        case Star:
-            drawPolygonMarker(painter, poly, StarVertices, c, s);
-            break;
-        default:
-            break;
-        }
+        drawMarker(painter, c, s, m_pointStyle, letters ? cursor.label(i).left(1) : QString(), poly);
     }
 }
 
 void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
 {
-    painter->setPen(labelPen);
+    painter->setPen(m_labelPen);
     const QRect area = pw->pixRect();
-    for (CurvoPoint *pt : pList) {
-        if (pt->label().isEmpty())
-            continue;
-        if (roundsInto(area, pw->mapToWidget(pt->position())))
-            pw->placeLabel(painter, pt);
-    }
+    const QPointF *positions = m_points.positions();
+    // What placeLabel() does for a point object, from the position and the label as stored.
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect);
+    // In motion a label keeps the place the last exact paint found for it.
+    const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
+    m_points.forEachLabel([&](int i, const QString &text) {
+        const QPointF pos = pw->mapToWidget(positions[i]);
+        if (!roundsInto(area, pos))
+            return;
+        QRectF box;
+        if (motion && motion->keptLabel(this, i, pos, &box)) {
+            CurvoLabelPlacer::draw(painter, box, pos, text);
+            return;
+        }
+        box = placer.place(painter, pos, text);
+        wd->m_motion.rememberLabel(this, i, box, pos);
+    });
+}
+
+void CurvoObject::Private::reportTaken(const char *where, int taken, int asked) const
+{
+    if (taken < asked)
+        qWarning("CurvoObject::%s: an object holds at most %d points; %d of %d were not added",
+                 where, m_points.maxPoints(), asked - taken, asked);
 }
 
 /// \endcond
@@ -275,6 +318,15 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     Application code creates objects, fills them with points, styles them and hands them
     to CurvoWidget::addPlotObject(); every function here is for it, except draw(), which
     the widget's paint event calls. How the passes are drawn is told in \ref drawing.
+
+    Points are stored compactly: 16 bytes each for a position, and a label or a bar width
+    only where a point has one. A point becomes a CurvoPoint object only when it is added
+    as one or asked for through points(), takePoint() or CurvoWidget's point search; that
+    object is then the point's one record, read afresh at every paint. Large and live data
+    sets go in with addPoints() or setPoints() and are read back with pointCount(),
+    position(), label() and barWidth(), which make no objects. For a live plot, append
+    each batch and drop the oldest points with removePoints(0, n): both cost what the
+    batch costs (see examples/streaming).
 */
 
 /*!
@@ -297,7 +349,7 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     half-extent \a size pixels, and every pen and brush in the colour \a c.
 */
 CurvoObject::CurvoObject(const QColor &c, PlotType t, double size, PointStyle ps)
-    : d(new Private(this))
+    : d(new Private)
 {
     setBrush(QBrush(c, Qt::SolidPattern));
     setBarBrush(QBrush(c, Qt::SolidPattern));
@@ -305,7 +357,7 @@ CurvoObject::CurvoObject(const QColor &c, PlotType t, double size, PointStyle ps
     setLinePen(pen());
     setBarPen(pen());
     setLabelPen(pen());
-    d->type |= t;
+    d->m_type |= t;
     setSize(size);
     setPointStyle(ps);
 }
@@ -313,128 +365,127 @@ CurvoObject::CurvoObject(const QColor &c, PlotType t, double size, PointStyle ps
 /*! Destroys the object and every point in it. */
 CurvoObject::~CurvoObject()
 {
-    qDeleteAll(d->pList);
     delete d;
 }
 
 /*! Returns the plot types drawn. */
 CurvoObject::PlotTypes CurvoObject::plotTypes() const
 {
-    return d->type;
+    return d->m_type;
 }
 
 /*! Switches the point markers on or off. */
 void CurvoObject::setShowPoints(bool b)
 {
-    d->type.setFlag(Points, b);
+    d->m_type.setFlag(Points, b);
 }
 
 /*! Switches the connecting lines on or off. */
 void CurvoObject::setShowLines(bool b)
 {
-    d->type.setFlag(Lines, b);
+    d->m_type.setFlag(Lines, b);
 }
 
 /*! Switches the bars on or off. */
 void CurvoObject::setShowBars(bool b)
 {
-    d->type.setFlag(Bars, b);
+    d->m_type.setFlag(Bars, b);
 }
 
 /*! Returns the marker size in pixels: the radius of a circle, half the side of a square. */
 double CurvoObject::size() const
 {
-    return d->size;
+    return d->m_size;
 }
 
 /*! Sets the marker size to \a s pixels, stored unchanged. */
 void CurvoObject::setSize(double s)
 {
-    d->size = s;
+    d->m_size = s;
 }
 
 /*! Returns the marker shape. */
 CurvoObject::PointStyle CurvoObject::pointStyle() const
 {
-    return d->pointStyle;
+    return d->m_pointStyle;
 }
 
 /*! Sets the marker shape to \a p; values outside the enumerators draw no marker. */
 void CurvoObject::setPointStyle(PointStyle p)
 {
-    d->pointStyle = p;
+    d->m_pointStyle = p;
 }
 
 /*! Returns the pen that outlines the markers. */
 const QPen &CurvoObject::pen() const
 {
-    return d->pen;
+    return d->m_pen;
 }
 
 /*! Sets the marker pen to \a p. */
 void CurvoObject::setPen(const QPen &p)
 {
-    d->pen = p;
+    d->m_pen = p;
 }
 
 /*! Returns the pen of the connecting lines. */
 const QPen &CurvoObject::linePen() const
 {
-    return d->linePen;
+    return d->m_linePen;
 }
 
 /*! Sets the connecting line pen to \a p. */
 void CurvoObject::setLinePen(const QPen &p)
 {
-    d->linePen = p;
+    d->m_linePen = p;
 }
 
 /*! Returns the pen that outlines the bars. */
 const QPen &CurvoObject::barPen() const
 {
-    return d->barPen;
+    return d->m_barPen;
 }
 
 /*! Sets the bar pen to \a p. */
 void CurvoObject::setBarPen(const QPen &p)
 {
-    d->barPen = p;
+    d->m_barPen = p;
 }
 
 /*! Returns the pen of the label text. */
 const QPen &CurvoObject::labelPen() const
 {
-    return d->labelPen;
+    return d->m_labelPen;
 }
 
 /*! Sets the label pen to \a p. */
 void CurvoObject::setLabelPen(const QPen &p)
 {
-    d->labelPen = p;
+    d->m_labelPen = p;
 }
 
 /*! Returns the brush that fills the markers. */
 const QBrush CurvoObject::brush() const
 {
-    return d->brush;
+    return d->m_brush;
 }
 
 /*! Sets the marker brush to \a b. */
 void CurvoObject::setBrush(const QBrush &b)
 {
-    d->brush = b;
+    d->m_brush = b;
 }
 
 /*! Returns the brush that fills the bars. */
 const QBrush CurvoObject::barBrush() const
 {
-    return d->barBrush;
+    return d->m_barBrush;
 }
 
 /*! Sets the bar brush to \a b. */
 void CurvoObject::setBarBrush(const QBrush &b)
 {
-    d->barBrush = b;
+    d->m_barBrush = b;
 }
 
 /*!
@@ -443,56 +494,207 @@ void CurvoObject::setBarBrush(const QBrush &b)
 */
 QString CurvoObject::name() const
 {
-    return d->name;
+    return d->m_name;
 }
 
 /*! Sets the name of the data set to \a name; any text is kept as it is. */
 void CurvoObject::setName(const QString &name)
 {
-    d->name = name;
+    d->m_name = name;
 }
 
-/*! Returns the points in order; they stay owned by the object. */
+/*!
+    Returns the points in order as CurvoPoint objects; they stay owned by the object, which
+    deletes them in clearPoints(), removePoints() and its destructor.
+
+    Points added in bulk (addPoints(), setPoints()) or as values (addPoint() with a
+    position) are stored compactly and get their CurvoPoint objects only here: the first
+    call after points were added or removed costs time and memory in proportion to
+    pointCount() (a CurvoPoint for each point that has none yet), later calls return the
+    same implicitly shared list without copying. A point object, once made, stays the
+    point's one record: changing it changes what the object draws at the next paint. To
+    read points without making objects, use pointCount(), position(), label() and
+    barWidth().
+*/
 QList<CurvoPoint *> CurvoObject::points() const
 {
-    return d->pList;
+    return d->m_points.points();
 }
 
 /*! Appends a new point at \a p with \a label and \a barWidth. */
 void CurvoObject::addPoint(const QPointF &p, const QString &label, double barWidth)
 {
-    addPoint(new CurvoPoint(p.x(), p.y(), label, barWidth));
+    d->reportTaken("addPoint", d->m_points.append(p, label, barWidth), 1);
 }
 
-/*! Appends \a p and takes ownership of it; a null pointer is ignored. */
+/*!
+    Appends \a p and takes ownership of it; a null pointer is ignored. The object reads
+    the point's position, label and bar width afresh at every paint.
+*/
 void CurvoObject::addPoint(CurvoPoint *p)
 {
     if (p)
-        d->pList.append(p);
+        d->reportTaken("addPoint", d->m_points.append(p), 1);
 }
 
 /*! Appends a new point at (\a x, \a y) with \a label and \a barWidth. */
 void CurvoObject::addPoint(double x, double y, const QString &label, double barWidth)
 {
-    addPoint(new CurvoPoint(x, y, label, barWidth));
+    addPoint(QPointF(x, y), label, barWidth);
 }
 
 /*!
-    Takes the point at \a index out of the list without deleting it: the caller owns it
-    from then on. An index out of range is ignored.
+    Takes the point at \a index out of the list without deleting it: a CurvoPoint of it
+    that the caller fetched with points() is the caller's from then on. An index out of
+    range is ignored. takePoint() does the same and returns the point.
 */
 void CurvoObject::removePoint(int index)
 {
-    if (index < 0 || index >= d->pList.size())
-        return;
-    d->pList.removeAt(index);
+    d->m_points.removeAt(index);
 }
 
 /*! Deletes every point and empties the list. */
 void CurvoObject::clearPoints()
 {
-    qDeleteAll(d->pList);
-    d->pList.clear();
+    d->m_points.clear();
+}
+
+/*! Returns the number of points, without making CurvoPoint objects. \sa points() */
+int CurvoObject::pointCount() const
+{
+    return d->m_points.count();
+}
+
+/*!
+    Returns the position of the point at \a index in data units, or (0, 0) for an index
+    out of range. Reads the point's CurvoPoint where it has one; makes none.
+*/
+QPointF CurvoObject::position(int index) const
+{
+    return d->m_points.position(index);
+}
+
+/*!
+    Returns the label of the point at \a index, or a null string for a point without one
+    and an index out of range. Makes no CurvoPoint.
+*/
+QString CurvoObject::label(int index) const
+{
+    return d->m_points.label(index);
+}
+
+/*!
+    Returns the bar width of the point at \a index, or 0 for an index out of range. Makes
+    no CurvoPoint.
+*/
+double CurvoObject::barWidth(int index) const
+{
+    return d->m_points.barWidth(index);
+}
+
+/*!
+    Makes room for \a count points in all, so that appending up to that many allocates
+    nothing. A hint only: a count not above pointCount() or above the most points an
+    object holds (100 000 000) is ignored.
+
+    Points removed from the front with removePoints() leave their room behind until they
+    are half as many as the points that remain, when the object moves the rest down: a
+    sliding window of \e n points appended in batches of \e b never allocates once
+    1.5 \e n + \e b points are reserved.
+*/
+void CurvoObject::reserve(int count)
+{
+    d->m_points.reserve(count);
+}
+
+/*!
+    Appends a point at each of \a positions, without labels and with bar width 0, in time
+    proportional to their number (amortised: the store grows by doubling; reserve()
+    avoids the growth). Each costs 16 bytes; no CurvoPoint is made.
+
+    A live plot appends each new batch this way and drops the oldest points with
+    removePoints(0, n), which is as cheap as the batch:
+    \code
+    samples->addPoints(batch);
+    if (samples->pointCount() > window)
+        samples->removePoints(0, samples->pointCount() - window);
+    plot->update();
+    \endcode
+    \sa setPoints()
+*/
+void CurvoObject::addPoints(const QVector<QPointF> &positions)
+{
+    const int n = int(positions.size());
+    d->reportTaken("addPoints", d->m_points.append(positions.constData(), n), n);
+}
+
+/*!
+    Appends a point at each of \a positions, the i-th with the i-th of \a labels and
+    \a barWidths. Points beyond the end of either list get no label or a bar width of 0;
+    labels and widths beyond the end of \a positions are ignored, with a warning. Only
+    points with a non-empty label or a width other than 0 cost more than 16 bytes.
+*/
+void CurvoObject::addPoints(const QVector<QPointF> &positions, const QStringList &labels,
+                            const QVector<double> &barWidths)
+{
+    const int n = int(positions.size());
+    const int nl = int(labels.size()), nb = int(barWidths.size());
+    if (nl > n || nb > n)
+        qWarning("CurvoObject::addPoints: %d positions, %d labels and %d bar widths; the labels "
+                 "and widths without a position are ignored", n, nl, nb);
+    d->reportTaken("addPoints", d->m_points.append(positions.constData(), n, labels,
+                                                   barWidths.constData(), nb), n);
+}
+
+/*!
+    Appends the points (\a x[i], \a y[i]) without labels and with bar width 0. When the
+    arrays differ in length, only as many points as the shorter one holds are added, with
+    a warning.
+*/
+void CurvoObject::addPoints(const QVector<double> &x, const QVector<double> &y)
+{
+    const int nx = int(x.size()), ny = int(y.size());
+    if (nx != ny)
+        qWarning("CurvoObject::addPoints: %d x values and %d y values; the %d without a partner "
+                 "are ignored", nx, ny, qAbs(nx - ny));
+    const int n = qMin(nx, ny);
+    d->reportTaken("addPoints", d->m_points.append(x.constData(), y.constData(), n), n);
+}
+
+/*!
+    Replaces every point by points at \a positions, without labels and with bar width 0.
+    The old points are deleted, as clearPoints() does. The object shares the caller's
+    array instead of copying it (Qt's implicit sharing): it costs no memory of its own
+    until either side changes its copy, and the first point appended afterwards copies it
+    once.
+*/
+void CurvoObject::setPoints(const QVector<QPointF> &positions)
+{
+    const int n = int(positions.size());
+    d->reportTaken("setPoints", d->m_points.adopt(positions), n);
+}
+
+/*!
+    Takes the point at \a index out of the list and returns it: the caller owns it and
+    deletes it. Returns a null pointer for an index out of range. A point stored
+    compactly gets its CurvoPoint here.
+*/
+CurvoPoint *CurvoObject::takePoint(int index)
+{
+    return d->m_points.take(index);
+}
+
+/*!
+    Removes \a count points from index \a first on and deletes them, CurvoPoint objects
+    fetched with points() included (unlike removePoint(), which hands the point to the
+    caller). A range that reaches past the end stops there; a negative count, or a first
+    index out of range, removes nothing. Removing from the front costs time in proportion
+    to \a count (amortised), which makes a sliding window cheap; elsewhere the later points
+    move up.
+*/
+void CurvoObject::removePoints(int first, int count)
+{
+    d->m_points.removeRange(first, count);
 }
 
 /*!
@@ -509,11 +711,24 @@ void CurvoObject::draw(QPainter *painter, CurvoWidget *pw)
 {
     if (!painter || !pw)
         return;
-    if (d->type & Bars)
+    d->m_points.refreshPositions();
+    if (d->m_type & Bars)
         d->drawBars(painter, pw);
-    if (d->type & Lines)
+    if (d->m_type & Lines)
         d->drawLines(painter, pw);
-    if (d->type & Points)
+    if (d->m_type & Points)
         d->drawMarkers(painter, pw);
     d->drawLabels(painter, pw);
 }
+
+/// \cond PRIVATE
+CurvoPointStore &CurvoObjectPrivateAccess::store(CurvoObject *o)
+{
+    return o->d->m_points;
+}
+
+const CurvoPointStore &CurvoObjectPrivateAccess::store(const CurvoObject *o)
+{
+    return o->d->m_points;
+}
+/// \endcond

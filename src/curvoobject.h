@@ -6,6 +6,8 @@
 #include <QtCore/QList>
 #include <QtCore/QPointF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
 #include <QtGui/QPen>
@@ -83,12 +85,26 @@ public:
     void removePoint(int index);
     void clearPoints();
 
+    int pointCount() const;
+    QPointF position(int index) const;
+    QString label(int index) const;
+    double barWidth(int index) const;
+    void reserve(int count);
+    void addPoints(const QVector<QPointF> &positions);
+    void addPoints(const QVector<QPointF> &positions, const QStringList &labels,
+                   const QVector<double> &barWidths = QVector<double>());
+    void addPoints(const QVector<double> &x, const QVector<double> &y);
+    void setPoints(const QVector<QPointF> &positions);
+    CurvoPoint *takePoint(int index);
+    void removePoints(int first, int count);
+
     void draw(QPainter *painter, CurvoWidget *pw);
 
 private:
     Q_DISABLE_COPY(CurvoObject)
     class Private;
     Private *const d;
+    friend class CurvoObjectPrivateAccess;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(CurvoObject::PlotTypes)

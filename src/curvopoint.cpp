@@ -4,15 +4,13 @@
 class CurvoPoint::Private
 {
 public:
-    Private(CurvoPoint *owner, const QPointF &p, const QString &l, double bw)
-        : q(owner), point(p), label(l), barWidth(bw)
-    {
-    }
+    Private(const QPointF &p, const QString &l, double bw) : m_point(p), m_label(l), m_barWidth(bw) {}
 
-    CurvoPoint *const q;
-    QPointF point;
-    QString label;
-    double barWidth;
+    // No back pointer: nothing reaches the point from its record, and a point is the one
+    // thing a plot may hold by the million.
+    QPointF m_point;
+    QString m_label;
+    double m_barWidth;
 };
 /// \endcond
 
@@ -30,19 +28,19 @@ public:
 
 /*! Creates a point at (0, 0) with a null label and a bar width of 0. */
 CurvoPoint::CurvoPoint()
-    : d(new Private(this, QPointF(0.0, 0.0), QString(), 0.0))
+    : d(new Private(QPointF(0.0, 0.0), QString(), 0.0))
 {
 }
 
 /*! Creates a point at (\a x, \a y) with \a label and \a barWidth, stored unchanged. */
 CurvoPoint::CurvoPoint(double x, double y, const QString &label, double barWidth)
-    : d(new Private(this, QPointF(x, y), label, barWidth))
+    : d(new Private(QPointF(x, y), label, barWidth))
 {
 }
 
 /*! Creates a point at \a p with \a label and \a barWidth, stored unchanged. */
 CurvoPoint::CurvoPoint(const QPointF &p, const QString &label, double barWidth)
-    : d(new Private(this, p, label, barWidth))
+    : d(new Private(p, label, barWidth))
 {
 }
 
@@ -55,49 +53,49 @@ CurvoPoint::~CurvoPoint()
 /*! Returns the position in data units. */
 QPointF CurvoPoint::position() const
 {
-    return d->point;
+    return d->m_point;
 }
 
 /*! Replaces the position with \a pos. */
 void CurvoPoint::setPosition(const QPointF &pos)
 {
-    d->point = pos;
+    d->m_point = pos;
 }
 
 /*! Returns the x coordinate in data units. */
 double CurvoPoint::x() const
 {
-    return d->point.x();
+    return d->m_point.x();
 }
 
 /*! Replaces the x coordinate with \a x. */
 void CurvoPoint::setX(double x)
 {
-    d->point.setX(x);
+    d->m_point.setX(x);
 }
 
 /*! Returns the y coordinate in data units. */
 double CurvoPoint::y() const
 {
-    return d->point.y();
+    return d->m_point.y();
 }
 
 /*! Replaces the y coordinate with \a y. */
 void CurvoPoint::setY(double y)
 {
-    d->point.setY(y);
+    d->m_point.setY(y);
 }
 
 /*! Returns the label text; it may be empty. */
 QString CurvoPoint::label() const
 {
-    return d->label;
+    return d->m_label;
 }
 
 /*! Replaces the label with \a label. */
 void CurvoPoint::setLabel(const QString &label)
 {
-    d->label = label;
+    d->m_label = label;
 }
 
 /*!
@@ -106,11 +104,11 @@ void CurvoPoint::setLabel(const QString &label)
 */
 double CurvoPoint::barWidth() const
 {
-    return d->barWidth;
+    return d->m_barWidth;
 }
 
 /*! Replaces the bar width with \a w. */
 void CurvoPoint::setBarWidth(double w)
 {
-    d->barWidth = w;
+    d->m_barWidth = w;
 }

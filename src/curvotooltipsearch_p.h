@@ -9,6 +9,8 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtCore/QVector>
 
 class CurvoMapping;
 class CurvoObject;
@@ -26,9 +28,20 @@ public:
 
     CurvoToolTipSearch(const QList<CurvoObject *> &objects, const CurvoMapping &mapping);
 
+    // Point objects for the points found, and for no others.
     QList<CurvoPoint *> pointsNear(const QPoint &pixel) const;
+    // The label of the first point found, without making a point object; false when none is.
+    bool firstLabelNear(const QPoint &pixel, QString *label) const;
 
 private:
+    struct Hit
+    {
+        CurvoObject *object;
+        int index;
+    };
+    // The points within reach, in the order of the objects and of their points, up to most.
+    QVector<Hit> hits(const QPoint &pixel, int most) const;
+
     const QList<CurvoObject *> &m_objects;
     const CurvoMapping &m_mapping;
 };

@@ -535,12 +535,12 @@ void CurvoWidget::placeLabel(QPainter *painter, CurvoPoint *pp)
     // In motion a label keeps the place the last exact paint found for it.
     QRectF box;
     const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, this);
-    if (motion && motion->keptLabel(pp, pos, &box)) {
+    if (motion && motion->keptLabel(pp, -1, pos, &box)) {
         CurvoLabelPlacer::draw(painter, box, pos, pp->label());
         return;
     }
     box = CurvoLabelPlacer(d->m_mask, d->m_pixRect).place(painter, pos, pp->label());
-    d->m_motion.rememberLabel(pp, box, pos);
+    d->m_motion.rememberLabel(pp, -1, box, pos);
 }
 
 /*!
@@ -558,9 +558,11 @@ bool CurvoWidget::event(QEvent *e)
         // The paddings may have changed since the last paint: measure from where the
         // next paint puts the plot area.
         d->updateMapping();
-        const QList<CurvoPoint *> pts = pointsUnderPoint(d->m_mapping.fromWidget(he->pos()));
-        if (!pts.isEmpty())
-            QToolTip::showText(he->globalPos(), pts.front()->label(), this);
+        // The search of pointsUnderPoint(), stopped at the first point and reading its label
+        // without making a point object for it.
+        QString label;
+        if (CurvoToolTipSearch(d->m_objects, d->m_mapping).firstLabelNear(d->m_mapping.fromWidget(he->pos()), &label))
+            QToolTip::showText(he->globalPos(), label, this);
     }
     e->accept();
     return true;

@@ -18,6 +18,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QHelpEvent>
@@ -110,6 +111,8 @@ const QPoint NoProbe(INT_MIN, INT_MIN);
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
+using ObjectCall = std::function<void(CurvoObject &)>;
+Q_DECLARE_METATYPE(ObjectCall)
 
 namespace {
 
@@ -160,6 +163,8 @@ private Q_SLOTS:
     void saveArguments();
     void navigation_data();
     void navigation();
+    void bulkData_data();
+    void bulkData();
 };
 
 void TestBadInput::initTestCase()
@@ -840,6 +845,93 @@ void TestBadInput::navigation()
     rec.clear();
     w.render(&rec);
     QCOMPARE(rec.ops.isEmpty(), size.isEmpty());
+// The bulk and streaming calls on the three points A, B and C: bad arrays, counts and
+// indices. Each call is followed by a full paint, which must draw what the object holds
+// with nothing non-finite reaching the painter, and by a tool-tip search at B's pixel.
+void TestBadInput::bulkData_data()
+{
+    QTest::addColumn<ObjectCall>("call");
+    QTest::addColumn<int>("points");   // points held afterwards
+    QTest::addColumn<int>("markers");  // circles drawn
+    QTest::addColumn<int>("found");    // points found at B's pixel
+    QTest::addColumn<QString>("warning");
+
+    // The last two land on (0, 50), just below the plot area: held, but not drawn.
+    const QVector<double> bad{NaN, Inf, -Inf, 1e308, -1e308, Denormal, -0.0};
+    QTest::newRow("x and y not finite") << ObjectCall([bad](CurvoObject &o) { o.addPoints(bad, bad); })
+                                        << 3 + 7 << 3 << 1 << QString();
+    QTest::newRow("positions not finite") << ObjectCall([](CurvoObject &o) {
+        o.addPoints(QVector<QPointF>{{NaN, NaN}, {Inf, 0.5}, {0.5, -Inf}, {0.5, 0.5}});
+    }) << 3 + 4 << 3 + 1 << 2 << QString();
+    QTest::newRow("shared array not finite") << ObjectCall([](CurvoObject &o) {
+        o.setPoints(QVector<QPointF>{{NaN, 0.5}, {0.5, NaN}});
+    }) << 2 << 0 << 0 << QString();
+    QTest::newRow("bar widths not finite") << ObjectCall([](CurvoObject &o) {
+        o.addPoints(QVector<QPointF>{{0.5, 0.5}, {0.5, 0.5}}, QStringList(), QVector<double>{NaN, -Inf});
+    }) << 3 + 2 << 3 + 2 << 3 << QString();
+    QTest::newRow("x longer than y") << ObjectCall([](CurvoObject &o) {
+        o.addPoints(QVector<double>{0.5, 0.5, 0.5}, QVector<double>{0.5});
+    }) << 3 + 1 << 3 + 1 << 2 << QStringLiteral("3 x values and 1 y values");
+    QTest::newRow("y empty") << ObjectCall([](CurvoObject &o) {
+        o.addPoints(QVector<double>{0.5, 0.5}, QVector<double>());
+    }) << 3 << 3 << 1 << QStringLiteral("2 x values and 0 y values");
+    QTest::newRow("more labels than points") << ObjectCall([](CurvoObject &o) {
+        o.addPoints(QVector<QPointF>(), QStringList{QStringLiteral("x")}, QVector<double>{1.0, 2.0});
+    }) << 3 << 3 << 1 << QStringLiteral("0 positions, 1 labels and 2 bar widths");
+    QTest::newRow("empty arrays") << ObjectCall([](CurvoObject &o) {
+        o.addPoints(QVector<QPointF>());
+        o.addPoints(QVector<double>(), QVector<double>());
+    }) << 3 << 3 << 1 << QString();
+    QTest::newRow("empty shared array") << ObjectCall([](CurvoObject &o) { o.setPoints(QVector<QPointF>()); })
+                                        << 0 << 0 << 0 << QString();
+    QTest::newRow("reserve negative") << ObjectCall([](CurvoObject &o) { o.reserve(-1); o.reserve(INT_MIN); })
+                                      << 3 << 3 << 1 << QString();
+    QTest::newRow("reserve huge") << ObjectCall([](CurvoObject &o) { o.reserve(INT_MAX); })
+                                  << 3 << 3 << 1 << QString();
+    QTest::newRow("take out of range") << ObjectCall([](CurvoObject &o) {
+        QVERIFY(!o.takePoint(-1) && !o.takePoint(3) && !o.takePoint(INT_MAX) && !o.takePoint(INT_MIN));
+    }) << 3 << 3 << 1 << QString();
+    QTest::newRow("take B") << ObjectCall([](CurvoObject &o) { delete o.takePoint(1); })
+                            << 2 << 2 << 0 << QString();
+    QTest::newRow("remove ranges out of range") << ObjectCall([](CurvoObject &o) {
+        o.removePoints(INT_MAX, INT_MAX);
+        o.removePoints(-5, 3);
+        o.removePoints(INT_MIN, INT_MAX);
+        o.removePoints(0, INT_MIN);
+        o.removePoints(3, 1);
+    }) << 3 << 3 << 1 << QString();
+    QTest::newRow("remove past the end") << ObjectCall([](CurvoObject &o) { o.removePoints(1, INT_MAX); })
+                                         << 1 << 1 << 0 << QString();
+    QTest::newRow("read out of range") << ObjectCall([](CurvoObject &o) {
+        QCOMPARE(o.position(INT_MIN), QPointF());
+        QVERIFY(o.label(INT_MAX).isNull());
+        QCOMPARE(o.barWidth(-1), 0.0);
+    }) << 3 << 3 << 1 << QString();
+}
+
+void TestBadInput::bulkData()
+{
+    QFETCH(ObjectCall, call);
+    QFETCH(int, points);
+    QFETCH(int, markers);
+    QFETCH(int, found);
+    QFETCH(QString, warning);
+
+    Setup setup;
+    setup.types = CurvoObject::Points;
+    Plot plot(setup);
+    CurvoObject &o = *plot.w.plotObjects().first();
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+    call(o);
+    QCOMPARE(o.pointCount(), points);
+    plot.paint();
+    QCOMPARE(plot.count(RecordedOp::Ellipse, DataColor), markers);
+    QCOMPARE(plot.rec.ops.last().pen.color(), AxisColor);
+    for (const RecordedOp &op : qAsConst(plot.rec.ops))
+        for (const QPointF &p : op.mapped)
+            QVERIFY(qIsFinite(p.x()) && qIsFinite(p.y()));
+    QCOMPARE(plot.w.pointsUnderPoint(QPoint(50, 25)).size(), found);
 }
 
 QTEST_MAIN(TestBadInput)

@@ -5,7 +5,6 @@
 // plot into that picture instead of opening a window.
 #include <curvoaxis.h>
 #include <curvoobject.h>
-#include <curvopoint.h>
 #include <curvowidget.h>
 
 #include <QtCore/QTimer>
@@ -49,12 +48,8 @@ int main(int argc, char **argv)
     auto append = [&] {
         const double t = ticks++ * TickSeconds;
         wave->addPoint(t, sample(t));
-        if (wave->points().size() > KeptPoints) {
-            // constFirst(): reading through a const call copies no list.
-            CurvoPoint *oldest = wave->points().constFirst();
-            wave->removePoint(0); // hands the point back to us
-            delete oldest;
-        }
+        if (wave->pointCount() > KeptPoints)
+            wave->removePoints(0, 1); // deletes the oldest, however many are kept
         // setLimits() repaints; after changing only the points, plot.update() would.
         const double end = std::max(t, ShownSeconds);
         plot.setLimits(end - ShownSeconds, end, -1.5, 1.5);

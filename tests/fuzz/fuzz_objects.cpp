@@ -10,6 +10,8 @@
 #include "curvopoint.h"
 #include "curvowidget.h"
 
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
 #include <QtCore/QtGlobal>
 
 #include <cmath>
@@ -47,7 +49,7 @@ void Session::leftList(const QList<CurvoObject *> &gone)
 
 void Session::objectCall()
 {
-    switch (in.byte() % 7) {
+    switch (in.byte() % 8) {
     case 0: {
         const QColor c = in.colour();
         const auto t = CurvoObject::PlotType(in.flag() ? in.integer() : in.byte() % 8);
@@ -93,9 +95,13 @@ void Session::objectCall()
             own.erase(own.begin() + long(i));
         }
         break;
-    default:
+    case 6:
         if (CurvoObject *o = pickObject())
             pointSetter(o);
+        break;
+    default:
+        if (CurvoObject *o = pickObject())
+            bulkCall(o);
         break;
     }
 }
@@ -317,6 +323,106 @@ void Session::addPoints(CurvoObject *o)
         }
         ++pointCount;
         CHECK(countPoints(o) == before + 1);
+    }
+}
+
+// The bulk and streaming calls, each checked against what the object reads back; and now
+// and then the reading accessors against the point objects.
+void Session::bulkCall(CurvoObject *o)
+{
+    const int before = o->pointCount();
+    const int room = MaxPoints - pointCount;
+    switch (in.byte() % 8) {
+    case 0:
+    case 1: {
+        const int n = qMin(int(in.byte()), room);
+        QVector<QPointF> pts;
+        for (int i = 0; i < n; ++i)
+            pts << in.point();
+        QStringList labels;
+        QVector<double> widths;
+        const bool extras = in.flag();
+        bool replaces = false;
+        if (extras) {
+            const int nl = in.byte() % (n + 3), nb = in.byte() % (n + 3);
+            for (int i = 0; i < nl; ++i)
+                labels << in.text(labelBudget);
+            for (int i = 0; i < nb; ++i)
+                widths << in.real();
+            o->addPoints(pts, labels, widths);
+        } else if (in.flag()) {
+            o->setPoints(pts); // deletes the old points
+            replaces = true;
+        } else {
+            o->addPoints(pts);
+        }
+        const int first = replaces ? 0 : before;
+        CHECK(o->pointCount() == first + n);
+        for (int i = 0; i < n; ++i) {
+            CHECK(same(o->position(first + i).x(), pts.at(i).x()) && same(o->position(first + i).y(), pts.at(i).y()));
+            CHECK(o->label(first + i) == labels.value(i));
+            CHECK(same(o->barWidth(first + i), widths.value(i)));
+        }
+        pointCount += n;
+        break;
+    }
+    case 2: {
+        const int nx = qMin(int(in.byte()), room), ny = qMin(int(in.byte()), room);
+        QVector<double> x, y;
+        for (int i = 0; i < nx; ++i)
+            x << in.real();
+        for (int i = 0; i < ny; ++i)
+            y << in.real();
+        o->addPoints(x, y);
+        CHECK(o->pointCount() == before + qMin(nx, ny));
+        pointCount += qMin(nx, ny);
+        break;
+    }
+    case 3: {
+        const int n = in.flag() ? in.integer() : in.u16();
+        o->reserve(n);
+        CHECK(o->pointCount() == before);
+        break;
+    }
+    case 4: {
+        const int first = in.flag() ? in.integer() : int(in.byte() % 8) - 1;
+        const int count = in.flag() ? in.integer() : int(in.byte() % 8) - 1;
+        const QList<CurvoPoint *> kept = o->points();
+        o->removePoints(first, count);
+        const bool removes = first >= 0 && first < before && count > 0;
+        const int removed = removes ? qMin(count, before - first) : 0;
+        CHECK(o->pointCount() == before - removed);
+        QList<CurvoPoint *> expected = kept;
+        if (removed)
+            expected.erase(expected.begin() + first, expected.begin() + first + removed);
+        CHECK(o->points() == expected);
+        break;
+    }
+    case 5: {
+        const int i = in.flag() ? in.integer() : int(in.byte() % 8) - 1;
+        const QPointF at = o->position(i);
+        const QString label = o->label(i);
+        CurvoPoint *p = o->takePoint(i);
+        CHECK((p != nullptr) == (i >= 0 && i < before));
+        if (p) {
+            CHECK(same(p->x(), at.x()) && same(p->y(), at.y()) && p->label() == label);
+            CHECK(o->pointCount() == before - 1);
+            loosePoints.push_back(p);
+        } else {
+            CHECK(o->pointCount() == before);
+        }
+        break;
+    }
+    default: {
+        const QList<CurvoPoint *> pts = o->points();
+        CHECK(pts.size() == o->pointCount());
+        for (int i = 0; i < pts.size(); ++i) {
+            const QPointF p = o->position(i);
+            CHECK(same(p.x(), pts.at(i)->x()) && same(p.y(), pts.at(i)->y()));
+            CHECK(o->label(i) == pts.at(i)->label() && same(o->barWidth(i), pts.at(i)->barWidth()));
+        }
+        break;
+    }
     }
 }
 

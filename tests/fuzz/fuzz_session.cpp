@@ -63,7 +63,7 @@ void Session::run()
             int points = 0;
             const QList<CurvoObject *> listed = w->plotObjects();
             for (const CurvoObject *o : listed)
-                points += o->points().size();
+                points += o->pointCount();
             const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
             std::fprintf(stderr, "%.3f s: step %d, call %d; widget %dx%d, %d objects listed, %d points\n",
                          t.count(), step, op % 21, w->width(), w->height(), int(listed.size()), points);
@@ -191,11 +191,11 @@ double Session::drawCost(const CurvoObject *o) const
 {
     const QRect pr = w->pixRect();
     const double W = qMax(0, pr.width()), H = qMax(0, pr.height()), area = W * H;
-    const QList<CurvoPoint *> pts = o->points();
-    const int n = pts.size();
+    // Read without making point objects, so that paints see the compact store as well.
+    const int n = o->pointCount();
     double cost = n; // the label pass maps every point
-    for (const CurvoPoint *pt : pts)
-        cost += 200.0 * pt->label().size(); // shaping, with font fallback at worst
+    for (int i = 0; i < n; ++i)
+        cost += 200.0 * o->label(i).size(); // shaping, with font fallback at worst
     if (o->plotTypes() & CurvoObject::Points) {
         const double side = 2.0 * std::fabs(o->size()) + 2.0;
         cost += n * (qIsFinite(side) ? qMin(area, side * side) : 0.0);
@@ -206,13 +206,13 @@ double Session::drawCost(const CurvoObject *o) const
         const QRectF dr = w->dataRect();
         double bw = 0.0;
         for (int i = 0; i < n; ++i) {
-            const CurvoPoint *pt = pts.at(i);
-            if (pt->barWidth() != 0.0)
-                bw = pt->barWidth();
+            const QPointF pt = o->position(i);
+            if (o->barWidth(i) != 0.0)
+                bw = o->barWidth(i);
             else if (i < n - 1)
-                bw = pts.at(i + 1)->x() - pt->x();
+                bw = o->position(i + 1).x() - pt.x();
             const double bx = std::fabs(bw) / dr.width() * W + 2.0;
-            const double by = std::fabs(pt->y()) / dr.height() * H + 2.0;
+            const double by = std::fabs(pt.y()) / dr.height() * H + 2.0;
             if (qIsFinite(bx) && qIsFinite(by))
                 cost += qMin(bx, W + 2.0) * qMin(by, H + 2.0);
             else

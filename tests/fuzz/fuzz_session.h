@@ -63,7 +63,7 @@ private:
     Reader in;
     std::unique_ptr<FuzzWidget> w;
     std::vector<CurvoObject *> own;       // objects outside the widget's list
-    std::vector<CurvoPoint *> loosePoints; // points handed back by removePoint
+    std::vector<CurvoPoint *> loosePoints; // points handed back by removePoint and takePoint
     bool autoDelete = true;
     int pointCount = 0;
     int labelBudget = LabelBudget;
@@ -79,7 +79,7 @@ private:
     void checkWidget();
 
     // Plot objects, points and the object list (fuzz_objects.cpp).
-    int countPoints(const CurvoObject *o) const { return o->points().size(); }
+    int countPoints(const CurvoObject *o) const { return o->pointCount(); }
     CurvoObject *pickObject();
     CurvoObject *takeOwn();
     void leftList(const QList<CurvoObject *> &gone);
@@ -88,6 +88,7 @@ private:
     CurvoPoint *newPoint();
     void pointSetter(CurvoObject *o);
     void addPoints(CurvoObject *o);
+    void bulkCall(CurvoObject *o);
     void listCall();
 
     // Axes, properties, tool-tips, the point search and the plot mask (fuzz_widgetcalls.cpp).

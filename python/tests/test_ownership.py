@@ -1,0 +1,195 @@
+"""Ownership across Python and C++: each object is deleted once, by its one owner, and a
+Python reference to what C++ deleted raises RuntimeError instead of reaching freed memory.
+
+scripts/test-python.sh runs this file a second time with the AddressSanitizer build's
+library and the sanitizer preloaded into Python, where a double delete or a use after
+free fails the run, and counts the leaks at the end of the cycle.
+"""
+
+import ctypes
+import gc
+import re
+
+import pytest
+
+from conftest import Qt
+from curvo import CurvoObject, CurvoPoint, CurvoWidget
+
+sip = Qt.sip
+
+
+def labelled_object(*labels):
+    o = CurvoObject()
+    for i, label in enumerate(labels):
+        o.addPoint(float(i), float(i), label)
+    return o
+
+
+def paint(widget):
+    widget.resize(200, 150)
+    return widget.grab()
+
+
+def test_full_cycle(app):
+    """create, add, replace, remove, switch auto-deletion, delete the widget"""
+    w = CurvoWidget()
+    kept_point = CurvoPoint(0.5, 0.5, "mine")
+    first = labelled_object("a", "b")
+    first.addPoint(kept_point)
+    second, third = labelled_object("c"), labelled_object("d")
+    w.addPlotObject(first)
+    w.addPlotObjects([second, third])
+    assert w.plotObjects() == [first, second, third]
+    assert not sip.ispyowned(first) and not sip.ispyowned(kept_point)
+    paint(w)
+
+    replacement = labelled_object("e")
+    w.replacePlotObject(0, replacement)  # auto-deletion on: first goes, with its points
+    for gone in (first, kept_point):
+        with pytest.raises(RuntimeError):
+            gone.label() if gone is kept_point else gone.points()
+    assert w.plotObjects() == [replacement, second, third]
+
+    w.setAutoDeletePlotObjects(False)
+    assert all(sip.ispyowned(o) for o in (replacement, second, third))
+    w.removeAllPlotObjects()  # the caller's now: nothing deleted
+    assert [o.points()[0].label() for o in (replacement, second, third)] == ["e", "c", "d"]
+
+    w.addPlotObjects([second, third])
+    w.setAutoDeletePlotObjects(True)  # the widget's again
+    assert not sip.ispyowned(second)
+    point_of_third = third.points()[0]
+    sip.delete(w)
+    for gone in (second, third, point_of_third):
+        with pytest.raises(RuntimeError):
+            gone.size() if gone is not point_of_third else gone.x()
+    assert replacement.points()[0].label() == "e"  # never handed over again
+
+
+def test_widget_deleted_with_auto_deletion_off(app):
+    w = CurvoWidget()
+    w.setAutoDeletePlotObjects(False)
+    o = labelled_object("a")
+    w.addPlotObject(o)
+    sip.delete(w)
+    assert o.points()[0].label() == "a" and sip.ispyowned(o)
+    other = CurvoWidget()
+    other.addPlotObject(o)  # free to join another widget
+    sip.delete(other)
+    with pytest.raises(RuntimeError):
+        o.size()
+
+
+def test_listed_objects_outlive_dropped_references(widget):
+    """the widget paints objects that Python no longer names, either owner"""
+    widget.addPlotObject(labelled_object("on"))
+    widget.setAutoDeletePlotObjects(False)
+    widget.addPlotObject(labelled_object("off"))
+    gc.collect()
+    paint(widget)
+    assert [o.points()[0].label() for o in widget.plotObjects()] == ["on", "off"]
+
+
+def test_point_keeps_its_object_alive(app):
+    o = labelled_object("a")
+    p = o.points()[0]
+    del o
+    gc.collect()
+    assert p.label() == "a"  # the object, and so the point, lives on
+
+
+@pytest.mark.parametrize("deleting", ["clearPoints", "resetPlot", "removeAllPlotObjects",
+                                      "replacePlotObject", "widget"])
+def test_reference_to_deleted_point_raises(app, deleting):
+    w = CurvoWidget()
+    o = labelled_object("a", "b")
+    w.addPlotObject(o)
+    p = o.points()[1]
+    axis = w.axis(CurvoWidget.Axis.LeftAxis)
+    if deleting == "clearPoints":
+        o.clearPoints()
+    elif deleting == "replacePlotObject":
+        w.replacePlotObject(0, CurvoObject())
+    elif deleting == "widget":
+        sip.delete(w)
+    else:
+        getattr(w, deleting)()
+    with pytest.raises(RuntimeError, match="deleted"):
+        p.label()
+    if deleting != "clearPoints":
+        with pytest.raises(RuntimeError, match="deleted"):
+            o.addPoint(1.0, 1.0)
+    if deleting == "widget":
+        with pytest.raises(RuntimeError, match="deleted"):
+            axis.label()
+    else:
+        sip.delete(w)
+
+
+def test_python_deletes_what_it_owns_once(app):
+    """a point removed is the caller's; a widget Python drops takes its objects along"""
+    o = labelled_object("a")
+    p = o.removePoint(0)
+    assert sip.ispyowned(p)
+    del o
+    w = CurvoWidget()
+    w.addPlotObject(labelled_object("x"))
+    del w
+    gc.collect()
+    assert p.label() == "a"
+
+
+@pytest.mark.parametrize("again", [
+    lambda w, o: w.addPlotObject(o),
+    lambda w, o: w.addPlotObjects([o]),
+    lambda w, o: w.replacePlotObject(1, o),
+    lambda w, o: CurvoWidget(w).addPlotObject(o),
+], ids=["addPlotObject", "addPlotObjects", "replacePlotObject", "another widget"])
+@pytest.mark.parametrize("auto_delete", [True, False])
+def test_object_listed_twice_is_refused(widget, again, auto_delete):
+    """a second entry would be deleted twice, or painted after its deletion"""
+    widget.setAutoDeletePlotObjects(auto_delete)
+    o = labelled_object("a")
+    widget.addPlotObjects([o, labelled_object("b")])
+    with pytest.raises(ValueError):
+        again(widget, o)
+    assert len(widget.plotObjects()) == 2
+
+
+def test_list_with_one_object_twice_is_refused(widget):
+    o = CurvoObject()
+    with pytest.raises(ValueError):
+        widget.addPlotObjects([o, o])
+    assert widget.plotObjects() == []
+
+
+@pytest.mark.parametrize("listed", [
+    lambda: labelled_object("a").points()[0],
+    lambda: (lambda o: (o.addPoint(CurvoPoint()), o.points()[0])[1])(CurvoObject()),
+], ids=["made by the object", "added before"])
+def test_point_of_another_object_is_refused(app, listed):
+    p = listed()
+    with pytest.raises(ValueError):
+        CurvoObject().addPoint(p)
+
+
+def leak_check():
+    """LeakSanitizer's check of the moment, where Python runs with it preloaded"""
+    return getattr(ctypes.CDLL(None), "__lsan_do_recoverable_leak_check", None)
+
+
+@pytest.mark.skipif(leak_check() is None,
+                    reason="needs LeakSanitizer, as in the sanitizer run of scripts/test-python.sh")
+def test_cycles_leak_nothing(app, capfd):
+    for _ in range(3):
+        test_full_cycle(app)
+        test_widget_deleted_with_auto_deletion_off(app)
+        test_python_deletes_what_it_owns_once(app)
+    gc.collect()
+    capfd.readouterr()
+    leak_check()()
+    report = capfd.readouterr().err
+    # Python, fontconfig and PyQt keep some memory unreachable at any time; what matters
+    # is memory that the library or the bindings allocated.
+    ours = [line for line in report.splitlines() if re.search(r" in \S*Curvo", line)]
+    assert ours == [], report
