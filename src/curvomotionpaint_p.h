@@ -64,7 +64,7 @@ public:
 
     // Labels: where the exact paint put a point's label box relative to the point. A label
     // is named by its owner and an index: a point object with index -1 (placeLabel()), or
-    // an object's record with the point's index (the labels an object draws itself).
+    // an object's point store with the point's index (the labels an object draws itself).
     void rememberLabel(const void *owner, int index, const QRectF &box, const QPointF &pos);
     bool keptLabel(const void *owner, int index, const QPointF &pos, QRectF *box) const;
 

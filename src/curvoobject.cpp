@@ -288,12 +288,12 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
         if (!roundsInto(area, pos))
             return;
         QRectF box;
-        if (motion && motion->keptLabel(this, i, pos, &box)) {
+        if (motion && motion->keptLabel(&m_points, i, pos, &box)) {
             CurvoLabelPlacer::draw(painter, box, pos, text);
             return;
         }
         box = placer.place(painter, pos, text);
-        wd->m_motion.rememberLabel(this, i, box, pos);
+        wd->m_motion.rememberLabel(&m_points, i, box, pos);
     });
 }
 

@@ -845,6 +845,8 @@ void TestBadInput::navigation()
     rec.clear();
     w.render(&rec);
     QCOMPARE(rec.ops.isEmpty(), size.isEmpty());
+}
+
 // The bulk and streaming calls on the three points A, B and C: bad arrays, counts and
 // indices. Each call is followed by a full paint, which must draw what the object holds
 // with nothing non-finite reaching the painter, and by a tool-tip search at B's pixel.

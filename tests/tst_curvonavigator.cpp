@@ -7,6 +7,7 @@
 #include "curvoobject.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
+#include "curvoobject_p.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
 #include "testsupport.h"
@@ -625,12 +626,13 @@ void TestCurvoNavigator::labelsKeptInMotion()
     };
     QVERIFY(counts() > 1000);
     const QList<CurvoObject *> objects = plot.w.plotObjects();
-    const QList<CurvoPoint *> labelled = objects.last()->points();
+    const CurvoObject *labelled = objects.last();
+    const void *owner = &CurvoObjectPrivateAccess::store(labelled);
     QVector<QRectF> exactBoxes;
     const CurvoMotionPaint &motion = CurvoWidgetPrivateAccess::get(&plot.w)->m_motion;
-    for (CurvoPoint *pt : labelled) {
+    for (int i = 0; i < labelled->pointCount(); ++i) {
         QRectF box;
-        QVERIFY(motion.keptLabel(pt, plot.w.mapToWidget(pt->position()), &box));
+        QVERIFY(motion.keptLabel(owner, i, plot.w.mapToWidget(labelled->position(i)), &box));
         exactBoxes.append(box);
     }
     QTest::mousePress(&plot.w, Qt::LeftButton, {}, at(50, 25));
@@ -638,9 +640,9 @@ void TestCurvoNavigator::labelsKeptInMotion()
     picture(plot.w);
     QCOMPARE(counts(), 48);
     // Each box moved with its point, by the drag.
-    for (int i = 0; i < labelled.size(); ++i) {
+    for (int i = 0; i < labelled->pointCount(); ++i) {
         QRectF box;
-        QVERIFY(motion.keptLabel(labelled.at(i), plot.w.mapToWidget(labelled.at(i)->position()), &box));
+        QVERIFY(motion.keptLabel(owner, i, plot.w.mapToWidget(labelled->position(i)), &box));
         QCOMPARE(box, exactBoxes.at(i).translated(3, 2));
     }
     QTest::mouseRelease(&plot.w, Qt::LeftButton, {}, at(53, 27));
