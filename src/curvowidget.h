@@ -55,6 +55,7 @@ public:
     QRectF secondaryDataRect() const;
     QRect pixRect() const;
     QPointF mapToWidget(const QPointF &p) const;
+    QPointF mapFromWidget(const QPointF &pixel) const;
 
     CurvoAxis *axis(Axis type);
     const CurvoAxis *axis(Axis type) const;
