@@ -13,7 +13,7 @@ import re
 import pytest
 
 from conftest import Qt
-from curvo import CurvoObject, CurvoPoint, CurvoWidget
+from curvo import CurvoNavigator, CurvoObject, CurvoPoint, CurvoWidget
 
 sip = Qt.sip
 
@@ -186,6 +186,42 @@ def test_taken_point_is_the_callers(app):
     assert not sip.ispyowned(taken)
 
 
+def test_navigator_belongs_to_its_plot(app):
+    w = CurvoWidget()
+    nav = CurvoNavigator(w)
+    assert not sip.ispyowned(nav)
+    del nav
+    gc.collect()
+    nav = [c for c in w.children() if isinstance(c, CurvoNavigator)]
+    assert len(nav) == 1  # the plot kept it
+    nav[0].zoom(0.5, Qt.QtCore.QPointF(50.0, 50.0))
+    paint(w)
+    sip.delete(w)
+    with pytest.raises(RuntimeError, match="deleted"):
+        nav[0].gestures()
+
+
+def test_navigator_deleted_first_leaves_the_plot_working(app):
+    w = CurvoWidget()
+    nav = CurvoNavigator(w)
+    sip.delete(nav)
+    assert not [c for c in w.children() if isinstance(c, CurvoNavigator)]
+    Qt.QtTest.QTest.keyClick(w, Qt.QtCore.Qt.Key.Key_Right)
+    paint(w)
+    assert w.dataRect() == Qt.QtCore.QRectF(0.0, 0.0, 1.0, 1.0)
+    sip.delete(w)
+
+
+def test_navigator_without_plot_is_pythons(app):
+    lone = CurvoNavigator(None)
+    assert sip.ispyowned(lone) and lone.plot() is None and lone.parent() is None
+    lone.zoom(0.5, Qt.QtCore.QPointF())
+    lone.home()
+    assert not lone.canGoBack()
+    del lone
+    gc.collect()
+
+
 def test_python_deletes_what_it_owns_once(app):
     """a point removed is the caller's; a widget Python drops takes its objects along"""
     o = labelled_object("a")
@@ -247,6 +283,8 @@ def test_cycles_leak_nothing(app, capfd):
         test_python_deletes_what_it_owns_once(app)
         test_taken_point_is_the_callers(app)
         test_points_outside_a_removed_range_stay(app)
+        test_navigator_belongs_to_its_plot(app)
+        test_navigator_without_plot_is_pythons(app)
     gc.collect()
     capfd.readouterr()
     leak_check()()
