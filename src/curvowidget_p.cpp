@@ -2,6 +2,7 @@
 
 #include "curvoaxespainter_p.h"
 #include "curvoaxis.h"
+#include "curvologticks_p.h"
 #include "curvoobject.h"
 
 #include <QtGui/QPainter>
@@ -51,9 +52,51 @@ QRectF CurvoWidget::Private::normalisedRange(double x1, double x2, double y1, do
     return QRectF(left, bottom, right - left, top - bottom);
 }
 
+QRectF CurvoWidget::Private::visibleRange(double x1, double x2, double y1, double y2) const
+{
+    QRectF r = normalisedRange(x1, x2, y1, y2);
+    if (m_scales[0] == LogScale) {
+        double lo = r.x(), hi = r.x() + r.width();
+        CurvoLogTicks::clipRange(lo, hi);
+        r.setX(lo);
+        r.setWidth(hi - lo);
+    }
+    if (m_scales[1] == LogScale) {
+        double lo = r.y(), hi = r.y() + r.height();
+        CurvoLogTicks::clipRange(lo, hi);
+        r.setY(lo);
+        r.setHeight(hi - lo);
+    }
+    return r;
+}
+
+int CurvoWidget::Private::directionIndex(Qt::Orientation o)
+{
+    return o == Qt::Horizontal ? 0 : (o == Qt::Vertical ? 1 : -1);
+}
+
+CurvoMapping::Direction CurvoWidget::Private::direction(int index) const
+{
+    CurvoMapping::Direction dir;
+    dir.log = m_scales[index] == LogScale;
+    dir.inverted = m_inverted[index];
+    return dir;
+}
+
+// The secondary range of the stored limits, and the ticks of the two axes that follow it.
+void CurvoWidget::Private::applySecondaryLimits()
+{
+    m_secondDataRect = visibleRange(m_secondLimits[0], m_secondLimits[1], m_secondLimits[2],
+                                    m_secondLimits[3]);
+    m_axes[RightAxis]->setTickMarks(m_secondDataRect.y(), m_secondDataRect.height());
+    m_axes[TopAxis]->setTickMarks(m_secondDataRect.x(), m_secondDataRect.width());
+    updateMapping();
+}
+
 void CurvoWidget::Private::calcDataRectLimits(double x1, double x2, double y1, double y2)
 {
-    m_dataRect = normalisedRange(x1, x2, y1, y2);
+    m_limits = {{x1, x2, y1, y2}};
+    m_dataRect = visibleRange(x1, x2, y1, y2);
     m_axes[LeftAxis]->setTickMarks(m_dataRect.y(), m_dataRect.height());
     m_axes[BottomAxis]->setTickMarks(m_dataRect.x(), m_dataRect.width());
     if (m_secondDataRect.isNull()) {
@@ -73,8 +116,10 @@ bool CurvoWidget::Private::hasSecondaryRange() const
 void CurvoWidget::Private::updateMapping()
 {
     const QPoint origin(q->leftPadding(), q->topPadding());
-    m_mapping = CurvoMapping(m_dataRect, m_pixRect, origin);
-    m_secondaryMapping = hasSecondaryRange() ? CurvoMapping(m_secondDataRect, m_pixRect, origin) : m_mapping;
+    m_mapping = CurvoMapping(m_dataRect, m_pixRect, origin, direction(0), direction(1));
+    m_secondaryMapping = hasSecondaryRange()
+            ? CurvoMapping(m_secondDataRect, m_pixRect, origin, direction(0), direction(1))
+            : m_mapping;
 }
 
 void CurvoWidget::Private::paintPlot(QPainter *p)
