@@ -31,11 +31,21 @@ CurvoMapping::CurvoMapping(const QRectF &data, const QRect &area, const QPoint &
 
 namespace {
 
-// Logarithms of values that are not positive are NaN (not -inf for zero), so that such
-// data lies nowhere rather than at an infinitely distant edge.
-double logFraction(double v, double log0, double log1)
+// Where v lies from the lower limit (0) to the upper one (1), or from the upper one when
+// inverted: measured from the end it starts at, so that marks at round values land on round
+// pixels (the upper minus v, not 1 minus the fraction). Logarithms of values that are not
+// positive are NaN (not -inf for zero), so that such data lies nowhere rather than at an
+// infinitely distant edge.
+double directionFraction(double v, bool log, bool inverted, double lower, double extent,
+                         double log0, double log1)
 {
-    return v > 0.0 ? (std::log10(v) - log0) / (log1 - log0) : std::numeric_limits<double>::quiet_NaN();
+    if (log) {
+        if (!(v > 0.0))
+            return std::numeric_limits<double>::quiet_NaN();
+        const double lv = std::log10(v);
+        return (inverted ? log1 - lv : lv - log0) / (log1 - log0);
+    }
+    return (inverted ? lower + extent - v : v - lower) / extent;
 }
 
 double fromLogFraction(double f, double log0, double log1)
@@ -47,14 +57,12 @@ double fromLogFraction(double f, double log0, double log1)
 
 double CurvoMapping::fractionX(double v) const
 {
-    const double f = m_x.log ? logFraction(v, m_logX0, m_logX1) : (v - m_data.x()) / m_data.width();
-    return m_x.inverted ? 1.0 - f : f;
+    return directionFraction(v, m_x.log, m_x.inverted, m_data.x(), m_data.width(), m_logX0, m_logX1);
 }
 
 double CurvoMapping::fractionY(double v) const
 {
-    const double f = m_y.log ? logFraction(v, m_logY0, m_logY1) : (v - m_data.y()) / m_data.height();
-    return m_y.inverted ? 1.0 - f : f;
+    return directionFraction(v, m_y.log, m_y.inverted, m_data.y(), m_data.height(), m_logY0, m_logY1);
 }
 
 // Data x to a plot-area column, in double precision.

@@ -52,24 +52,6 @@ QRectF CurvoWidget::Private::normalisedRange(double x1, double x2, double y1, do
     return QRectF(left, bottom, right - left, top - bottom);
 }
 
-QRectF CurvoWidget::Private::visibleRange(double x1, double x2, double y1, double y2) const
-{
-    QRectF r = normalisedRange(x1, x2, y1, y2);
-    if (m_scales[0] == LogScale) {
-        double lo = r.x(), hi = r.x() + r.width();
-        CurvoLogTicks::clipRange(lo, hi);
-        r.setX(lo);
-        r.setWidth(hi - lo);
-    }
-    if (m_scales[1] == LogScale) {
-        double lo = r.y(), hi = r.y() + r.height();
-        CurvoLogTicks::clipRange(lo, hi);
-        r.setY(lo);
-        r.setHeight(hi - lo);
-    }
-    return r;
-}
-
 int CurvoWidget::Private::directionIndex(Qt::Orientation o)
 {
     return o == Qt::Horizontal ? 0 : (o == Qt::Vertical ? 1 : -1);
@@ -91,6 +73,19 @@ void CurvoWidget::Private::applySecondaryLimits()
     m_axes[RightAxis]->setTickMarks(m_secondDataRect.y(), m_secondDataRect.height());
     m_axes[TopAxis]->setTickMarks(m_secondDataRect.x(), m_secondDataRect.width());
     updateMapping();
+}
+
+QRectF CurvoWidget::Private::visibleRange(double x1, double x2, double y1, double y2) const
+{
+    double left, right, bottom, top;
+    normaliseLimits(x1, x2, left, right);
+    normaliseLimits(y1, y2, bottom, top);
+    // The limits themselves, not x + width: -inf + inf would leave no upper limit.
+    if (m_scales[0] == LogScale)
+        CurvoLogTicks::clipRange(left, right);
+    if (m_scales[1] == LogScale)
+        CurvoLogTicks::clipRange(bottom, top);
+    return QRectF(left, bottom, right - left, top - bottom);
 }
 
 void CurvoWidget::Private::calcDataRectLimits(double x1, double x2, double y1, double y2)
