@@ -52,6 +52,10 @@ void CurvoAxis::Private::computeTicks()
 {
     m_majorTickMarks.clear();
     m_minorTickMarks.clear();
+    // Every kind of mark needs a range: none for a length that is not positive or a start
+    // that is not finite, as for the automatic marks.
+    if (!(m_length > 0.0) || !qIsFinite(m_length) || !qIsFinite(m_x0))
+        return;
     const double lo = m_x0;
     const double hi = m_x0 + m_length;
     CurvoTicks ticks;
