@@ -54,6 +54,10 @@ int clampedExtent(qint64 v)
     order, fonts and defaults, is told in \ref drawing.
 */
 
+/*! \enum CurvoWidget::Scale
+    How data maps along one orientation; setScale() chooses it. A plain enumeration
+    without Q_ENUM, so that the widget's meta-object keeps its nine properties alone. */
+
 /*! \enum CurvoWidget::Axis
     Names the four axes; axis() answers null for any other value. */
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class CurvoAxis;
 class CurvoPoint;
 
 namespace CurvoFuzz {
@@ -89,6 +90,8 @@ private:
 
     // Axes, properties, tool-tips, the point search and the plot mask (fuzz_widgetcalls.cpp).
     void axisCall();
+    void tickSettingCall(CurvoAxis *a);
+    void scaleCall();
     void propertyCall();
     void lookCall();
     void saveCall();
