@@ -240,8 +240,9 @@ void TestCurvoScales::settings()
     QVERIFY(w.isInverted(Qt::Horizontal));
     QVERIFY(!w.isInverted(Qt::Vertical));
 
-    // Values that name no orientation change nothing and answer the defaults.
-    for (int o : {0, 3, -1, 1 << 30}) {
+    // Values that name no orientation change nothing and answer the defaults (0 and 3 are
+    // the only others Qt::Orientation can hold).
+    for (int o : {0, 3}) {
         w.setScale(Qt::Orientation(o), CurvoWidget::LogScale);
         w.setInverted(Qt::Orientation(o), true);
         QCOMPARE(w.scale(Qt::Orientation(o)), CurvoWidget::LinearScale);

@@ -146,10 +146,11 @@ void Session::tickSettingCall(CurvoAxis *a)
     }
 }
 
-// Scales and directions of the two orientations, and any other value of either.
+// Scales and directions of the two orientations, and of 0 and 3, the other values that
+// Qt::Orientation can hold (its range is that of two bits; any other is undefined).
 void Session::scaleCall()
 {
-    const int o = in.flag() ? in.integer() : in.byte() % 3 + 1;
+    const int o = in.byte() % 4;
     const auto orientation = Qt::Orientation(o);
     const bool known = o == Qt::Horizontal || o == Qt::Vertical;
     if (in.flag()) {
