@@ -342,7 +342,8 @@ QList<double> CurvoAxis::minorTickMarks() const
     automatic choice; 0 (the default) or any value that is not a positive number restores
     it. Marks sit at whole multiples of the step. A step that would give more than 1000
     marks for the range, or marks that a double cannot tell apart, is widened 2, 5, 10, ...
-    times until it does not.
+    times until it does not; a range without a multiple of the step gets the automatic
+    marks.
 
     On a date-time axis the step is in seconds and selects the shortest calendar step at
     least as long (months count as 30.44 days, years as 365.2425). Logarithmic axes ignore
