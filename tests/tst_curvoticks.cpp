@@ -400,6 +400,41 @@ void TestCurvoTicks::dateTicks_data()
                                             << QStringLiteral("MMM yyyy");
     }
     {
+        // 14:30 in Berlin in March is 13:30 UTC.
+        Marks majors, minors;
+        for (int s = 0; s <= 60; s += 2)
+            (s % 10 == 0 ? majors : minors).append(utc(2026, 3, 3, 13, 30) + s);
+        QTest::newRow("local: a minute") << QByteArray(Berlin) << utc(2026, 3, 3, 13, 30)
+                                         << utc(2026, 3, 3, 13, 31) << majors << minors
+                                         << QStringLiteral("hh:mm:ss");
+    }
+    {
+        // 2026-10-20 (a Tuesday) to 2026-11-20 in Berlin, across the month end and the end of
+        // summer time on 25 October: local midnights are 22:00 UTC before it, 23:00 after.
+        Marks majors{utc(2026, 10, 25, 23), utc(2026, 11, 1, 23), utc(2026, 11, 8, 23),
+                     utc(2026, 11, 15, 23)};
+        Marks minors;
+        for (int d = 19; d <= 24; ++d)
+            minors.append(utc(2026, 10, d, 22));
+        for (int d = 26; d <= 31; ++d)
+            minors.append(utc(2026, 10, d, 23));
+        for (int d = 2; d <= 19; ++d)
+            if (d != 8 && d != 15)
+                minors.append(utc(2026, 11, d, 23));
+        QTest::newRow("local: a month across a month end and summer time's end")
+                << QByteArray(Berlin) << utc(2026, 10, 19, 22) << utc(2026, 11, 19, 23) << majors
+                << minors << QStringLiteral("MMM d");
+    }
+    {
+        // New Year in Berlin is 23:00 UTC on 31 December.
+        Marks majors, minors;
+        for (int y = 2015; y <= 2025; ++y)
+            (y % 2 == 1 ? majors : minors).append(utc(y, 12, 31, 23));
+        QTest::newRow("local: ten years") << QByteArray(Berlin) << utc(2015, 12, 31, 23)
+                                          << utc(2025, 12, 31, 23) << majors << minors
+                                          << QStringLiteral("yyyy");
+    }
+    {
         // 10:00 to 11:00 in Kathmandu (UTC+05:45): ten-minute marks on the local clock.
         Marks majors, minors;
         for (int m = 0; m <= 60; m += 2)
