@@ -1,5 +1,6 @@
 #include "curvoobject.h"
 
+#include "curvomotionpaint_p.h"
 #include "curvonumeric_p.h"
 #include "curvolabelplacer_p.h"
 #include "curvoobject_p.h"
@@ -207,20 +208,29 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     const int n = m_points.count();
     if (n < 2)
         return;
+    // In motion a line much denser than the pixels goes through fewer points, unmasked.
     const QPointF *positions = m_points.positions();
-    QPointF prev = pw->mapToWidget(positions[0]);
-    for (int i = 1; i < n; ++i) {
-        const QPointF cur = pw->mapToWidget(positions[i]);
+    CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
+    const QVector<int> *kept = motion && CurvoMotionPaint::isDense(n, area)
+            ? &motion->reduceLine(n, [positions, pw](int i) { return pw->mapToWidget(positions[i]); })
+            : nullptr;
+    const int m = kept ? kept->size() : n;
+    QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
+    for (int j = 1; j < m; ++j) {
+        const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
         if (isFinite(prev) && isFinite(cur)) {
             QPointF a = prev, b = cur;
             const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
                     || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
             if (!far || clipFar(a, b, area))
                 painter->drawLine(QLineF(a, b));
-            pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
+            if (!kept)
+                pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
+    if (kept)
+        motion->drawSpans(painter, m_linePen);
 }
 
 void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
@@ -237,12 +247,23 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     const int n = m_points.count();
     const QPointF *positions = m_points.positions();
     CurvoPointStore::Cursor cursor(m_points);
+    // In motion markers much denser than the pixels are drawn once per position, unmasked.
+    CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
+    if (motion && !CurvoMotionPaint::isDense(n, area))
+        motion = nullptr;
+    if (motion)
+        motion->startMarkers(n);
     for (int i = 0; i < n; ++i) {
         const QPointF c = pw->mapToWidget(positions[i]);
         if (!roundsInto(area, c))
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
-        pw->maskRect(square, CurvoPlotMask::MarkerWeight);
+        if (motion) {
+            if (!motion->isFirstAt(c))
+                continue;
+        } else {
+            pw->maskRect(square, CurvoPlotMask::MarkerWeight);
+        }
         if (!penSet) {
             painter->setPen(m_pen);
             painter->setBrush(m_brush);
@@ -262,10 +283,19 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     // What placeLabel() does for a point object, from the position and the label as stored.
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
     CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect);
+    // In motion a label keeps the place the last exact paint found for it.
+    const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     m_points.forEachLabel([&](int i, const QString &text) {
         const QPointF pos = pw->mapToWidget(positions[i]);
-        if (roundsInto(area, pos))
-            placer.place(painter, pos, text);
+        if (!roundsInto(area, pos))
+            return;
+        QRectF box;
+        if (motion && motion->keptLabel(&m_points, i, pos, &box)) {
+            CurvoLabelPlacer::draw(painter, box, pos, text);
+            return;
+        }
+        box = placer.place(painter, pos, text);
+        wd->m_motion.rememberLabel(&m_points, i, box, pos);
     });
 }
 

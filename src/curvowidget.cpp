@@ -236,6 +236,19 @@ bool CurvoWidget::isInverted(Qt::Orientation orientation) const
 }
 
 /*!
+    Maps the plot-area position \a pixel (y downwards, as mapToWidget() returns it) back to
+    data units, in double precision. mapFromWidget(mapToWidget(p)) gives \a p back to within
+    the single-precision rounding of the forward mapping. An empty plot area or a position
+    that is not finite gives coordinates that are not finite.
+
+    \sa mapToWidget(), pixRect()
+*/
+QPointF CurvoWidget::mapFromWidget(const QPointF &pixel) const
+{
+    return d->m_mapping.inverted(pixel);
+}
+
+/*!
     Recomputes the plot area from the contents rectangle and the effective paddings.
     A widget smaller than its paddings gets an empty or negative plot area.
     Called by the widget at every resize and paint; a subclass calls it after changing
@@ -514,9 +527,11 @@ void CurvoWidget::paintEvent(QPaintEvent *e)
     QPainter p;
     p.begin(this);
     p.setRenderHint(QPainter::Antialiasing, d->m_antialias);
+    d->m_motion.beginPaint(&p);
     p.fillRect(rect(), backgroundColor());
     setPixRect();
     d->paintPlot(&p);
+    d->m_motion.endPaint();
     p.end();
 }
 
@@ -585,7 +600,15 @@ void CurvoWidget::placeLabel(QPainter *painter, CurvoPoint *pp)
     const QPointF pos = mapToWidget(pp->position());
     if (!roundsInto(d->m_pixRect, pos))
         return;
-    CurvoLabelPlacer(d->m_mask, d->m_pixRect).place(painter, pos, pp->label());
+    // In motion a label keeps the place the last exact paint found for it.
+    QRectF box;
+    const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, this);
+    if (motion && motion->keptLabel(pp, -1, pos, &box)) {
+        CurvoLabelPlacer::draw(painter, box, pos, pp->label());
+        return;
+    }
+    box = CurvoLabelPlacer(d->m_mask, d->m_pixRect).place(painter, pos, pp->label());
+    d->m_motion.rememberLabel(pp, -1, box, pos);
 }
 
 /*!

@@ -61,6 +61,7 @@ public:
     QRectF secondaryDataRect() const;
     QRect pixRect() const;
     QPointF mapToWidget(const QPointF &p) const;
+    QPointF mapFromWidget(const QPointF &pixel) const;
 
     void setScale(Qt::Orientation orientation, Scale scale);
     Scale scale(Qt::Orientation orientation) const;

@@ -10,6 +10,7 @@
 #include "curvowidget.h"
 
 #include "curvomapping_p.h"
+#include "curvomotionpaint_p.h"
 #include "curvoplotmask_p.h"
 
 #include <array>
@@ -68,6 +69,7 @@ public:
     CurvoMapping m_mapping;
     CurvoMapping m_secondaryMapping;
     CurvoPlotMask m_mask;
+    CurvoMotionPaint m_motion; // reduced paints while a navigator moves the plot
 };
 
 // Reaches a widget's private record; used by the tests.

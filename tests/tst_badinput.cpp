@@ -6,6 +6,7 @@
 // axes, drawn last, are there.
 
 #include "curvoaxis.h"
+#include "curvonavigator.h"
 #include "curvoobject.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
@@ -23,6 +24,7 @@
 #include <QtGui/QHelpEvent>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QToolTip>
 
@@ -116,6 +118,34 @@ Q_DECLARE_METATYPE(ObjectCall)
 using WidgetCalls = std::function<void(Widget &)>;
 Q_DECLARE_METATYPE(WidgetCalls)
 
+namespace {
+
+using Navigation = std::function<void(CurvoWidget &, CurvoNavigator &)>;
+
+void wheel(CurvoWidget &w, const QPoint &pos, int delta)
+{
+    const QPointF at(pos);
+    QWheelEvent e(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&w, &e);
+}
+
+bool isFiniteRect(const QRectF &r)
+{
+    return qIsFinite(r.x()) && qIsFinite(r.y()) && qIsFinite(r.width()) && qIsFinite(r.height())
+            && r.width() > 0.0 && r.height() > 0.0;
+}
+
+// Limits as four numbers, so that a failure shows every bit.
+QString limitsText(const QRectF &r)
+{
+    return QString::asprintf("%.17g %.17g %.17g %.17g", r.x(), r.y(), r.width(), r.height());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Navigation)
+
 class TestBadInput : public QObject
 {
     Q_OBJECT
@@ -135,6 +165,8 @@ private Q_SLOTS:
     void manyPoints();
     void saveArguments_data();
     void saveArguments();
+    void navigation_data();
+    void navigation();
     void bulkData_data();
     void bulkData();
     void axisKinds_data();
@@ -722,6 +754,144 @@ void TestBadInput::saveArguments()
     QCOMPARE(plot.w.pixRect(), area);
     plot.paint();
     QCOMPARE(plot.rec.kinds(), painted);
+}
+
+void TestBadInput::navigation_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRectF>("limits");
+    QTest::addColumn<Navigation>("navigation");
+    QTest::addColumn<bool>("unchanged");
+    // The widget of 160 x 110 with default paddings has a plot area of 100 x 50 at (40, 20).
+    const QSize size(160, 110);
+    const QRectF unit(0, 0, 1, 1);
+    const QPoint inside(90, 45);
+    const auto notches = [inside](int n, int delta) {
+        return Navigation([inside, n, delta](CurvoWidget &w, CurvoNavigator &) {
+            for (int i = 0; i < n; ++i)
+                wheel(w, inside, delta);
+        });
+    };
+    QTest::newRow("zoom in 5000 notches") << size << unit << notches(5000, 120) << false;
+    QTest::newRow("zoom out 5000 notches") << size << unit << notches(5000, -120) << false;
+    QTest::newRow("zoom in near 1e300") << size << QRectF(1e300, -1e300, 1e299, 1e299) << notches(3000, 120) << false;
+    QTest::newRow("zoom in about denormals") << size << QRectF(0, 0, Denormal * 1e6, 1) << notches(200, 120) << false;
+    QTest::newRow("zoom out from the largest doubles")
+            << size << QRectF(-1e308, -1e308, 1e308, 1e308) << notches(50, -120) << true;
+    QTest::newRow("wheel delta INT_MIN") << size << unit << notches(3, INT_MIN) << false;
+    QTest::newRow("wheel delta INT_MAX") << size << unit << notches(3, INT_MAX) << false;
+    QTest::newRow("wheel delta 0") << size << unit << notches(3, 0) << true;
+    QTest::newRow("wheel outside the plot area")
+            << size << unit << Navigation([](CurvoWidget &w, CurvoNavigator &) {
+                   for (const QPoint &p : {QPoint(5, 5), QPoint(-100000, 40), QPoint(INT_MAX, INT_MIN)})
+                       wheel(w, p, 120);
+               }) << true;
+    QTest::newRow("press outside, drag far") << size << unit << Navigation([](CurvoWidget &w, CurvoNavigator &) {
+        QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(5, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(1e9, -1e9), QPointF(1e9, -1e9), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &move);
+        QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(5, 5));
+    }) << true;
+    QTest::newRow("drag to huge positions") << size << QRectF(-1e307, -1e307, 1e307, 1e307)
+            << Navigation([inside](CurvoWidget &w, CurvoNavigator &) {
+                   QTest::mousePress(&w, Qt::LeftButton, {}, inside);
+                   for (double v : {1e9, -1e9, 2147483647.0, -2147483648.0}) {
+                       QMouseEvent move(QEvent::MouseMove, QPointF(v, -v), QPointF(v, -v), Qt::NoButton,
+                                        Qt::LeftButton, Qt::NoModifier);
+                       QApplication::sendEvent(&w, &move);
+                   }
+                   QTest::mouseRelease(&w, Qt::LeftButton, {}, inside);
+               }) << false;
+    QTest::newRow("pan by 1e300 pixels") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        n.pan(QPointF(1e300, -1e300));
+        n.pan(QPointF(-Inf, Inf));
+    }) << false;
+    QTest::newRow("pan by NaN") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        n.pan(QPointF(NaN, NaN));
+    }) << true;
+    QTest::newRow("zoom scales 0, -1, NaN, inf") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        for (double s : {0.0, -1.0, NaN, Inf, -Inf})
+            n.zoom(s, QPointF(50, 25));
+    }) << true;
+    QTest::newRow("zoom about a NaN position") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        n.zoom(0.5, QPointF(NaN, 0));
+        n.zoom(0.5, QPointF(Inf, -Inf));
+    }) << true;
+    QTest::newRow("keys from the largest limits") << size << QRectF(-1e308, -1e308, 1e308, 1e308)
+            << Navigation([](CurvoWidget &w, CurvoNavigator &) {
+                   for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Right})
+                       QTest::keyClick(&w, k);
+               }) << false;
+    QTest::newRow("home not finite") << size << QRectF(3, 4, 5, 6) << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
+        n.setHomeLimits(QRectF(NaN, 0, Inf, 1));
+        QTest::mouseDClick(&w, Qt::LeftButton, {}, inside);
+        n.home();
+    }) << true;
+    QTest::newRow("widget 0 x 0") << QSize(0, 0) << unit << Navigation([](CurvoWidget &w, CurvoNavigator &n) {
+        wheel(w, QPoint(0, 0), 120);
+        QTest::keyClick(&w, Qt::Key_Plus);
+        n.zoom(0.5, QPointF(0, 0));
+        n.pan(QPointF(10, 10));
+    }) << true;
+    QTest::newRow("limits NaN") << size << QRectF(NaN, NaN, NaN, NaN)
+            << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
+                   wheel(w, inside, 120);
+                   QTest::keyClick(&w, Qt::Key_Right);
+                   n.pan(QPointF(10, 10));
+                   n.zoom(0.5, QPointF(50, 25));
+               }) << true;
+    QTest::newRow("limits infinite") << size << QRectF(-Inf, 0, Inf, 1)
+            << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
+                   wheel(w, inside, -120);
+                   n.pan(QPointF(10, 10));
+               }) << true;
+}
+
+void TestBadInput::navigation()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRectF, limits);
+    QFETCH(Navigation, navigation);
+    QFETCH(bool, unchanged);
+    CurvoWidget w;
+    w.resize(size);
+    w.setLimits(limits.left(), limits.x() + limits.width(), limits.top(), limits.y() + limits.height());
+    w.setSecondaryLimits(0, 1e308, -1e308, 0);
+    auto *nav = new CurvoNavigator(&w);
+    PaintRecorder rec(size.expandedTo(QSize(1, 1)));
+    w.render(&rec); // the plot area comes with the first paint
+    const QRectF before = w.dataRect();
+    navigation(w, *nav);
+    QTRY_VERIFY(!nav->isNavigating());
+    const QRectF after = w.dataRect();
+    if (unchanged) {
+        QCOMPARE(limitsText(after), limitsText(before));
+    } else {
+        QVERIFY2(isFiniteRect(after), qPrintable(limitsText(after)));
+        QVERIFY(after != before);
+        // Neighbouring pixels still map to distinct data, so zoomed-in ticks still step
+        // (where the limits started within the navigator's range: beyond it, the inverse
+        // mapping of a range of 1e307 over 100 pixels overflows).
+        const QRect area = w.pixRect();
+        const QPointF a = w.mapFromWidget(QPointF(area.center()));
+        const QPointF b = w.mapFromWidget(QPointF(area.center() + QPoint(1, 1)));
+        if (std::fabs(before.left()) < 1e300 && std::fabs(before.right()) < 1e300) {
+            QVERIFY2(a.x() != b.x() && a.y() != b.y(), qPrintable(limitsText(after)));
+            QVERIFY(std::fabs(after.left()) < 1e303 && std::fabs(after.right()) < 1e303);
+        }
+    }
+    // The secondary range followed without leaving finite values.
+    const QRectF second = w.secondaryDataRect();
+    QVERIFY(isFiniteRect(second));
+    rec.clear();
+    w.render(&rec);
+    QCOMPARE(rec.ops.isEmpty(), size.isEmpty());
+    // The navigator may go first; its widget paints on.
+    delete nav;
+    rec.clear();
+    w.render(&rec);
+    QCOMPARE(rec.ops.isEmpty(), size.isEmpty());
 }
 
 // The bulk and streaming calls on the three points A, B and C: bad arrays, counts and

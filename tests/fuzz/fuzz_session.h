@@ -2,7 +2,8 @@
 // decodes, one after another, with a render after each. The calls are grouped by area:
 // fuzz_session.cpp (the run, the widget's own calls and the paint budget),
 // fuzz_objects.cpp (plot objects, points and the object list) and fuzz_widgetcalls.cpp
-// (axes, properties, tool-tips, the point search and the plot mask).
+// (axes, properties, tool-tips, the point search and the plot mask), fuzz_navigator.cpp
+// (the navigator's calls and events).
 
 #ifndef CURVO_FUZZ_SESSION_H
 #define CURVO_FUZZ_SESSION_H
@@ -14,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include <vector>
 
 class CurvoAxis;
+class CurvoNavigator;
 class CurvoPoint;
 
 namespace CurvoFuzz {
@@ -66,6 +69,7 @@ private:
     int pointCount = 0;
     int labelBudget = LabelBudget;
     int paints = 0;
+    QPointer<CurvoNavigator> nav;         // a child of the widget, made by the first call
     static QImage target; // kept from input to input: large images are costly to map
 
     // The run (fuzz_session.cpp).
@@ -99,6 +103,9 @@ private:
     void toolTip();
     void pointsUnder();
     void maskCall();
+
+    // The navigator's calls and the input it answers (fuzz_navigator.cpp).
+    void navigatorCall();
 };
 
 } // namespace CurvoFuzz
