@@ -166,6 +166,8 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     const QPointF *positions = m_points.positions();
     const bool ownWidths = m_points.hasBarWidths();
     CurvoPointStore::Cursor cursor(m_points);
+    // On a log scale 0 lies nowhere: bars rise from the lower limit instead.
+    const double base = pw->scale(Qt::Vertical) == CurvoWidget::LogScale ? pw->dataRect().y() : 0.0;
     double w = 0.0;
     for (int i = 0; i < n; ++i) {
         const QPointF pos = positions[i];
@@ -176,7 +178,7 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
         } else {
             w = bw;
         }
-        const QPointF a = pw->mapToWidget(QPointF(pos.x() - 0.5 * w, 0.0));
+        const QPointF a = pw->mapToWidget(QPointF(pos.x() - 0.5 * w, base));
         const QPointF b = pw->mapToWidget(QPointF(pos.x() + 0.5 * w, pos.y()));
         if (!isFinite(a) || !isFinite(b))
             continue;

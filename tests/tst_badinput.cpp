@@ -28,6 +28,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QToolTip>
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -113,6 +115,8 @@ const QPoint NoProbe(INT_MIN, INT_MIN);
 Q_DECLARE_METATYPE(Edit)
 using ObjectCall = std::function<void(CurvoObject &)>;
 Q_DECLARE_METATYPE(ObjectCall)
+using WidgetCalls = std::function<void(Widget &)>;
+Q_DECLARE_METATYPE(WidgetCalls)
 
 namespace {
 
@@ -165,6 +169,8 @@ private Q_SLOTS:
     void navigation();
     void bulkData_data();
     void bulkData();
+    void axisKinds_data();
+    void axisKinds();
 };
 
 void TestBadInput::initTestCase()
@@ -227,6 +233,47 @@ void TestBadInput::badValues_data()
     QTest::newRow("limits x denormal") << limits(0, Denormal, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
                                        << atB << 0 << atB << 0;
     QTest::newRow("limits -0.0") << limits(-0.0, 0.0, 0.0, -0.0) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    // Log scales clip limits to positive values: 0 to 1 shows 10^-6 to 1, where A, B and C
+    // lie at columns 90, 95 and 98 (or rows 3 at y 0.5); the six decades give each axis of
+    // that orientation 5 majors and 48 minors strictly inside. Bars on log y rise from the
+    // lower limit. Data at 0 lies nowhere: B at x 0 draws no marker, no line to it and no bar.
+    auto scaled = [](Qt::Orientation o, std::function<void(Widget &)> more = {}) {
+        return Edit([=](Setup &s) {
+            s.widgetCalls = [=](Widget &w) {
+                w.setScale(o, CurvoWidget::LogScale);
+                if (more)
+                    more(w);
+            };
+        });
+    };
+    const int logTicks = 4 + 2 * 9 + 2 * (5 + 48);
+    QTest::newRow("log x, limits 0 to 1") << scaled(Qt::Horizontal) << area << 3 << 2 << 3 << logTicks
+                                          << QPoint(25, 25) << 0 << QPoint(90, 25) << 1;
+    QTest::newRow("log y, limits 0 to 1") << scaled(Qt::Vertical) << area << 3 << 2 << 3 << logTicks
+                                          << atB << 0 << QPoint(50, 3) << 1;
+    QTest::newRow("log x, B at x 0") << Edit([=](Setup &s) {
+        s.b = QPointF(0.0, 0.5);
+        s.widgetCalls = [](Widget &w) { w.setScale(Qt::Horizontal, CurvoWidget::LogScale); };
+    }) << area << 2 << 0 << 2 << logTicks << atB << 0 << QPoint(90, 25) << 1;
+    // Inverted both ways B stays in the middle, A and C change places.
+    QTest::newRow("both inverted") << Edit([](Setup &s) {
+        s.widgetCalls = [](Widget &w) {
+            w.setInverted(Qt::Horizontal, true);
+            w.setInverted(Qt::Vertical, true);
+        };
+    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    // Tick texts from a function that throws, or that returns ten million characters.
+    QTest::newRow("tick formatter throws") << Edit([](Setup &s) {
+        s.widgetCalls = [](Widget &w) {
+            for (int a = 0; a < 4; ++a)
+                w.axis(CurvoWidget::Axis(a))->setTickFormatter([](double) -> QString { throw 1; });
+        };
+    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("tick formatter of 10^7 characters") << Edit([](Setup &s) {
+        s.widgetCalls = [](Widget &w) {
+            w.axis(CurvoWidget::BottomAxis)->setTickFormatter([](double) { return QString(10000000, QLatin1Char('x')); });
+        };
+    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
 
     // Secondary limits move only the top and right ticks; the data keeps the primary range.
     const int primaryOnly = ticksOneWay;
@@ -934,6 +981,146 @@ void TestBadInput::bulkData()
         for (const QPointF &p : op.mapped)
             QVERIFY(qIsFinite(p.x()) && qIsFinite(p.y()));
     QCOMPARE(plot.w.pointsUnderPoint(QPoint(50, 25)).size(), found);
+}
+
+// Log, date-time and inverted axes and chosen ticks with bad limits, steps, counts, formats
+// and tick text functions: every paint completes, nothing that is not finite reaches the
+// painter, tick lists stay bounded and ascending, tick texts short, and the ranges finite.
+void TestBadInput::axisKinds_data()
+{
+    QTest::addColumn<WidgetCalls>("calls");
+    auto logLimits = [](bool x, bool y, double a, double b) {
+        return WidgetCalls([=](Widget &w) {
+            if (x)
+                w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
+            if (y)
+                w.setScale(Qt::Vertical, CurvoWidget::LogScale);
+            w.setLimits(a, b, a, b);
+        });
+    };
+    auto dateLimits = [](double a, double b, Qt::TimeSpec spec = Qt::UTC) {
+        return WidgetCalls([=](Widget &w) {
+            w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true, spec);
+            w.axis(CurvoWidget::TopAxis)->setDateTimeAxis(true, spec);
+            w.axis(CurvoWidget::TopAxis)->setTickLabelsShown(true);
+            w.setLimits(a, b, 0, 1);
+        });
+    };
+    QTest::newRow("log, limits 0 and 0") << logLimits(true, true, 0, 0);
+    QTest::newRow("log, limits -inf to +inf") << logLimits(true, true, -Inf, Inf);
+    QTest::newRow("log, limits NaN") << logLimits(true, true, NaN, NaN);
+    QTest::newRow("log, limits negative") << logLimits(true, true, -1e10, -1);
+    QTest::newRow("log, 600 decades") << logLimits(true, true, 1e-300, 1e300);
+    QTest::newRow("log, denormal to denormal") << logLimits(true, true, Denormal, 4 * Denormal);
+    QTest::newRow("log, 0 to DBL_MAX") << logLimits(true, true, 0, DBL_MAX);
+    QTest::newRow("log, secondary NaN") << WidgetCalls([](Widget &w) {
+        w.setScale(Qt::Vertical, CurvoWidget::LogScale);
+        w.axis(CurvoWidget::RightAxis)->setTickLabelsShown(true);
+        w.setSecondaryLimits(NaN, NaN, NaN, NaN);
+    });
+    QTest::newRow("log, secondary -1 to 0") << WidgetCalls([](Widget &w) {
+        w.setSecondaryLimits(-1, 0, -1, 0);
+        w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
+        w.setScale(Qt::Vertical, CurvoWidget::LogScale);
+    });
+    QTest::newRow("log and inverted, limits 0 to 0") << WidgetCalls([](Widget &w) {
+        w.setScale(Qt::Vertical, CurvoWidget::LogScale);
+        w.setInverted(Qt::Vertical, true);
+        w.setInverted(Qt::Horizontal, true);
+        w.setLimits(0, 0, 0, 0);
+    });
+    QTest::newRow("inverted, limits NaN") << WidgetCalls([](Widget &w) {
+        w.setInverted(Qt::Horizontal, true);
+        w.setLimits(NaN, 1, NaN, 1);
+    });
+    QTest::newRow("date-time, NaN") << dateLimits(NaN, NaN);
+    QTest::newRow("date-time, -inf to +inf") << dateLimits(-Inf, Inf);
+    QTest::newRow("date-time, +-1e300") << dateLimits(-1e300, 1e300);
+    QTest::newRow("date-time, beyond the year 9999") << dateLimits(1e15, 1e16);
+    QTest::newRow("date-time, before the year 1") << dateLimits(-1e15, -1e14);
+    QTest::newRow("date-time, local, all years") << dateLimits(-7e10, 3e11, Qt::LocalTime);
+    QTest::newRow("date-time, a nanosecond") << dateLimits(1e9, 1e9 + 1e-9);
+    QTest::newRow("date-time, milliseconds over 30 years") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true);
+        w.axis(CurvoWidget::BottomAxis)->setTickStep(1e-3);
+        w.setLimits(0, 1e9, 0, 1);
+    });
+    QTest::newRow("date-time, huge format") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true);
+        w.axis(CurvoWidget::BottomAxis)->setDateTimeFormat(QString(1000000, QLatin1Char('M')));
+        w.setLimits(0, 1e6, 0, 1);
+    });
+    QTest::newRow("date-time on a log scale") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true);
+        w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
+        w.setLimits(-5, 1e9, 0, 1);
+    });
+    QTest::newRow("step denormal") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setTickStep(Denormal);
+        w.setLimits(0, 1e308, 0, 1);
+    });
+    QTest::newRow("step 1, whole double range, end labels") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setTickStep(1);
+        w.axis(CurvoWidget::BottomAxis)->setEndTickLabelsShown(true);
+        w.setLimits(-DBL_MAX, DBL_MAX, 0, 1);
+    });
+    QTest::newRow("step 1e-300 on 0 to 1, end labels") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::LeftAxis)->setTickStep(1e-300);
+        w.axis(CurvoWidget::LeftAxis)->setEndTickLabelsShown(true);
+    });
+    QTest::newRow("step +inf, count INT_MAX") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setTickStep(Inf);
+        w.axis(CurvoWidget::BottomAxis)->setTickCount(INT_MAX);
+        w.axis(CurvoWidget::LeftAxis)->setTickCount(INT_MIN);
+    });
+    QTest::newRow("count 1000 on log, end labels") << WidgetCalls([](Widget &w) {
+        w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
+        w.axis(CurvoWidget::BottomAxis)->setTickCount(1000);
+        w.axis(CurvoWidget::BottomAxis)->setEndTickLabelsShown(true);
+        w.setLimits(Denormal, DBL_MAX, 0, 1);
+    });
+    QTest::newRow("tick label font of pixel size 1") << WidgetCalls([](Widget &w) {
+        QFont f = fixedFont();
+        f.setPixelSize(1);
+        w.axis(CurvoWidget::BottomAxis)->setTickLabelFont(f);
+    });
+}
+
+void TestBadInput::axisKinds()
+{
+    QFETCH(WidgetCalls, calls);
+    Setup setup;
+    setup.widgetCalls = calls;
+    Plot plot(setup);
+    plot.paint();
+
+    QVERIFY(plot.count(RecordedOp::Line, AxisColor) >= 4);
+    QCOMPARE(plot.rec.ops.last().pen.color(), AxisColor);
+    for (const RecordedOp &op : qAsConst(plot.rec.ops)) {
+        // The message only on failure: thousands of primitives are drawn here.
+        for (const QPointF &p : op.mapped)
+            if (!qIsFinite(p.x()) || !qIsFinite(p.y()))
+                QFAIL(qPrintable(plot.rec.kinds().join(QLatin1Char(' '))));
+        if (op.kind == RecordedOp::Text && op.text.size() > 200)
+            QFAIL(qPrintable(op.text.left(40)));
+    }
+    for (int a = 0; a < 4; ++a) {
+        const CurvoAxis *axis = plot.w.axis(CurvoWidget::Axis(a));
+        const QList<double> major = axis->majorTickMarks();
+        const QList<double> minor = axis->minorTickMarks();
+        QVERIFY(major.size() <= 1000 && minor.size() <= 12000);
+        QVERIFY(std::is_sorted(major.cbegin(), major.cend()));
+        QVERIFY(std::is_sorted(minor.cbegin(), minor.cend()));
+        for (double v : major)
+            QVERIFY(qIsFinite(v) && axis->tickLabel(v).size() <= 200);
+    }
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        const QRectF r = plot.w.dataRect();
+        const double lo = o == Qt::Horizontal ? r.x() : r.y();
+        const double extent = o == Qt::Horizontal ? r.width() : r.height();
+        if (plot.w.scale(o) == CurvoWidget::LogScale)
+            QVERIFY2(lo > 0.0 && extent > 0.0 && qIsFinite(lo + extent), qPrintable(QString::number(lo)));
+    }
 }
 
 QTEST_MAIN(TestBadInput)

@@ -173,6 +173,10 @@ void Session::one(uint8_t op)
             propertyCall();
             break;
         }
+        if (in.flag()) {
+            scaleCall();
+            break;
+        }
         const QPointF p = in.point();
         const QPointF m = w->mapToWidget(p);
         // Single precision: whatever is finite fits a float.

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class CurvoAxis;
 class CurvoNavigator;
 class CurvoPoint;
 
@@ -93,6 +94,8 @@ private:
 
     // Axes, properties, tool-tips, the point search and the plot mask (fuzz_widgetcalls.cpp).
     void axisCall();
+    void tickSettingCall(CurvoAxis *a);
+    void scaleCall();
     void propertyCall();
     void lookCall();
     void saveCall();
