@@ -9,6 +9,7 @@ free fails the run, and counts the leaks at the end of the cycle.
 import ctypes
 import gc
 import re
+import weakref
 
 import pytest
 
@@ -222,6 +223,35 @@ def test_navigator_without_plot_is_pythons(app):
     gc.collect()
 
 
+class Formatter:
+    def __call__(self, value):
+        return "%.1f" % value
+
+
+@pytest.mark.parametrize("letting_go", [
+    lambda w, axis: axis.setTickFormatter(None),
+    lambda w, axis: axis.setTickFormatter(Formatter()),
+    lambda w, axis: sip.delete(w),
+    lambda w, axis: w.deleteLater(),
+], ids=["None", "another", "widget deleted", "widget deleted later"])
+def test_axis_holds_its_formatter_until_it_lets_go(app, letting_go):
+    w = CurvoWidget()
+    axis = w.axis(CurvoWidget.Axis.BottomAxis)
+    formatter = Formatter()
+    alive = weakref.ref(formatter)
+    axis.setTickFormatter(formatter)
+    del formatter
+    gc.collect()
+    assert alive() is not None and axis.tickLabel(2.0) == "2.0"
+    paint(w)
+    letting_go(w, axis)
+    Qt.QtCore.QCoreApplication.sendPostedEvents(None, Qt.QtCore.QEvent.Type.DeferredDelete)
+    gc.collect()
+    assert alive() is None
+    if not sip.isdeleted(w):
+        sip.delete(w)
+
+
 def test_python_deletes_what_it_owns_once(app):
     """a point removed is the caller's; a widget Python drops takes its objects along"""
     o = labelled_object("a")
@@ -285,6 +315,7 @@ def test_cycles_leak_nothing(app, capfd):
         test_points_outside_a_removed_range_stay(app)
         test_navigator_belongs_to_its_plot(app)
         test_navigator_without_plot_is_pythons(app)
+        test_axis_holds_its_formatter_until_it_lets_go(app, lambda w, axis: sip.delete(w))
     gc.collect()
     capfd.readouterr()
     leak_check()()
