@@ -328,10 +328,11 @@ void CurvoLegend::Private::paintSwatch(QPainter *p, const Entry &e, const QRectF
                          swatch.y() + std::floor(swatch.height() / 2));
     p->setClipRect(swatch, Qt::ReplaceClip);
     if (types & CurvoObject::Bars) {
-        const double barLength = std::floor(BarShare * swatch.width());
+        // An even length, so that the bar is centred on the swatch to the pixel.
+        const double barLength = 2.0 * std::floor(BarShare * swatch.width() / 2.0);
         p->setPen(o->barPen());
         p->setBrush(o->barBrush());
-        p->drawRect(QRectF(centre.x() - std::floor(barLength / 2), swatch.y() + 1.0, barLength,
+        p->drawRect(QRectF(centre.x() - barLength / 2.0, swatch.y() + 1.0, barLength,
                            swatch.height() - 2.0));
     }
     if (types & CurvoObject::Lines) {

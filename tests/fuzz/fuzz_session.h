@@ -2,7 +2,8 @@
 // decodes, one after another, with a render after each. The calls are grouped by area:
 // fuzz_session.cpp (the run, the widget's own calls and the paint budget),
 // fuzz_objects.cpp (plot objects, points and the object list) and fuzz_widgetcalls.cpp
-// (axes, properties, tool-tips, the point search and the plot mask).
+// (axes, properties, tool-tips, the point search and the plot mask), fuzz_legend.cpp (the
+// legend).
 
 #ifndef CURVO_FUZZ_SESSION_H
 #define CURVO_FUZZ_SESSION_H
@@ -14,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 
 #include <cstddef>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class CurvoLegend;
 class CurvoPoint;
 
 namespace CurvoFuzz {
@@ -66,6 +69,7 @@ private:
     int labelBudget = LabelBudget;
     int paints = 0;
     static QImage target; // kept from input to input: large images are costly to map
+    QPointer<CurvoLegend> legend; // the widget's child while there is one
 
     // The run (fuzz_session.cpp).
     void one(uint8_t op);
@@ -96,6 +100,9 @@ private:
     void toolTip();
     void pointsUnder();
     void maskCall();
+
+    // The legend and the objects' names (fuzz_legend.cpp).
+    void legendCall();
 };
 
 } // namespace CurvoFuzz
