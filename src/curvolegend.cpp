@@ -372,7 +372,7 @@ void CurvoLegend::Private::update() const
     every export of the plot include it. A plot shows one legend: a new legend for the same
     plot takes the place of the one before, which then has no plot().
 
-    \section1 Placement
+    \section placement Placement
 
     At the Automatic position (the default) the legend goes, at every paint, to the inside
     position whose box covers least of the plot mask once the data and its point labels are
