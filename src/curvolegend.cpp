@@ -33,9 +33,12 @@ constexpr int DefaultBackgroundAlpha = 208;
 constexpr double SwatchLengthInLines = 2.0;
 // A bar swatch fills this share of the swatch's length, centred.
 constexpr double BarShare = 0.5;
-// The room a legend outside the plot area may add to a padding: a huge legend (thousands
-// of long names) leaves the padding within int range.
-constexpr int MaxReservedPadding = 1 << 20;
+// The largest extent of the legend's box, and the most it may add to a padding: a legend of
+// thousands of long names in a huge font is cut to it, which keeps every coordinate within
+// what the rasterizer represents and every size within int range. Entries beyond it lie
+// far outside any widget and are never drawn.
+constexpr double MaxExtent = 1048576.0; // 2^20
+constexpr int MaxReservedPadding = int(MaxExtent);
 
 // The positions that Automatic tries, in the order that decides ties: corners before
 // edges, as data more often crosses an edge's middle than a corner; top before bottom,
@@ -185,6 +188,7 @@ CurvoLegend::Private::Layout CurvoLegend::Private::layout(const QPaintDevice *de
         l.size = QSizeF(sp + n * (l.swatchLength + sp) + texts + sp * (n - 1) + sp, sp + tallest + sp);
     else
         l.size = QSizeF(sp + l.swatchLength + sp + widest + sp, sp + rows + sp * (n - 1) + sp);
+    l.size = l.size.boundedTo(QSizeF(MaxExtent, MaxExtent));
     return l;
 }
 

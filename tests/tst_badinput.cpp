@@ -842,6 +842,23 @@ void TestBadInput::legend_data()
         f.setPixelSize(INT_MAX);
         l.setFont(f);
     }) << normal << true << 1;
+    // A row of 100 entries 10000 characters long at 200 pixels: far more than an int holds;
+    // the box is cut at 2^20 pixels, and the plot area that is left is empty.
+    QTest::newRow("huge row outside bottom") << LegendEdit([longName](Widget &w, CurvoLegend &l) {
+        addNamedObjects(w, 100, longName);
+        QFont f = fixedFont();
+        f.setPixelSize(INT_MAX);
+        l.setFont(f);
+        l.setPosition(CurvoLegend::OutsideBottom);
+    }) << normal << false << 0;
+    QTest::newRow("huge row outside bottom, padding set") << LegendEdit([longName](Widget &w, CurvoLegend &l) {
+        addNamedObjects(w, 100, longName);
+        QFont f = fixedFont();
+        f.setPixelSize(INT_MAX);
+        l.setFont(f);
+        l.setPosition(CurvoLegend::OutsideBottom);
+        w.setBottomPadding(40);
+    }) << normal << true << 8;
     QTest::newRow("spacing and margin INT_MAX") << LegendEdit([](Widget &w, CurvoLegend &l) {
         nameObject(w, QStringLiteral("n"));
         l.setSpacing(INT_MAX);
@@ -902,6 +919,7 @@ void TestBadInput::legend()
     if (!widgetSize.isEmpty())
         QVERIFY(axisLines >= 4);
     QCOMPARE(!legend->geometry().isEmpty(), drawn);
+    QVERIFY(legend->geometry().width() <= 1048576 && legend->geometry().height() <= 1048576);
     QVERIFY2(names <= maxNames, qPrintable(QString::number(names)));
     if (drawn && maxNames > 0)
         QVERIFY(names > 0);
