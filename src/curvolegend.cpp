@@ -296,10 +296,13 @@ void CurvoLegend::Private::paint(QPainter *p, const QRectF &box) const
     // The outline's pixels lie inside the box: it covers exactly the box's pixels.
     p->drawRect(box.adjusted(0.0, 0.0, -1.0, -1.0));
 
-    // Only the entries within the widget are drawn: a legend of thousands of entries costs
-    // what is visible.
-    const QPointF origin(m_plot->leftPadding(), m_plot->topPadding());
-    const QRectF visible(-origin, QSizeF(m_plot->size()));
+    // Only the entries within the picture are drawn: a legend of thousands of entries costs
+    // what is visible. The picture is the plot area with its paddings around it, which is
+    // the widget on screen and the page when the plot is saved at another size.
+    const QRect area = m_plot->pixRect();
+    const double left = m_plot->leftPadding(), top = m_plot->topPadding();
+    const QRectF visible(-left, -top, left + area.width() + m_plot->rightPadding(),
+                         top + area.height() + m_plot->bottomPadding());
     const double sp = m_spacing;
     const QColor text = q->textColor();
     QPointF at = box.topLeft() + QPointF(sp, sp);
@@ -373,7 +376,7 @@ void CurvoLegend::Private::update() const
     and a legend without entries draws nothing.
 
     Because the legend is drawn by the plot's paint, QWidget::render(), QWidget::grab() and
-    every export of the plot include it. A plot shows one legend: a new legend for the same
+    CurvoWidget::save() include it. A plot shows one legend: a new legend for the same
     plot takes the place of the one before, which then has no plot().
 
     \section placement Placement
@@ -601,7 +604,8 @@ QSize CurvoLegend::sizeHint() const
 
 /*!
     Returns the rectangle the last paint drew the legend in, in the plot's coordinates, or
-    an empty rectangle when that paint drew none.
+    an empty rectangle when that paint drew none. CurvoWidget::save() paints too: after it,
+    this is the rectangle in the saved picture.
 */
 QRect CurvoLegend::geometry() const
 {

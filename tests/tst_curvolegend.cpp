@@ -12,7 +12,9 @@
 #include "qtcompat.h"
 #include "testsupport.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtTest/QSignalSpy>
@@ -151,6 +153,7 @@ private Q_SLOTS:
     void automaticLegendAvoidsLabels();
     void deletionOrder();
     void placementSignal();
+    void savedPictureHoldsLegend();
     void pictures_data();
     void pictures();
 };
@@ -732,6 +735,27 @@ void TestCurvoLegend::placementSignal()
     p.paint();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(p.legend->placement(), CurvoLegend::TopRight);
+}
+
+// save() paints through the plot's paint, at the picture's size: a legend too tall for the
+// widget has all its entries in a taller picture.
+void TestCurvoLegend::savedPictureHoldsLegend()
+{
+    LegendPlot p;
+    for (int i = 0; i < 14; ++i)
+        p.add(QStringLiteral("entry%1").arg(i, 2, 10, QLatin1Char('0')));
+    p.legend->setPosition(CurvoLegend::OutsideRight);
+    QVERIFY(p.legend->sizeHint().height() > 200);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("legend.svg"));
+    QVERIFY(p.w.save(file, QSize(300, 400)));
+    QFile svg(file);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    for (int i = 0; i < 14; ++i)
+        QVERIFY2(text.contains(QStringLiteral("entry%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1()),
+                 qPrintable(QString::number(i)));
 }
 
 void TestCurvoLegend::pictures_data()
