@@ -3,7 +3,6 @@
 #include "curvomarker_p.h"
 #include "curvoobject.h"
 #include "curvoplotmask_p.h"
-#include "curvopoint.h"
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 
@@ -44,8 +43,9 @@ constexpr int MaxReservedPadding = int(MaxExtent);
 // edges, as data more often crosses an edge's middle than a corner; top before bottom,
 // right before left, where legends are looked for first.
 constexpr CurvoLegend::Position AutomaticOrder[] = {
-    CurvoLegend::TopRight, CurvoLegend::TopLeft, CurvoLegend::BottomRight, CurvoLegend::BottomLeft,
-    CurvoLegend::Top,      CurvoLegend::Bottom,  CurvoLegend::Right,       CurvoLegend::Left};
+        CurvoLegend::TopRight,   CurvoLegend::TopLeft, CurvoLegend::BottomRight,
+        CurvoLegend::BottomLeft, CurvoLegend::Top,     CurvoLegend::Bottom,
+        CurvoLegend::Right,      CurvoLegend::Left};
 
 bool isInside(CurvoLegend::Position p)
 {
@@ -80,13 +80,16 @@ double swatchMarkerExtent(const CurvoObject *o, double textHeight)
     return qBound(-textHeight, s, textHeight);
 }
 
-// What a letter marker shows: the first character of the first point with a label.
+// What a letter marker shows: the first character of the first point with a label. Read
+// from the object's store, which makes no point objects.
 QString letterOf(const CurvoObject *o)
 {
-    const QList<CurvoPoint *> points = o->points();
-    for (const CurvoPoint *pt : points)
-        if (!pt->label().isEmpty())
-            return pt->label();
+    const int n = o->pointCount();
+    for (int i = 0; i < n; ++i) {
+        const QString label = o->label(i);
+        if (!label.isEmpty())
+            return label.left(1);
+    }
     return QString();
 }
 
@@ -116,9 +119,9 @@ public:
     };
 
     Private(CurvoLegend *owner, CurvoWidget *plot)
-        : q(owner), m_plot(plot), m_position(Automatic), m_placement(Automatic),
-          m_visible(true), m_framePenSet(false), m_backgroundSet(false),
-          m_spacing(DefaultSpacing), m_margin(DefaultMargin)
+        : q(owner), m_plot(plot), m_position(Automatic), m_placement(Automatic), m_visible(true),
+          m_framePenSet(false), m_backgroundSet(false), m_spacing(DefaultSpacing),
+          m_margin(DefaultMargin)
     {
     }
 
@@ -185,7 +188,8 @@ CurvoLegend::Private::Layout CurvoLegend::Private::layout(const QPaintDevice *de
         return l;
     const double sp = m_spacing;
     if (l.inRow)
-        l.size = QSizeF(sp + n * (l.swatchLength + sp) + texts + sp * (n - 1) + sp, sp + tallest + sp);
+        l.size = QSizeF(sp + n * (l.swatchLength + sp) + texts + sp * (n - 1) + sp,
+                        sp + tallest + sp);
     else
         l.size = QSizeF(sp + l.swatchLength + sp + widest + sp, sp + rows + sp * (n - 1) + sp);
     l.size = l.size.boundedTo(QSizeF(MaxExtent, MaxExtent));
@@ -199,20 +203,42 @@ QRectF CurvoLegend::Private::rectAt(Position p, const QSizeF &size) const
     const QRect area = m_plot->pixRect();
     const double w = size.width(), h = size.height(), m = m_margin;
     const double right = area.width() - m - w, bottom = area.height() - m - h;
-    const double midX = std::floor((area.width() - w) / 2), midY = std::floor((area.height() - h) / 2);
+    const double midX = std::floor((area.width() - w) / 2),
+                 midY = std::floor((area.height() - h) / 2);
     QPointF at;
     switch (p) {
-    case TopLeft: at = QPointF(m, m); break;
-    case Top: at = QPointF(midX, m); break;
-    case TopRight: at = QPointF(right, m); break;
-    case Right: at = QPointF(right, midY); break;
-    case BottomRight: at = QPointF(right, bottom); break;
-    case Bottom: at = QPointF(midX, bottom); break;
-    case BottomLeft: at = QPointF(m, bottom); break;
-    case Left: at = QPointF(m, midY); break;
-    case OutsideRight: at = QPointF(double(area.width()) + m_plot->rightPadding() - m - w, 0.0); break;
-    case OutsideBottom: at = QPointF(midX, double(area.height()) + m_plot->bottomPadding() - m - h); break;
-    default: break;
+    case TopLeft:
+        at = QPointF(m, m);
+        break;
+    case Top:
+        at = QPointF(midX, m);
+        break;
+    case TopRight:
+        at = QPointF(right, m);
+        break;
+    case Right:
+        at = QPointF(right, midY);
+        break;
+    case BottomRight:
+        at = QPointF(right, bottom);
+        break;
+    case Bottom:
+        at = QPointF(midX, bottom);
+        break;
+    case BottomLeft:
+        at = QPointF(m, bottom);
+        break;
+    case Left:
+        at = QPointF(m, midY);
+        break;
+    case OutsideRight:
+        at = QPointF(double(area.width()) + m_plot->rightPadding() - m - w, 0.0);
+        break;
+    case OutsideBottom:
+        at = QPointF(midX, double(area.height()) + m_plot->bottomPadding() - m - h);
+        break;
+    default:
+        break;
     }
     return QRectF(at, size);
 }
@@ -314,7 +340,8 @@ void CurvoLegend::Private::paint(QPainter *p, const QRectF &box) const
             paintSwatch(p, e, swatch);
             p->setPen(text);
             p->setFont(m_layout.font);
-            p->drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+            p->drawText(label,
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                         e.name);
         }
         if (m_layout.inRow)

@@ -29,16 +29,16 @@ class CURVO_EXPORT CurvoLegend : public QObject
 public:
     // A fixed underlying type keeps values outside the enumerators well defined.
     enum Position : int {
-        Automatic = 0,    ///< the inside position that covers least of the plot
-        TopRight = 1,     ///< inside, in the top right corner
-        TopLeft = 2,      ///< inside, in the top left corner
-        BottomRight = 3,  ///< inside, in the bottom right corner
-        BottomLeft = 4,   ///< inside, in the bottom left corner
-        Top = 5,          ///< inside, centred on the top edge
-        Bottom = 6,       ///< inside, centred on the bottom edge
-        Right = 7,        ///< inside, centred on the right edge
-        Left = 8,         ///< inside, centred on the left edge
-        OutsideRight = 9, ///< right of the plot area and its right axis, entries in a column
+        Automatic = 0,     ///< the inside position that covers least of the plot
+        TopRight = 1,      ///< inside, in the top right corner
+        TopLeft = 2,       ///< inside, in the top left corner
+        BottomRight = 3,   ///< inside, in the bottom right corner
+        BottomLeft = 4,    ///< inside, in the bottom left corner
+        Top = 5,           ///< inside, centred on the top edge
+        Bottom = 6,        ///< inside, centred on the bottom edge
+        Right = 7,         ///< inside, centred on the right edge
+        Left = 8,          ///< inside, centred on the left edge
+        OutsideRight = 9,  ///< right of the plot area and its right axis, entries in a column
         OutsideBottom = 10 ///< below the plot area and its bottom axis, entries in a row
     };
     Q_ENUM(Position)

@@ -15,8 +15,8 @@ constexpr Vertex TriangleVertices[] = {{-1, 1}, {0, -1}, {1, 1}};
 constexpr Vertex PentagonVertices[] = {{0, -1}, {1, -0.309}, {0.588, 1}, {-0.588, 1}, {-1, -0.309}};
 constexpr Vertex HexagonVertices[] = {{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, -0.5}, {-1, 0.5}};
 constexpr Vertex AsteriskEnds[] = {{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, 0.5}, {-1, -0.5}};
-constexpr Vertex StarVertices[] = {{0, -1},      {0.2245, -0.309}, {1, -0.309},   {0.363, 0.118},
-                                   {0.588, 1},   {0, 0.382},       {-0.588, 1},   {-0.363, 0.118},
+constexpr Vertex StarVertices[] = {{0, -1},      {0.2245, -0.309}, {1, -0.309}, {0.363, 0.118},
+                                   {0.588, 1},   {0, 0.382},       {-0.588, 1}, {-0.363, 0.118},
                                    {-1, -0.309}, {-0.2245, -0.309}};
 
 template <int N>
@@ -31,8 +31,8 @@ void drawPolygonMarker(QPainter *painter, QPolygonF &poly, const Vertex (&shape)
 
 } // namespace
 
-void CurvoMarker::draw(QPainter *painter, CurvoObject::PointStyle style, const QPointF &c,
-                       double s, const QString &label, QPolygonF &poly)
+void CurvoMarker::draw(QPainter *painter, CurvoObject::PointStyle style, const QPointF &c, double s,
+                       const QString &label, QPolygonF &poly)
 {
     const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
     switch (style) {

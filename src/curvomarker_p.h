@@ -21,8 +21,8 @@ namespace CurvoMarker {
 // Draws one marker of the given style and half-extent s centred on c; the letter marker
 // draws the first character of label. poly is scratch space that the caller keeps from
 // marker to marker, so that a plot of many points allocates once.
-CURVO_EXPORT void draw(QPainter *painter, CurvoObject::PointStyle style, const QPointF &c,
-                       double s, const QString &label, QPolygonF &poly);
+CURVO_EXPORT void draw(QPainter *painter, CurvoObject::PointStyle style, const QPointF &c, double s,
+                       const QString &label, QPolygonF &poly);
 
 } // namespace CurvoMarker
 

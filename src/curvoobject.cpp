@@ -186,7 +186,8 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         }
         if (!drawable)
             continue;
-        CurvoMarker::draw(painter, m_pointStyle, c, s, letters ? cursor.label(i).left(1) : QString(), poly);
+        CurvoMarker::draw(painter, m_pointStyle, c, s,
+                          letters ? cursor.label(i).left(1) : QString(), poly);
     }
 }
 

@@ -82,8 +82,8 @@ QStringList words(const char *list)
 
 QStringList kindsOf(const QVector<RecordedOp> &ops)
 {
-    static const char *const names[] = {"rect", "line", "ellipse", "polygon", "path",
-                                        "text", "pixmap", "image", "point"};
+    static const char *const names[] = {"rect", "line",   "ellipse", "polygon", "path",
+                                        "text", "pixmap", "image",   "point"};
     QStringList out;
     for (const RecordedOp &op : ops)
         out << QString::fromLatin1(names[op.kind]);
@@ -114,8 +114,9 @@ Scene cornersBut(CurvoLegend::Position free)
             if (c.corner == free)
                 continue;
             // One entry, so that the legend is small beside the squares.
-            CurvoObject *o = p.add(p.w.plotObjects().isEmpty() ? QStringLiteral("corners") : QString(),
-                                   CurvoObject::Points, 40.0, CurvoObject::Square);
+            CurvoObject *o =
+                    p.add(p.w.plotObjects().isEmpty() ? QStringLiteral("corners") : QString(),
+                          CurvoObject::Points, 40.0, CurvoObject::Square);
             o->addPoint(c.at);
         }
     };
@@ -172,27 +173,26 @@ void TestCurvoLegend::automaticPlace_data()
 
     QTest::newRow("top right free") << cornersBut(CurvoLegend::TopRight) << CurvoLegend::TopRight;
     QTest::newRow("top left free") << cornersBut(CurvoLegend::TopLeft) << CurvoLegend::TopLeft;
-    QTest::newRow("bottom right free") << cornersBut(CurvoLegend::BottomRight) << CurvoLegend::BottomRight;
-    QTest::newRow("bottom left free") << cornersBut(CurvoLegend::BottomLeft) << CurvoLegend::BottomLeft;
+    QTest::newRow("bottom right free")
+            << cornersBut(CurvoLegend::BottomRight) << CurvoLegend::BottomRight;
+    QTest::newRow("bottom left free")
+            << cornersBut(CurvoLegend::BottomLeft) << CurvoLegend::BottomLeft;
     // Ties: every position free, then only the edges.
     QTest::newRow("nothing drawn: the first of the order")
-            << Scene([](LegendPlot &p) { p.add(QStringLiteral("no points")); }) << CurvoLegend::TopRight;
+            << Scene([](LegendPlot &p) { p.add(QStringLiteral("no points")); })
+            << CurvoLegend::TopRight;
     QTest::newRow("corners full: the first edge")
-            << Scene([](LegendPlot &p) {
-                   cornersBut(CurvoLegend::Automatic)(p);
-               })
+            << Scene([](LegendPlot &p) { cornersBut(CurvoLegend::Automatic)(p); })
             << CurvoLegend::Top;
     // A line along the top and one along the bottom as well: the sides stay free.
-    QTest::newRow("corners, top and bottom full: the right edge")
-            << Scene([](LegendPlot &p) {
-                   cornersBut(CurvoLegend::Automatic)(p);
-                   for (double y : {0.9, 0.1}) {
-                       CurvoObject *o = p.add(QString(), CurvoObject::Lines);
-                       o->addPoint(0.0, y); // a segment is masked where an end lies inside
-                       o->addPoint(0.99, y);
-                   }
-               })
-            << CurvoLegend::Right;
+    QTest::newRow("corners, top and bottom full: the right edge") << Scene([](LegendPlot &p) {
+        cornersBut(CurvoLegend::Automatic)(p);
+        for (double y : {0.9, 0.1}) {
+            CurvoObject *o = p.add(QString(), CurvoObject::Lines);
+            o->addPoint(0.0, y); // a segment is masked where an end lies inside
+            o->addPoint(0.99, y);
+        }
+    }) << CurvoLegend::Right;
 }
 
 void TestCurvoLegend::automaticPlace()
@@ -212,13 +212,26 @@ void TestCurvoLegend::automaticPlace()
     const QRect area(40, 20, 240, 140);
     const int m = p.legend->margin();
     switch (expected) {
-    case CurvoLegend::TopRight: QCOMPARE(g.topRight(), area.topRight() + QPoint(-m, m)); break;
-    case CurvoLegend::TopLeft: QCOMPARE(g.topLeft(), area.topLeft() + QPoint(m, m)); break;
-    case CurvoLegend::BottomRight: QCOMPARE(g.bottomRight(), area.bottomRight() + QPoint(-m, -m)); break;
-    case CurvoLegend::BottomLeft: QCOMPARE(g.bottomLeft(), area.bottomLeft() + QPoint(m, -m)); break;
-    case CurvoLegend::Top: QCOMPARE(g.top(), area.top() + m); break;
-    case CurvoLegend::Right: QCOMPARE(g.right(), area.right() - m); break;
-    default: QFAIL("no such row");
+    case CurvoLegend::TopRight:
+        QCOMPARE(g.topRight(), area.topRight() + QPoint(-m, m));
+        break;
+    case CurvoLegend::TopLeft:
+        QCOMPARE(g.topLeft(), area.topLeft() + QPoint(m, m));
+        break;
+    case CurvoLegend::BottomRight:
+        QCOMPARE(g.bottomRight(), area.bottomRight() + QPoint(-m, -m));
+        break;
+    case CurvoLegend::BottomLeft:
+        QCOMPARE(g.bottomLeft(), area.bottomLeft() + QPoint(m, -m));
+        break;
+    case CurvoLegend::Top:
+        QCOMPARE(g.top(), area.top() + m);
+        break;
+    case CurvoLegend::Right:
+        QCOMPARE(g.right(), area.right() - m);
+        break;
+    default:
+        QFAIL("no such row");
     }
     const QVector<RecordedOp> ops = p.legendOps();
     QVERIFY(!ops.isEmpty());
@@ -235,13 +248,18 @@ void TestCurvoLegend::fixedPlace_data()
     // (6) away from the plot area's edges (240 x 140); centred boxes have their middles
     // rounded down.
     QTest::newRow("top left") << CurvoLegend::TopLeft << QPoint(6, 6) << QStringLiteral("top left");
-    QTest::newRow("top right") << CurvoLegend::TopRight << QPoint(233, 6) << QStringLiteral("top right");
-    QTest::newRow("bottom left") << CurvoLegend::BottomLeft << QPoint(6, 133) << QStringLiteral("bottom left");
-    QTest::newRow("bottom right") << CurvoLegend::BottomRight << QPoint(233, 133) << QStringLiteral("bottom right");
+    QTest::newRow("top right") << CurvoLegend::TopRight << QPoint(233, 6)
+                               << QStringLiteral("top right");
+    QTest::newRow("bottom left") << CurvoLegend::BottomLeft << QPoint(6, 133)
+                                 << QStringLiteral("bottom left");
+    QTest::newRow("bottom right") << CurvoLegend::BottomRight << QPoint(233, 133)
+                                  << QStringLiteral("bottom right");
     QTest::newRow("top") << CurvoLegend::Top << QPoint(120, 6) << QStringLiteral("top middle");
-    QTest::newRow("bottom") << CurvoLegend::Bottom << QPoint(120, 133) << QStringLiteral("bottom middle");
+    QTest::newRow("bottom") << CurvoLegend::Bottom << QPoint(120, 133)
+                            << QStringLiteral("bottom middle");
     QTest::newRow("left") << CurvoLegend::Left << QPoint(6, 70) << QStringLiteral("left middle");
-    QTest::newRow("right") << CurvoLegend::Right << QPoint(233, 70) << QStringLiteral("right middle");
+    QTest::newRow("right") << CurvoLegend::Right << QPoint(233, 70)
+                           << QStringLiteral("right middle");
 }
 
 // A fixed position is kept whatever is drawn there: the data fills the whole plot area.
@@ -319,8 +337,9 @@ void TestCurvoLegend::outsideTakesPadding()
     p.legend->setPosition(position);
     const QSize s = p.legend->sizeHint();
     const int m = p.legend->margin();
-    const int padding = storedPadding >= 0 ? storedPadding
-                                           : (right ? 20 : 40) + (right ? s.width() : s.height()) + m;
+    const int padding = storedPadding >= 0
+            ? storedPadding
+            : (right ? 20 : 40) + (right ? s.width() : s.height()) + m;
     QCOMPARE(right ? p.w.rightPadding() : p.w.bottomPadding(), padding);
     QCOMPARE(before, storedPadding >= 0 ? storedPadding : (right ? 20 : 40));
     p.paint();
@@ -339,7 +358,8 @@ void TestCurvoLegend::outsideTakesPadding()
         QCOMPARE(s.height(), 4 + textHeight + 4); // two entries in a row
     }
     if (storedPadding < 0) // it fits beside the axis: it starts where the axis's own room ends
-        QCOMPARE(right ? g.left() : g.top(), right ? area.right() + 1 + 20 : area.bottom() + 1 + 40);
+        QCOMPARE(right ? g.left() : g.top(),
+                 right ? area.right() + 1 + 20 : area.bottom() + 1 + 40);
 
     // Back inside, the padding is the axis's own again.
     p.legend->setPosition(CurvoLegend::TopLeft);
@@ -432,12 +452,14 @@ void TestCurvoLegend::entries()
             if (style == CurvoObject::Asterisk) {
                 QCOMPARE(op.pen.color(), QColor(Qt::red));
                 QCOMPARE(op.line().p1(), centre);
-                QVERIFY(op.line().length() >= 4.0 && op.line().length() <= 4.0 * std::sqrt(1.25) + 1e-9);
+                QVERIFY(op.line().length() >= 4.0
+                        && op.line().length() <= 4.0 * std::sqrt(1.25) + 1e-9);
                 break;
             }
             QCOMPARE(op.pen.color(), QColor(Qt::green));
             QCOMPARE(op.pen.style(), Qt::DashLine);
-            QCOMPARE(op.line(), QLineF(swatchBox.left(), centre.y(), swatchBox.right(), centre.y()));
+            QCOMPARE(op.line(),
+                     QLineF(swatchBox.left(), centre.y(), swatchBox.right(), centre.y()));
             break;
         case RecordedOp::Ellipse:
             QCOMPARE(op.pen.color(), QColor(Qt::red));
@@ -448,7 +470,8 @@ void TestCurvoLegend::entries()
             QCOMPARE(op.points.size(), vertices);
             QCOMPARE(op.brush.color(), QColor(Qt::yellow));
             QCOMPARE(op.points.boundingRect().center().x(), centre.x());
-            QVERIFY(QRectF(centre - QPointF(4, 4), QSizeF(8, 8)).contains(op.points.boundingRect()));
+            QVERIFY(QRectF(centre - QPointF(4, 4), QSizeF(8, 8))
+                            .contains(op.points.boundingRect()));
             break;
         case RecordedOp::Text:
             QCOMPARE(op.text, QStringLiteral("Q"));
@@ -468,9 +491,11 @@ void TestCurvoLegend::entries()
     QCOMPARE(name.pen.color(), TextColor);
     QCOMPARE(name.rect.left(), swatchBox.right() + sp);
     QVERIFY(box.contains(name.rect));
-    QCOMPARE(box.width(), sp + swatchBox.width() + sp
-                                  + std::ceil(QFontMetricsF(fixedFont(), &p.rec).horizontalAdvance(QStringLiteral("Data")))
-                                  + sp);
+    QCOMPARE(box.width(),
+             sp + swatchBox.width() + sp
+                     + std::ceil(QFontMetricsF(fixedFont(), &p.rec)
+                                         .horizontalAdvance(QStringLiteral("Data")))
+                     + sp);
 }
 
 // Unnamed objects have no entry; entries follow the plot's order; a legend without entries
@@ -498,7 +523,8 @@ void TestCurvoLegend::entriesFollowNamedObjects()
         return out;
     }();
     const double textHeight = std::ceil(QFontMetricsF(fixedFont(), &p.rec).height());
-    QCOMPARE(texts.at(1).points.first().y() - texts.at(0).points.first().y(), textHeight + p.legend->spacing());
+    QCOMPARE(texts.at(1).points.first().y() - texts.at(0).points.first().y(),
+             textHeight + p.legend->spacing());
 
     for (CurvoObject *o : p.w.plotObjects())
         o->setName(QString());
@@ -583,7 +609,8 @@ void TestCurvoLegend::looks()
     w.addPlotObject(o);
     PaintRecorder rec(w.size());
     w.render(&rec);
-    const RecordedOp outline = rec.ops.at(rec.ops.size() - 3); // then the swatch's circle and the name
+    const RecordedOp outline =
+            rec.ops.at(rec.ops.size() - 3); // then the swatch's circle and the name
     QCOMPARE(outline.kind, RecordedOp::Rect);
     QCOMPARE(outline.brush.color(), QColor(10, 20, 30, 40));
     QCOMPARE(outline.pen.style(), Qt::NoPen);
@@ -657,10 +684,10 @@ void TestCurvoLegend::deletionOrder()
         QStringList out;
         for (const RecordedOp &op : qAsConst(rec.ops))
             out << QStringLiteral("%1 %2 %3 %4")
-                           .arg(int(op.kind))
-                           .arg(op.pen.color().name())
-                           .arg(op.brush.color().alpha())
-                           .arg(op.mapped.boundingRect().left());
+                            .arg(int(op.kind))
+                            .arg(op.pen.color().name())
+                            .arg(op.brush.color().alpha())
+                            .arg(op.mapped.boundingRect().left());
         return out;
     };
 
@@ -724,7 +751,8 @@ void TestCurvoLegend::placementSignal()
 {
     LegendPlot p;
     QSignalSpy spy(p.legend, &CurvoLegend::placementChanged);
-    CurvoObject *o = p.add(QStringLiteral("moving"), CurvoObject::Points, 40.0, CurvoObject::Square);
+    CurvoObject *o =
+            p.add(QStringLiteral("moving"), CurvoObject::Points, 40.0, CurvoObject::Square);
     o->addPoint(0.95, 0.95);
     p.paint();
     QCOMPARE(spy.count(), 1);
@@ -754,8 +782,9 @@ void TestCurvoLegend::savedPictureHoldsLegend()
     QVERIFY(svg.open(QIODevice::ReadOnly));
     const QByteArray text = svg.readAll();
     for (int i = 0; i < 14; ++i)
-        QVERIFY2(text.contains(QStringLiteral("entry%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1()),
-                 qPrintable(QString::number(i)));
+        QVERIFY2(
+                text.contains(QStringLiteral("entry%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1()),
+                qPrintable(QString::number(i)));
 }
 
 void TestCurvoLegend::pictures_data()
@@ -764,8 +793,10 @@ void TestCurvoLegend::pictures_data()
     QTest::addColumn<int>("position");
 
     QTest::newRow("automatic") << QStringLiteral("legend-automatic") << int(CurvoLegend::Automatic);
-    QTest::newRow("outside right") << QStringLiteral("legend-outside-right") << int(CurvoLegend::OutsideRight);
-    QTest::newRow("outside bottom") << QStringLiteral("legend-outside-bottom") << int(CurvoLegend::OutsideBottom);
+    QTest::newRow("outside right")
+            << QStringLiteral("legend-outside-right") << int(CurvoLegend::OutsideRight);
+    QTest::newRow("outside bottom")
+            << QStringLiteral("legend-outside-bottom") << int(CurvoLegend::OutsideBottom);
 }
 
 // Lines, bars and markers with a legend over a grid, in the application font (DejaVu Sans

@@ -25,7 +25,7 @@ int main(int argc, char **argv)
 
     auto *rainfall = new CurvoObject(QColor(70, 110, 255), CurvoObject::Bars);
     rainfall->setBarBrush(QBrush(QColor(70, 110, 255), Qt::Dense4Pattern));
-    rainfall->setName(QStringLiteral("Rainfall"));            // named: it gets an entry
+    rainfall->setName(QStringLiteral("Rainfall")); // named: it gets an entry
     auto *level = new CurvoObject(Qt::red, CurvoObject::Lines);
     level->setLinePen(QPen(QColor(Qt::red), 2.0));
     level->setName(QStringLiteral("River level"));
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
 
     // A child of the plot, drawn in the plot's own paint: grab() and render() include it.
     auto *legend = new CurvoLegend(&plot);
-    legend->setBackground(QColor(0, 0, 0, 160));               // the grid shows through
+    legend->setBackground(QColor(0, 0, 0, 160)); // the grid shows through
     legend->setSpacing(5);
 
     if (argc > 1)
