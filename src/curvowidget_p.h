@@ -10,6 +10,7 @@
 #include "curvowidget.h"
 
 #include "curvomapping_p.h"
+#include "curvomotionpaint_p.h"
 #include "curvoplotmask_p.h"
 
 #include <array>
@@ -45,6 +46,12 @@ public:
     ~Private();
 
     static QRectF normalisedRange(double x1, double x2, double y1, double y2);
+    // The normalised range, with each log direction clipped to positive values.
+    QRectF visibleRange(double x1, double x2, double y1, double y2) const;
+    void applySecondaryLimits();
+    // Index of an orientation in the per-direction settings; -1 for other values.
+    static int directionIndex(Qt::Orientation o);
+    CurvoMapping::Direction direction(int index) const;
     void calcDataRectLimits(double x1, double x2, double y1, double y2);
     void updateMapping();
     bool hasSecondaryRange() const;
@@ -72,12 +79,18 @@ public:
     QRectF m_dataRect;
     QRectF m_secondDataRect;
     QRect m_pixRect;
+    // The limits as last given, so that a change of scale can clip them anew.
+    std::array<double, 4> m_limits{{0.0, 1.0, 0.0, 1.0}};
+    std::array<double, 4> m_secondLimits{{0.0, 0.0, 0.0, 0.0}};
+    std::array<Scale, 2> m_scales{{LinearScale, LinearScale}}; // horizontal, vertical
+    std::array<bool, 2> m_inverted{{false, false}};
     // Built from the three above and the paddings by updateMapping() alone; the secondary
     // one is the primary while no valid secondary range is set.
     CurvoMapping m_mapping;
     CurvoMapping m_secondaryMapping;
     CurvoPlotMask m_mask;
     CurvoPaintHook *m_paintHook; // an attached legend, or null: then paint is the plain one
+    CurvoMotionPaint m_motion; // reduced paints while a navigator moves the plot
 };
 
 // Reaches a widget's private record; used by its companions and by the tests.

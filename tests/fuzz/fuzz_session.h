@@ -3,7 +3,7 @@
 // fuzz_session.cpp (the run, the widget's own calls and the paint budget),
 // fuzz_objects.cpp (plot objects, points and the object list) and fuzz_widgetcalls.cpp
 // (axes, properties, tool-tips, the point search and the plot mask), fuzz_legend.cpp (the
-// legend).
+// legend), fuzz_navigator.cpp (the navigator's calls and events).
 
 #ifndef CURVO_FUZZ_SESSION_H
 #define CURVO_FUZZ_SESSION_H
@@ -23,7 +23,9 @@
 #include <memory>
 #include <vector>
 
+class CurvoAxis;
 class CurvoLegend;
+class CurvoNavigator;
 class CurvoPoint;
 
 namespace CurvoFuzz {
@@ -68,6 +70,7 @@ private:
     int pointCount = 0;
     int labelBudget = LabelBudget;
     int paints = 0;
+    QPointer<CurvoNavigator> nav;         // a child of the widget, made by the first call
     static QImage target; // kept from input to input: large images are costly to map
     QPointer<CurvoLegend> legend; // the widget's child while there is one
 
@@ -93,6 +96,8 @@ private:
 
     // Axes, properties, tool-tips, the point search and the plot mask (fuzz_widgetcalls.cpp).
     void axisCall();
+    void tickSettingCall(CurvoAxis *a);
+    void scaleCall();
     void propertyCall();
     void lookCall();
     void saveCall();
@@ -103,6 +108,8 @@ private:
 
     // The legend and the objects' names (fuzz_legend.cpp).
     void legendCall();
+    // The navigator's calls and the input it answers (fuzz_navigator.cpp).
+    void navigatorCall();
 };
 
 } // namespace CurvoFuzz
