@@ -1153,6 +1153,8 @@ void TestBadInput::legend()
     plot.w.removeAllPlotObjects();
     plot.w.render(&rec);
     QVERIFY(legend->geometry().isEmpty());
+}
+
 // Log, date-time and inverted axes and chosen ticks with bad limits, steps, counts, formats
 // and tick text functions: every paint completes, nothing that is not finite reaches the
 // painter, tick lists stay bounded and ascending, tick texts short, and the ranges finite.

@@ -72,7 +72,8 @@ void Session::legendCall()
     }
     if (legend) {
         const QSize hint = legend->sizeHint();
-        CHECK(hint.isEmpty() == hint.isNull());
+        // No entries: no size at all; entries: a box with an area.
+        CHECK(hint == QSize() || !hint.isEmpty());
     }
 }
 
