@@ -102,6 +102,8 @@ CurvoWidget::CurvoWidget(QWidget *parent)
 /*! Destroys the widget and its axes, and its plot objects while auto-deletion is on. */
 CurvoWidget::~CurvoWidget()
 {
+    if (d->m_paintHook)
+        d->m_paintHook->detached();
     if (d->m_autoDelete)
         qDeleteAll(d->m_objects);
     delete d;
@@ -443,7 +445,8 @@ void CurvoWidget::setAntialiasing(bool b)
 /*!
     Returns the effective left padding in pixels: the stored one, or while that is
     negative 60 for a visible axis with tick labels and a title, 40 without a title, and
-    20 otherwise. The other three padding getters follow the same rule.
+    20 otherwise. The other three padding getters follow the same rule; an automatic
+    padding grows by the room of a CurvoLegend placed outside on its side.
 */
 int CurvoWidget::leftPadding() const
 {

@@ -11,7 +11,7 @@ CurvoWidget::Private::Private(CurvoWidget *owner)
     : q(owner), m_background(Qt::black), m_foreground(Qt::white), m_gridColor(Qt::gray),
       m_showGrid(false), m_showObjectToolTip(true), m_antialias(false), m_autoDelete(true),
       m_leftPadding(-1), m_rightPadding(-1), m_topPadding(-1), m_bottomPadding(-1),
-      m_dataRect(0.0, 0.0, 1.0, 1.0)
+      m_dataRect(0.0, 0.0, 1.0, 1.0), m_paintHook(nullptr)
 {
     for (CurvoAxis *&a : m_axes)
         a = new CurvoAxis(QString());
@@ -125,13 +125,25 @@ void CurvoWidget::Private::paintPlot(QPainter *p)
     p->setClipRect(m_pixRect, Qt::ReplaceClip);
     p->setClipping(true);
     q->resetPlotMask();
+    if (m_paintHook)
+        m_paintHook->beforeObjects(p);
     for (CurvoObject *o : qAsConst(m_objects))
         o->draw(p, q);
     p->setClipping(false);
+    // drawAxes() may be reimplemented and leave any transform behind: an attached legend
+    // gets the plot area's one back.
+    const QTransform plotTransform = p->worldTransform();
     q->drawAxes(p);
+    if (m_paintHook) {
+        p->setWorldTransform(plotTransform);
+        m_paintHook->afterAxes(p);
+    }
 }
 
 int CurvoWidget::Private::effectivePadding(int stored, Axis side) const
 {
-    return stored >= 0 ? stored : CurvoAxesPainter::automaticPadding(m_axes[side]);
+    if (stored >= 0)
+        return stored;
+    const int automatic = CurvoAxesPainter::automaticPadding(m_axes[side]);
+    return m_paintHook ? automatic + m_paintHook->reservedPadding(side) : automatic;
 }

@@ -15,9 +15,29 @@
 
 #include <array>
 
+class QPainter;
 class CurvoAxis;
 class CurvoObject;
 class QPainter;
+
+// What the plot's paint asks of a companion that draws into it (the legend). The companion
+// sets the widget's pointer to itself and clears it when it goes; a widget that goes first
+// says so through detached(), so that the companion never reaches a dead widget.
+class CURVO_EXPORT CurvoPaintHook
+{
+public:
+    // Pixels the companion adds to the automatic padding of a side, to draw itself there.
+    virtual int reservedPadding(CurvoWidget::Axis side) const = 0;
+    // After the mask is cleared and before the objects draw, on a painter at the plot area.
+    virtual void beforeObjects(QPainter *p) = 0;
+    // After the axes, on a painter with the plot area's transform again.
+    virtual void afterAxes(QPainter *p) = 0;
+    // The widget no longer calls the companion: it is going, or another took its place.
+    virtual void detached() = 0;
+
+protected:
+    ~CurvoPaintHook() = default;
+};
 
 class CURVO_EXPORT CurvoWidget::Private
 {
@@ -69,10 +89,11 @@ public:
     CurvoMapping m_mapping;
     CurvoMapping m_secondaryMapping;
     CurvoPlotMask m_mask;
+    CurvoPaintHook *m_paintHook; // an attached legend, or null: then paint is the plain one
     CurvoMotionPaint m_motion; // reduced paints while a navigator moves the plot
 };
 
-// Reaches a widget's private record; used by the tests.
+// Reaches a widget's private record; used by its companions and by the tests.
 class CurvoWidgetPrivateAccess
 {
 public:

@@ -6,6 +6,7 @@
 // axes, drawn last, are there.
 
 #include "curvoaxis.h"
+#include "curvolegend.h"
 #include "curvonavigator.h"
 #include "curvoobject.h"
 #include "curvopoint.h"
@@ -146,6 +147,33 @@ QString limitsText(const QRectF &r)
 
 Q_DECLARE_METATYPE(Navigation)
 
+namespace {
+
+using LegendEdit = std::function<void(Widget &, CurvoLegend &)>;
+const QColor LegendTextColor(0xab, 0xcd, 0xef);
+
+// The plot's one object, named.
+void nameObject(Widget &w, const QString &name)
+{
+    w.plotObjects().first()->setName(name);
+}
+
+// Objects without points, named; their entries are the legend's rows.
+void addNamedObjects(Widget &w, int n, const QString &name)
+{
+    QList<CurvoObject *> objects;
+    for (int i = 0; i < n; ++i) {
+        auto *o = new CurvoObject(DataColor, CurvoObject::Lines);
+        o->setName(name);
+        objects << o;
+    }
+    w.addPlotObjects(objects);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LegendEdit)
+
 class TestBadInput : public QObject
 {
     Q_OBJECT
@@ -169,6 +197,8 @@ private Q_SLOTS:
     void navigation();
     void bulkData_data();
     void bulkData();
+    void legend_data();
+    void legend();
     void axisKinds_data();
     void axisKinds();
 };
@@ -981,6 +1011,148 @@ void TestBadInput::bulkData()
         for (const QPointF &p : op.mapped)
             QVERIFY(qIsFinite(p.x()) && qIsFinite(p.y()));
     QCOMPARE(plot.w.pointsUnderPoint(QPoint(50, 25)).size(), found);
+}
+
+void TestBadInput::legend_data()
+{
+    QTest::addColumn<LegendEdit>("edit");
+    QTest::addColumn<QSize>("widgetSize");
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<int>("maxNames"); // legend names that reach the painter, at most
+
+    const QSize normal(160, 110);
+    const QString longName(10000, QLatin1Char('W'));
+    auto named = [](const QString &name) { return LegendEdit([name](Widget &w, CurvoLegend &) { nameObject(w, name); }); };
+
+    QTest::newRow("no names") << LegendEdit([](Widget &, CurvoLegend &) {}) << normal << false << 0;
+    QTest::newRow("empty name") << named(QStringLiteral("")) << normal << false << 0;
+    QTest::newRow("blank name") << named(QStringLiteral("   ")) << normal << true << 1;
+    QTest::newRow("newline and tab") << named(QStringLiteral("a\nb\tc")) << normal << true << 1;
+    // A long text reaches the engine in a few items.
+    QTest::newRow("10000 characters") << named(longName) << normal << true << 8;
+    QTest::newRow("10000 characters outside right")
+            << LegendEdit([longName](Widget &w, CurvoLegend &l) {
+                   nameObject(w, longName);
+                   l.setPosition(CurvoLegend::OutsideRight);
+               })
+            << normal << false << 0; // the padding it takes leaves no plot area
+    // Only the rows within the widget are drawn: 110 pixels hold 8 or 9 of them.
+    QTest::newRow("10000 objects") << LegendEdit([](Widget &w, CurvoLegend &) {
+        addNamedObjects(w, 10000, QStringLiteral("n"));
+    }) << normal << true << 10;
+    QTest::newRow("10000 objects outside bottom") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        addNamedObjects(w, 10000, QStringLiteral("n"));
+        l.setPosition(CurvoLegend::OutsideBottom);
+        w.setBottomPadding(60);
+    }) << QSize(400, 300) << true << 20;
+    QTest::newRow("plot area 0 x 0") << named(QStringLiteral("n")) << QSize(60, 60) << false << 0;
+    QTest::newRow("widget 0 x 0") << named(QStringLiteral("n")) << QSize(0, 0) << false << 0;
+    QTest::newRow("font 1e6 points") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        QFont f = fixedFont();
+        f.setPointSizeF(1e6);
+        l.setFont(f);
+    }) << normal << true << 1;
+    QTest::newRow("font INT_MAX pixels") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        QFont f = fixedFont();
+        f.setPixelSize(INT_MAX);
+        l.setFont(f);
+    }) << normal << true << 1;
+    // A row of 100 entries 10000 characters long at 200 pixels: far more than an int holds;
+    // the box is cut at 2^20 pixels, and the plot area that is left is empty.
+    QTest::newRow("huge row outside bottom") << LegendEdit([longName](Widget &w, CurvoLegend &l) {
+        addNamedObjects(w, 100, longName);
+        QFont f = fixedFont();
+        f.setPixelSize(INT_MAX);
+        l.setFont(f);
+        l.setPosition(CurvoLegend::OutsideBottom);
+    }) << normal << false << 0;
+    QTest::newRow("huge row outside bottom, padding set") << LegendEdit([longName](Widget &w, CurvoLegend &l) {
+        addNamedObjects(w, 100, longName);
+        QFont f = fixedFont();
+        f.setPixelSize(INT_MAX);
+        l.setFont(f);
+        l.setPosition(CurvoLegend::OutsideBottom);
+        w.setBottomPadding(40);
+    }) << normal << true << 8;
+    QTest::newRow("spacing and margin INT_MAX") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        l.setSpacing(INT_MAX);
+        l.setMargin(INT_MAX);
+    }) << normal << true << 0; // the box lies far off the widget: nothing of its rows is drawn
+    QTest::newRow("spacing and margin INT_MIN") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        l.setSpacing(INT_MIN);
+        l.setMargin(INT_MIN);
+    }) << normal << true << 1;
+    QTest::newRow("spacing INT_MAX outside right") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        l.setSpacing(INT_MAX);
+        l.setPosition(CurvoLegend::OutsideRight);
+    }) << normal << false << 0;
+    QTest::newRow("position 42") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        l.setPosition(CurvoLegend::Position(42));
+    }) << normal << true << 1;
+    QTest::newRow("frame 1e9 wide, marker 1e300") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        w.plotObjects().first()->setSize(1e300);
+        l.setFramePen(QPen(QBrush(Qt::green), 1e9));
+    }) << normal << true << 1;
+    QTest::newRow("marker NaN") << LegendEdit([](Widget &w, CurvoLegend &) {
+        nameObject(w, QStringLiteral("n"));
+        w.plotObjects().first()->setSize(NaN);
+    }) << normal << true << 1;
+}
+
+// A legend with bad names, sizes, fonts and settings: every paint completes (the axes are
+// drawn), nothing that is not finite reaches the painter, and the names drawn are bounded
+// by what the widget can show, however many there are.
+void TestBadInput::legend()
+{
+    QFETCH(LegendEdit, edit);
+    QFETCH(QSize, widgetSize);
+    QFETCH(bool, drawn);
+    QFETCH(int, maxNames);
+
+    Setup setup;
+    setup.widgetSize = widgetSize;
+    Plot plot(setup);
+    auto *legend = new CurvoLegend(&plot.w);
+    legend->setFont(fixedFont());
+    legend->setTextColor(LegendTextColor);
+    edit(plot.w, *legend);
+    PaintRecorder rec(widgetSize.expandedTo(QSize(1, 1)));
+    plot.w.render(&rec);
+
+    int names = 0, axisLines = 0;
+    for (const RecordedOp &op : qAsConst(rec.ops)) {
+        names += op.kind == RecordedOp::Text && op.pen.color() == LegendTextColor;
+        axisLines += op.kind == RecordedOp::Line && op.pen.color() == AxisColor;
+        for (const QPointF &p : op.mapped)
+            QVERIFY(qIsFinite(p.x()) && qIsFinite(p.y()));
+    }
+    if (!widgetSize.isEmpty())
+        QVERIFY(axisLines >= 4);
+    QCOMPARE(!legend->geometry().isEmpty(), drawn);
+    QVERIFY(legend->geometry().width() <= 1048576 && legend->geometry().height() <= 1048576);
+    QVERIFY2(names <= maxNames, qPrintable(QString::number(names)));
+    if (drawn && maxNames > 0)
+        QVERIFY(names > 0);
+    for (int p : {plot.w.leftPadding(), plot.w.rightPadding(), plot.w.topPadding(), plot.w.bottomPadding()})
+        QVERIFY(p >= 0);
+
+    // The raster engine draws it as well.
+    QImage image(widgetSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    plot.w.render(&image);
+    QCOMPARE(!legend->geometry().isEmpty(), drawn);
+
+    // Without objects it has no entries and draws nothing; the plot, which goes first at the
+    // end of the function, takes it along.
+    plot.w.removeAllPlotObjects();
+    plot.w.render(&rec);
+    QVERIFY(legend->geometry().isEmpty());
 }
 
 // Log, date-time and inverted axes and chosen ticks with bad limits, steps, counts, formats

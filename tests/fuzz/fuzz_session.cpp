@@ -169,8 +169,13 @@ void Session::one(uint8_t op)
     case 18: maskCall(); break;
     case 20: navigatorCall(); break;
     default: {
-        if (in.flag()) {
+        const uint8_t b = in.byte();
+        if (b & 1) {
             propertyCall();
+            break;
+        }
+        if (b & 2) {
+            legendCall();
             break;
         }
         if (in.flag()) {

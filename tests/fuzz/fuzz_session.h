@@ -2,8 +2,8 @@
 // decodes, one after another, with a render after each. The calls are grouped by area:
 // fuzz_session.cpp (the run, the widget's own calls and the paint budget),
 // fuzz_objects.cpp (plot objects, points and the object list) and fuzz_widgetcalls.cpp
-// (axes, properties, tool-tips, the point search and the plot mask), fuzz_navigator.cpp
-// (the navigator's calls and events).
+// (axes, properties, tool-tips, the point search and the plot mask), fuzz_legend.cpp (the
+// legend), fuzz_navigator.cpp (the navigator's calls and events).
 
 #ifndef CURVO_FUZZ_SESSION_H
 #define CURVO_FUZZ_SESSION_H
@@ -24,6 +24,7 @@
 #include <vector>
 
 class CurvoAxis;
+class CurvoLegend;
 class CurvoNavigator;
 class CurvoPoint;
 
@@ -71,6 +72,7 @@ private:
     int paints = 0;
     QPointer<CurvoNavigator> nav;         // a child of the widget, made by the first call
     static QImage target; // kept from input to input: large images are costly to map
+    QPointer<CurvoLegend> legend; // the widget's child while there is one
 
     // The run (fuzz_session.cpp).
     void one(uint8_t op);
@@ -104,6 +106,8 @@ private:
     void pointsUnder();
     void maskCall();
 
+    // The legend and the objects' names (fuzz_legend.cpp).
+    void legendCall();
     // The navigator's calls and the input it answers (fuzz_navigator.cpp).
     void navigatorCall();
 };
