@@ -14,7 +14,7 @@ import weakref
 import pytest
 
 from conftest import Qt
-from curvo import CurvoNavigator, CurvoObject, CurvoPoint, CurvoWidget
+from curvo import CurvoLegend, CurvoNavigator, CurvoObject, CurvoPoint, CurvoWidget
 
 sip = Qt.sip
 
@@ -187,19 +187,60 @@ def test_taken_point_is_the_callers(app):
     assert not sip.ispyowned(taken)
 
 
-def test_navigator_belongs_to_its_plot(app):
+def named_objects(w, *names):
+    for name in names:
+        o = labelled_object("p")
+        o.setName(name)
+        w.addPlotObject(o)
+
+
+@pytest.mark.parametrize("companion", [CurvoNavigator, CurvoLegend])
+def test_companion_belongs_to_its_plot(app, companion):
     w = CurvoWidget()
-    nav = CurvoNavigator(w)
-    assert not sip.ispyowned(nav)
-    del nav
+    named_objects(w, "shown in a legend")
+    made = companion(w)
+    assert not sip.ispyowned(made)
+    del made
     gc.collect()
-    nav = [c for c in w.children() if isinstance(c, CurvoNavigator)]
-    assert len(nav) == 1  # the plot kept it
-    nav[0].zoom(0.5, Qt.QtCore.QPointF(50.0, 50.0))
+    found = [c for c in w.children() if isinstance(c, companion)]
+    assert len(found) == 1  # the plot kept it
     paint(w)
+    assert found[0].plot() is w
     sip.delete(w)
     with pytest.raises(RuntimeError, match="deleted"):
-        nav[0].gestures()
+        found[0].plot()
+
+
+def test_replaced_legend_still_goes_with_the_plot(app):
+    w = CurvoWidget()
+    named_objects(w, "a")
+    first, second = CurvoLegend(w), CurvoLegend(w)
+    assert first.plot() is None
+    paint(w)
+    sip.delete(w)
+    for gone in (first, second):
+        with pytest.raises(RuntimeError, match="deleted"):
+            gone.geometry()
+
+
+def test_legend_deleted_first_leaves_the_plot_working(app, tmp_path):
+    w = CurvoWidget()
+    named_objects(w, "a", "b")
+    legend = CurvoLegend(w)
+    paint(w)
+    sip.delete(legend)
+    assert not [c for c in w.children() if isinstance(c, CurvoLegend)]
+    paint(w)
+    assert w.save(str(tmp_path / "after.png"))
+    sip.delete(w)
+
+
+@pytest.mark.parametrize("companion", [CurvoNavigator, CurvoLegend])
+def test_companion_without_plot_is_pythons(app, companion):
+    lone = companion(None)
+    assert sip.ispyowned(lone) and lone.plot() is None and lone.parent() is None
+    del lone
+    gc.collect()
 
 
 def test_navigator_deleted_first_leaves_the_plot_working(app):
@@ -213,14 +254,11 @@ def test_navigator_deleted_first_leaves_the_plot_working(app):
     sip.delete(w)
 
 
-def test_navigator_without_plot_is_pythons(app):
+def test_navigator_without_plot_does_nothing(app):
     lone = CurvoNavigator(None)
-    assert sip.ispyowned(lone) and lone.plot() is None and lone.parent() is None
     lone.zoom(0.5, Qt.QtCore.QPointF())
     lone.home()
     assert not lone.canGoBack()
-    del lone
-    gc.collect()
 
 
 class Formatter:
@@ -313,8 +351,10 @@ def test_cycles_leak_nothing(app, capfd):
         test_python_deletes_what_it_owns_once(app)
         test_taken_point_is_the_callers(app)
         test_points_outside_a_removed_range_stay(app)
-        test_navigator_belongs_to_its_plot(app)
-        test_navigator_without_plot_is_pythons(app)
+        for companion in (CurvoNavigator, CurvoLegend):
+            test_companion_belongs_to_its_plot(app, companion)
+            test_companion_without_plot_is_pythons(app, companion)
+        test_replaced_legend_still_goes_with_the_plot(app)
         test_axis_holds_its_formatter_until_it_lets_go(app, lambda w, axis: sip.delete(w))
     gc.collect()
     capfd.readouterr()
