@@ -142,6 +142,18 @@ def test_points_outside_a_removed_range_stay(app):
     for gone in points[1:3]:
         with pytest.raises(RuntimeError):
             gone.x()
+    o.removePoints(1, 1)  # the last one Python holds but one
+    with pytest.raises(RuntimeError):
+        points[3].x()
+    assert points[0].label() == "a"
+    o.addPoints([1.0, 2.0], [1.0, 2.0])
+    del points
+    gc.collect()
+    o.removePoints(0, 1)  # no point of it has a wrapper now
+    again = o.points()[1]
+    o.removePoints(0, 2)
+    with pytest.raises(RuntimeError):
+        again.x()
 
 
 class Probe(CurvoWidget):
