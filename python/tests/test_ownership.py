@@ -182,6 +182,29 @@ def test_point_met_through_the_search_is_told_of_its_deletion(app, deleting):
     sip.delete(w)
 
 
+@pytest.mark.parametrize("leaving", [
+    lambda w: w.removeAllPlotObjects(),
+    lambda w: w.replacePlotObject(0, CurvoObject()),
+    lambda w: sip.delete(w),
+], ids=["removeAllPlotObjects", "replacePlotObject", "widget deleted"])
+def test_point_met_through_the_search_keeps_its_returned_object_alive(app, leaving):
+    """with auto-deletion off the object goes back to Python, which would delete it, and
+    with it the point, when its last reference goes"""
+    w = Probe()
+    w.setAutoDeletePlotObjects(False)
+    o = CurvoObject()
+    o.addPoints([Qt.QtCore.QPointF(0.5, 0.5)], ["found"])
+    w.addPlotObject(o)
+    paint(w)
+    found = w.under(70, 45)
+    leaving(w)
+    del o
+    gc.collect()
+    assert found[0].label() == "found"
+    if not sip.isdeleted(w):
+        sip.delete(w)
+
+
 def test_taken_point_is_the_callers(app):
     o = labelled_object("a", "b", "c")
     fetched = o.points()[1]
