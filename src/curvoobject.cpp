@@ -1,5 +1,6 @@
 #include "curvoobject.h"
 
+#include "curvomarkerstamps_p.h"
 #include "curvonumeric_p.h"
 #include "curvolabelplacer_p.h"
 #include "curvoobject_p.h"
@@ -10,9 +11,9 @@
 #include "curvowidget_p.h"
 
 #include <QtGui/QPainter>
-#include <QtGui/QPolygonF>
 
 #include <cmath>
+#include <optional>
 
 using namespace CurvoNumeric;
 
@@ -45,31 +46,6 @@ public:
 };
 
 namespace {
-
-// Marker outlines as multiples of the marker size, y downwards.
-struct Vertex
-{
-    double x;
-    double y;
-};
-
-constexpr Vertex TriangleVertices[] = {{-1, 1}, {0, -1}, {1, 1}};
-constexpr Vertex PentagonVertices[] = {{0, -1}, {1, -0.309}, {0.588, 1}, {-0.588, 1}, {-1, -0.309}};
-constexpr Vertex HexagonVertices[] = {{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, -0.5}, {-1, 0.5}};
-constexpr Vertex AsteriskEnds[] = {{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, 0.5}, {-1, -0.5}};
-constexpr Vertex StarVertices[] = {{0, -1},      {0.2245, -0.309}, {1, -0.309},   {0.363, 0.118},
-                                   {0.588, 1},   {0, 0.382},       {-0.588, 1},   {-0.363, 0.118},
-                                   {-1, -0.309}, {-0.2245, -0.309}};
-
-template <int N>
-void drawPolygonMarker(QPainter *painter, QPolygonF &poly, const Vertex (&shape)[N],
-                       const QPointF &c, double s)
-{
-    poly.resize(N);
-    for (int i = 0; i < N; ++i)
-        poly[i] = QPointF(c.x() + shape[i].x * s, c.y() + shape[i].y * s);
-    painter->drawPolygon(poly, Qt::OddEvenFill);
-}
 
 // Pixel coordinates handed to the painter stay within this distance of the plot area:
 // geometry further out is cut down to it, which paints the same pixels inside the area
@@ -111,44 +87,6 @@ bool clipFar(QPointF &a, QPointF &b, const QRect &area)
     if (t1 < 1.0)
         b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
     return true;
-}
-
-// Draws one marker of style centred on c, of half extent s, with the painter's pen and
-// brush; letter is the text of a Letter marker. The one place a marker reaches the painter.
-void drawMarker(QPainter *painter, const QPointF &c, double s, CurvoObject::PointStyle style,
-                const QString &letter, QPolygonF &poly)
-{
-    const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
-    switch (style) {
-    case CurvoObject::Circle:
-        painter->drawEllipse(square);
-        break;
-    case CurvoObject::Letter:
-        if (!letter.isEmpty())
-            painter->drawText(square, Qt::AlignCenter, letter);
-        break;
-    case CurvoObject::Triangle:
-        drawPolygonMarker(painter, poly, TriangleVertices, c, s);
-        break;
-    case CurvoObject::Square:
-        painter->drawRect(square);
-        break;
-    case CurvoObject::Pentagon:
-        drawPolygonMarker(painter, poly, PentagonVertices, c, s);
-        break;
-    case CurvoObject::Hexagon:
-        drawPolygonMarker(painter, poly, HexagonVertices, c, s);
-        break;
-    case CurvoObject::Asterisk:
-        for (const Vertex &v : AsteriskEnds)
-            painter->drawLine(QLineF(c, QPointF(c.x() + v.x * s, c.y() + v.y * s)));
-        break;
-    case CurvoObject::Star:
-        drawPolygonMarker(painter, poly, StarVertices, c, s);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace
@@ -230,8 +168,8 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     // rectangles) but not drawn.
     const bool drawable = qIsFinite(s) && qIsFinite(2 * s);
     const bool letters = m_pointStyle == Letter;
-    bool penSet = false;
-    QPolygonF poly;
+    // Set up with the painter's pen and brush at the first marker drawn.
+    std::optional<CurvoMarkerStamps> stamps;
     const int n = m_points.count();
     const QPointF *positions = m_points.positions();
     CurvoPointStore::Cursor cursor(m_points);
@@ -241,14 +179,21 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
         pw->maskRect(square, CurvoPlotMask::MarkerWeight);
-        if (!penSet) {
+        if (!stamps) {
             painter->setPen(m_pen);
             painter->setBrush(m_brush);
-            penSet = true;
+            stamps.emplace(painter, m_pointStyle, s, area);
         }
         if (!drawable)
             continue;
-        drawMarker(painter, c, s, m_pointStyle, letters ? cursor.label(i).left(1) : QString(), poly);
+        if (letters) {
+            // Text is drawn where the point is: glyphs are placed by the font engine.
+            const QString letter = cursor.label(i).left(1);
+            if (!letter.isEmpty())
+                painter->drawText(square, Qt::AlignCenter, letter);
+        } else {
+            stamps->draw(c);
+        }
     }
 }
 
