@@ -198,6 +198,8 @@ struct StampCache
     bool enabled = true;
     bool skipExactRadii = true;
     CurvoMarkerStamps::Counters counters;
+    QImage scratch;              // where new stamps are rendered
+    std::vector<quint32> base;   // a new stamp's pixels, while the guard checks them
 };
 
 StampCache &cache()
@@ -435,31 +437,11 @@ void CurvoMarkerStamps::draw(const QPointF &centre)
 
 namespace {
 
-void renderStamp(QImage &scratch, const CurvoMarkerStamps::Group &g, const QPointF &centre,
-                 double tx, double ty)
+bool touchesBorder(const quint32 *px, int n)
 {
-    std::memset(scratch.bits(), 0, size_t(scratch.sizeInBytes()));
-    QPainter p(&scratch);
-    p.setRenderHints(g.hints);
-    p.setPen(g.pen);
-    p.setBrush(g.brush);
-    p.setTransform(QTransform::fromTranslate(tx, ty));
-    CurvoMarkerStamps::drawDirect(&p, g.style, centre, g.size, true);
-}
-
-bool touchesBorder(const QImage &img)
-{
-    const int w = img.width(), h = img.height();
-    for (int y = 0; y < h; ++y) {
-        const quint32 *row = reinterpret_cast<const quint32 *>(img.constScanLine(y));
-        if (y == 0 || y == h - 1) {
-            for (int x = 0; x < w; ++x)
-                if (row[x])
-                    return true;
-        } else if (row[0] || row[w - 1]) {
+    for (int i = 0; i < n; ++i)
+        if (px[i] || px[(n - 1) * n + i] || px[i * n] || px[i * n + n - 1])
             return true;
-        }
-    }
     return false;
 }
 
@@ -478,18 +460,45 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
 
     StampCache &c = cache();
     const int n = 2 * m_margin + 2;
-    QImage scratch(n, n, QImage::Format_ARGB32_Premultiplied);
-    const double tx = m_dx - baseX, ty = m_dy - baseY;
-    renderStamp(scratch, g, centre, tx, ty);
-    const QImage base = scratch.copy();
-    bool stable = !touchesBorder(base);
-    const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
-    for (const QPoint &p : GuardPositions) {
-        if (!stable)
-            break;
-        const QPoint k = p - whole;
-        renderStamp(scratch, g, centre + QPointF(k), tx - k.x(), ty - k.y());
-        stable = scratch == base;
+    // One scratch image for each thread, so that its paint engine is made once.
+    if (c.scratch.width() != n)
+        c.scratch = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
+    std::vector<quint32> &base = c.base;
+    base.resize(size_t(n) * size_t(n));
+    bool stable = true;
+    {
+        QPainter p(&c.scratch);
+        p.setRenderHints(g.hints);
+        p.setPen(g.pen);
+        p.setBrush(g.brush);
+        // Renders the marker centred on the user position at, with the painter moved so
+        // that it lands where the real one does in the stamp; same reports whether the
+        // picture equals base.
+        const auto render = [&](const QPointF &at, double tx, double ty, bool compare) {
+            std::memset(c.scratch.bits(), 0, size_t(c.scratch.sizeInBytes()));
+            p.setTransform(QTransform::fromTranslate(tx, ty));
+            drawDirect(&p, g.style, at, g.size, true);
+            bool same = true;
+            for (int y = 0; y < n; ++y) {
+                const uchar *row = c.scratch.constScanLine(y);
+                quint32 *out = base.data() + size_t(y) * size_t(n);
+                if (!compare)
+                    std::memcpy(out, row, size_t(n) * sizeof(quint32));
+                else if (std::memcmp(out, row, size_t(n) * sizeof(quint32)) != 0)
+                    same = false;
+            }
+            return same;
+        };
+        const double tx = m_dx - baseX, ty = m_dy - baseY;
+        render(centre, tx, ty, false);
+        stable = !touchesBorder(base.data(), n);
+        const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
+        for (const QPoint &at : GuardPositions) {
+            if (!stable)
+                break;
+            const QPoint k = at - whole;
+            stable = render(centre + QPointF(k), tx - k.x(), ty - k.y(), true);
+        }
     }
     if (!stable) {
         g.slots[size_t(slot)] = Group::Direct;
@@ -499,7 +508,7 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
 
     Stamp stamp;
     for (int y = 0; y < n; ++y) {
-        const quint32 *row = reinterpret_cast<const quint32 *>(base.constScanLine(y));
+        const quint32 *row = base.data() + size_t(y) * size_t(n);
         int x = 0;
         while (x < n) {
             if (!row[x]) {

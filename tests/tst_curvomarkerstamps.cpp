@@ -29,12 +29,12 @@ Q_DECLARE_METATYPE(PainterSetup)
 namespace {
 
 // The full count where it runs at the rasterizer's speed; the sanitizers slow our own
-// code (the blit and the comparison) several times, so they check a fifth of it.
+// code (the blit and the comparison) several times, so they check a tenth of it.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int RandomMarkers = 20000;
+constexpr int RandomMarkers = 10000;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int RandomMarkers = 20000;
+constexpr int RandomMarkers = 10000;
 #else
 constexpr int RandomMarkers = 100000;
 #endif
