@@ -111,9 +111,23 @@ bool isExactFlatteningRadius(double s)
     return s <= 1.0 && std::frexp(s, &exponent) == 0.5;
 }
 
+// floor(v + 0.5) through an integer conversion where v is in range, which is much faster
+// than the library's floor() on the baseline x86-64 instruction set.
+inline double roundHalfUp(double v)
+{
+    constexpr double IntegerRange = 4503599627370496.0; // 2^52: every double beyond is whole
+    if (!(std::fabs(v) < IntegerRange))
+        return std::floor(v + 0.5);
+    const double w = v + 0.5;
+    double t = double(qint64(w));
+    if (t > w)
+        t -= 1.0;
+    return t;
+}
+
 double roundOffset(double v)
 {
-    return std::floor(v * OffsetSteps + 0.5) / OffsetSteps;
+    return roundHalfUp(v * OffsetSteps) / OffsetSteps;
 }
 
 template <int N>
@@ -231,7 +245,7 @@ StampCache &cache()
 */
 CurvoMarkerStamps::CurvoMarkerStamps(QPainter *painter, int style, double size,
                                      const QRect &plotArea)
-    : m_painter(painter), m_style(style), m_size(size)
+    : m_painter(painter), m_style(style), m_size(size), m_counters(&cache().counters)
 {
     if (!setUp(plotArea) && m_group) {
         --m_group->users;
@@ -348,7 +362,8 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
     group->full = false;
     ++group->users;
     m_group = group;
-    m_image = image;
+    m_bits = image->bits();
+    m_stride = image->bytesPerLine();
     m_dx = dx;
     m_dy = dy;
     m_safe = safe;
@@ -359,8 +374,8 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
 /*! Returns \a c rounded to the nearest 1/64 px, halves upwards. */
 QPointF CurvoMarkerStamps::roundedCentre(const QPointF &c)
 {
-    return QPointF(std::floor(c.x() * CentreSteps + 0.5) / CentreSteps,
-                   std::floor(c.y() * CentreSteps + 0.5) / CentreSteps);
+    return QPointF(roundHalfUp(c.x() * CentreSteps) / CentreSteps,
+                   roundHalfUp(c.y() * CentreSteps) / CentreSteps);
 }
 
 /*!
@@ -408,9 +423,8 @@ void CurvoMarkerStamps::drawDirect(QPainter *painter, int style, const QPointF &
 /*! Draws one marker centred on \a centre, in the painter's coordinates. */
 void CurvoMarkerStamps::draw(const QPointF &centre)
 {
-    StampCache &c = cache();
     if (!m_rounds) {
-        ++c.counters.direct;
+        ++m_counters->direct;
         drawDirect(m_painter, m_style, centre, m_size, false);
         return;
     }
@@ -425,13 +439,13 @@ void CurvoMarkerStamps::draw(const QPointF &centre)
             const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
             const int baseX = ix - m_margin, baseY = iy - m_margin;
             if (const Stamp *stamp = stampFor(slot, r, baseX, baseY)) {
-                ++c.counters.stamped;
+                ++m_counters->stamped;
                 blit(*stamp, baseX, baseY);
                 return;
             }
         }
     }
-    ++c.counters.direct;
+    ++m_counters->direct;
     drawDirect(m_painter, m_style, r, m_size, true);
 }
 
@@ -546,17 +560,18 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
     return &g.stamps.back();
 }
 
-// Source-over of the stamp onto the device with its top-left pixel at (x, y).
+// Source-over of the stamp onto the device with its top-left pixel at (x, y). Runs are a
+// few pixels long: plain loops beat a call to memcpy.
 void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
 {
-    uchar *bits = m_image->bits();
-    const qsizetype stride = m_image->bytesPerLine();
-    const quint32 *src = stamp.pixels.data();
+    uchar *const origin = m_bits + qsizetype(y) * m_stride;
+    const quint32 *const src = stamp.pixels.data();
     for (const Stamp::Run &run : stamp.runs) {
-        quint32 *dst = reinterpret_cast<quint32 *>(bits + (y + run.y) * stride) + x + run.x;
+        quint32 *dst = reinterpret_cast<quint32 *>(origin + qsizetype(run.y) * m_stride) + x + run.x;
         const quint32 *s = src + run.offset;
         if (run.opaque) {
-            std::memcpy(dst, s, size_t(run.length) * sizeof(quint32));
+            for (int i = 0; i < run.length; ++i)
+                dst[i] = s[i];
         } else {
             for (int i = 0; i < run.length; ++i)
                 dst[i] = sourceOver(s[i], dst[i]);

@@ -86,7 +86,9 @@ private:
     const double m_size;
     bool m_rounds = false;
     Group *m_group = nullptr;
-    QImage *m_image = nullptr;
+    Counters *const m_counters;
+    uchar *m_bits = nullptr; // the device's pixels, and the bytes from one row to the next
+    qsizetype m_stride = 0;
     double m_dx = 0.0; // the device translation
     double m_dy = 0.0;
     QRect m_safe;      // device pixels wholly inside every clip and the device
