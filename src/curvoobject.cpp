@@ -10,6 +10,7 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
 #include <cmath>
@@ -136,6 +137,23 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     }
 }
 
+namespace {
+
+// Qt's raster engine paints an array of segments in one drawLines() call exactly as it
+// paints them one by one, and faster, for solid pens up to 1 px wide with square or round
+// caps under a translation: with flat caps the aliased ends differ, and wider pens are
+// stroked as one outline, where a translucent pen blends the overlaps once. Devices that
+// record or export primitives get the segments one by one, as drawn.
+bool batchesLines(const QPainter *painter, const QPen &pen)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster && pen.style() == Qt::SolidLine
+            && pen.widthF() <= 1.0 && (pen.capStyle() == Qt::SquareCap || pen.capStyle() == Qt::RoundCap)
+            && painter->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+} // namespace
+
 void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
 {
     painter->setPen(m_linePen);
@@ -143,6 +161,10 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     const int n = m_points.count();
     if (n < 2)
         return;
+    const bool batch = batchesLines(painter, m_linePen);
+    constexpr int Batch = 256; // segments handed over in one call
+    QLineF segments[Batch];
+    int pending = 0;
     const QPointF *positions = m_points.positions();
     QPointF prev = pw->mapToWidget(positions[0]);
     for (int i = 1; i < n; ++i) {
@@ -151,12 +173,23 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
             QPointF a = prev, b = cur;
             const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
                     || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
-            if (!far || clipFar(a, b, area))
-                painter->drawLine(QLineF(a, b));
+            if (!far || clipFar(a, b, area)) {
+                if (!batch) {
+                    painter->drawLine(QLineF(a, b));
+                } else {
+                    segments[pending++] = QLineF(a, b);
+                    if (pending == Batch) {
+                        painter->drawLines(segments, pending);
+                        pending = 0;
+                    }
+                }
+            }
             pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
+    if (pending)
+        painter->drawLines(segments, pending);
 }
 
 void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
