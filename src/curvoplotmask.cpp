@@ -39,14 +39,21 @@ void pixelSpan(double a, double b, int n, int &low, int &high)
     high = qMin(high, n - 1);
 }
 
-// Adds value at the corners of r in a difference table whose rows hold stride entries.
-inline void addCorners(std::vector<qint32> &table, int stride, const QRect &r, int value)
+// Adds value at the corners of r in a difference table of width x height entries; the
+// corners past the last column or row are left out, as no running sum reaches them.
+inline void addCorners(std::vector<qint32> &table, int width, int height, const QRect &r, int value)
 {
-    const size_t top = size_t(r.top()) * size_t(stride), bottom = size_t(r.bottom() + 1) * size_t(stride);
+    const size_t top = size_t(r.top()) * size_t(width);
+    const int right = r.right() + 1, bottom = r.bottom() + 1;
     table[top + size_t(r.left())] += value;
-    table[top + size_t(r.right() + 1)] -= value;
-    table[bottom + size_t(r.left())] -= value;
-    table[bottom + size_t(r.right() + 1)] += value;
+    if (right < width)
+        table[top + size_t(right)] -= value;
+    if (bottom < height) {
+        const size_t below = size_t(bottom) * size_t(width);
+        table[below + size_t(r.left())] -= value;
+        if (right < width)
+            table[below + size_t(right)] += value;
+    }
 }
 
 } // namespace
@@ -59,13 +66,13 @@ void CurvoPlotMask::reset(const QSize &area)
         std::fill(m_table.begin(), m_table.end(), 0);
     else
         for (int i = 0; i < m_pending; ++i)
-            addCorners(m_table, m_counts.width() + 1, m_listed[i].rect, -m_listed[i].value);
+            addCorners(m_table, m_counts.width(), m_counts.height(), m_listed[i].rect, -m_listed[i].value);
     m_pending = 0;
     if (m_counts.isNull() || m_counts.size() != area) {
         m_counts = QImage(area, QImage::Format_ARGB32);
         m_table.clear();
         if (!m_counts.isNull())
-            m_table.assign(size_t(m_counts.width() + 1) * size_t(m_counts.height() + 1), 0);
+            m_table.assign(size_t(m_counts.width()) * size_t(m_counts.height()), 0);
     }
     m_counts.fill(QColor(Qt::black).rgb());
 }
@@ -79,7 +86,7 @@ void CurvoPlotMask::raise(const QRect &r, int value)
     }
     if (m_pending == MaxPendingRaises)
         settle();
-    addCorners(m_table, m_counts.width() + 1, r, value);
+    addCorners(m_table, m_counts.width(), m_counts.height(), r, value);
     if (m_pending < ListedRaises)
         m_listed[m_pending] = {r, value};
     ++m_pending;
@@ -93,12 +100,11 @@ void CurvoPlotMask::settle() const
         return;
     CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
     const int w = m_counts.width(), h = m_counts.height();
-    const int stride = w + 1;
     if (m_pending <= ListedRaises) {
         const int n = int(m_pending);
         m_pending = 0;
         for (int i = 0; i < n; ++i) {
-            addCorners(m_table, stride, m_listed[i].rect, -m_listed[i].value);
+            addCorners(m_table, w, h, m_listed[i].rect, -m_listed[i].value);
             self->raisePixels(m_listed[i].rect, m_listed[i].value);
         }
         return;
@@ -108,7 +114,7 @@ void CurvoPlotMask::settle() const
     uchar *const bits = self->m_counts.bits();
     const qsizetype bpl = m_counts.bytesPerLine();
     for (int y = 0; y < h; ++y) {
-        qint32 *row = m_table.data() + size_t(y) * size_t(stride);
+        qint32 *row = m_table.data() + size_t(y) * size_t(w);
         QRgb *line = reinterpret_cast<QRgb *>(bits + y * bpl);
         qint32 sum = 0;
         for (int x = 0; x < w; ++x) {
@@ -120,10 +126,7 @@ void CurvoPlotMask::settle() const
                 line[x] = (line[x] & 0xff00ffffu) | (QRgb(count > 255 ? 255 : count) << 16);
             }
         }
-        row[w] = 0;
     }
-    // The far corners of rectangles that end at the last row or column.
-    std::fill(m_table.begin() + qsizetype(h) * stride, m_table.end(), 0);
 }
 
 // Adds value to every count of r, which must lie inside the mask.

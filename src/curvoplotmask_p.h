@@ -54,8 +54,8 @@ private:
 
     QImage m_counts; // null until the first plot area; black (all counts 0) after a reset
 
-    // Positive raises not applied yet, as a difference table of (width + 1) x (height + 1)
-    // corners: a rectangle adds its value at two corners and takes it at the other two,
+    // Positive raises not applied yet, as a difference table with an entry per pixel: a
+    // rectangle adds its value at two corners and takes it at the other two,
     // and running sums give every pixel its total. Saturating additions of positive
     // values commute, so the totals added at once, capped at 255, are the counts the
     // raises one by one give. The first few are listed too, so that a handful of raises
