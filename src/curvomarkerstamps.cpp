@@ -234,9 +234,10 @@ StampCache &cache()
     Format_RGB32 at a device pixel ratio of 1 (directly or as a widget's backing store), a
     pure translation by multiples of 1/64 px, no clip or the plot area as the only clip
     (and a system clip of at most one rectangle), source-over at full opacity, no pen or a
-    solid pen at most 1 px wide, no brush or a solid one, no pen when antialiased, and a Qt
-    version the tests ran against. A marker whose stamp would leave the pixels wholly
-    inside the clip and the device is drawn directly as well.
+    solid opaque pen at most 1 px wide, no brush or a solid one, no pen when antialiased,
+    a shape other than a circle of radius 1 or 1/2, and a Qt version the tests ran
+    against. A marker whose stamp would reach beyond the device pixels wholly inside the
+    clip and the device is drawn directly as well.
 
     The cache keeps up to 64 x 64 stamps for each style (shape, size, pen, brush, render
     hints), at most MaxCacheBytes for each thread; to make room the least recently used
@@ -276,7 +277,8 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
         return false;
     }
     const double s = roundOffset(m_size);
-    if (!(s > 0.0 && s <= MaxStampSize) || (m_style == Circle && c.skipExactRadii && isExactFlatteningRadius(s)))
+    if (!(s > 0.0 && s <= MaxStampSize)
+        || (m_style == Circle && c.skipExactRadii && isExactFlatteningRadius(s)))
         return false;
 
     QPaintDevice *device = engine->paintDevice();
