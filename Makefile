@@ -69,7 +69,7 @@ refimages: deps
 	for p in $$presets; do \
 	    cmake --preset $$p >/dev/null && \
 	    cmake --build --preset $$p -j$(JOBS) && \
-	    CURVO_UPDATE_REFERENCES=1 ctest --preset $$p -R '^(tst_refimages|tst_highdpi)$$' || exit 1; \
+	    CURVO_UPDATE_REFERENCES=1 ctest --preset $$p -R '^(tst_refimages|tst_highdpi|tst_curvolegend)$$' || exit 1; \
 	done
 
 # Fuzzes the public API with clang's libFuzzer in build/fuzz for FUZZ_SECONDS (default 600)

@@ -3,12 +3,15 @@
 #include "bench.h"
 
 #include <curvoaxis.h>
+#include <curvonavigator.h>
 #include <curvoobject.h>
 #include <curvowidget.h>
 
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 
 // The widget a case paints. Plot-only workloads hide the four axes, so that the picture
 // is the data alone (automatic paddings of PlainMargin pixels); a workload with a frame
@@ -79,12 +82,37 @@ public:
     void setData(const Case &c, const std::vector<QPointF> &data) override
     {
         m_widget->addPlotObject(makeCurvoObject(c, data, m_perPoint));
+        if (c.workload->pan) {
+            // A drag held from the centre of the plot area: every frame moves the pointer.
+            new CurvoNavigator(m_widget.get());
+            QImage settle(m_widget->size(), QImage::Format_ARGB32_Premultiplied);
+            m_widget->render(&settle); // the plot area comes with the first paint
+            m_press = QPointF(m_widget->leftPadding() + m_widget->pixRect().width() / 2,
+                              m_widget->topPadding() + m_widget->pixRect().height() / 2);
+            send(QEvent::MouseButtonPress, m_press, Qt::LeftButton);
+            m_unitsPerPixel = (XMax - XMin) / m_widget->pixRect().width();
+        }
     }
-    // The widget's own paint event, through QWidget::render.
-    void paint(QImage &image) override { m_widget->render(&image); }
+    // The widget's own paint event, through QWidget::render; in a pan each frame first
+    // moves the pointer.
+    void paint(QImage &image) override
+    {
+        if (m_unitsPerPixel > 0.0)
+            send(QEvent::MouseMove, m_press - QPointF(panShift(++m_frame) / m_unitsPerPixel, 0.0), Qt::NoButton);
+        m_widget->render(&image);
+    }
 
 private:
+    void send(QEvent::Type type, const QPointF &pos, Qt::MouseButton button)
+    {
+        QMouseEvent e(type, pos, pos, button, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_widget.get(), &e);
+    }
+
     std::unique_ptr<CurvoWidget> m_widget;
+    QPointF m_press;
+    double m_unitsPerPixel = 0.0;
+    int m_frame = 0;
     bool m_perPoint;
 };
 
@@ -97,7 +125,8 @@ std::vector<BackendInfo> curvoBackends()
                             "paint event. The plot workloads hide the four axes (paddings of 20 pixels), so that "
                             "only the data is drawn. The data is handed over in bulk: `setPoints()` with a "
                             "`QVector<QPointF>` made from the data set (the object shares it), or `addPoints()` "
-                            "with the labels."),
+                            "with the labels. In the pan workloads a `CurvoNavigator` is dragged: a mouse press, "
+                            "then a mouse move before each frame, so that the frames are its reduced paint."),
              false, true, placesLabels, [] { return std::unique_ptr<Backend>(new CurvoBackend(false)); }},
             {QStringLiteral("curvo-addpoint"), QStringLiteral("curvo, addPoint()"), QString(),
              QStringLiteral("`curvo-addpoint`: the same widget with the data added one `addPoint(x, y)` at a "

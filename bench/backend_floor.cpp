@@ -289,5 +289,5 @@ std::vector<BackendInfo> floorBackends()
                             "are drawn with `drawText(QRectF, flags, text)` where the label search starts, centred "
                             "on the point. In the widget workload it also makes the frame's calls (grid, axis "
                             "lines, ticks, tick labels, titles)."),
-             false, false, placesLabels, [] { return std::unique_ptr<Backend>(new FloorBackend); }}};
+             false, false, notPanned, [] { return std::unique_ptr<Backend>(new FloorBackend); }}};
 }

@@ -19,6 +19,7 @@ public:
     void setUp(const Case &c) override
     {
         m_plot = std::make_unique<QCustomPlot>();
+        m_pan = c.workload->pan;
         m_plot->resize(ImageWidth, ImageHeight);
         m_plot->setBackground(QBrush(Qt::black));
         m_plot->xAxis->setRange(XMin, XMax);
@@ -81,6 +82,10 @@ public:
 
     void paint(QImage &image) override
     {
+        if (m_pan) {
+            const double s = panShift(++m_frame);
+            m_plot->xAxis->setRange(XMin + s, XMax + s);
+        }
         QCPPainter painter(&image);
         m_plot->toPainter(&painter, ImageWidth, ImageHeight);
         painter.end();
@@ -88,6 +93,8 @@ public:
 
 private:
     bool m_adaptive;
+    bool m_pan = false;
+    int m_frame = 0;
     std::unique_ptr<QCustomPlot> m_plot;
 };
 

@@ -123,5 +123,7 @@ std::vector<BackendInfo> qtChartsBackends()
                             "a `QBarSeries` of one set, painted with `QWidget::render`; the full widget adds a "
                             "scatter series to the line series for the markers. Antialiasing is the view's render "
                             "hint."),
-             true, true, placesNoLabels, [] { return std::unique_ptr<Backend>(new QtChartsBackend); }}};
+             true, true,
+             [](const Workload &w) { return w.pan ? notPanned(w) : placesNoLabels(w); },
+             [] { return std::unique_ptr<Backend>(new QtChartsBackend); }}};
 }

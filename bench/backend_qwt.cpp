@@ -26,6 +26,7 @@ public:
     void setUp(const Case &c) override
     {
         m_plot = std::make_unique<QwtPlot>();
+        m_pan = c.workload->pan;
         m_plot->resize(ImageWidth, ImageHeight);
         m_plot->setAutoReplot(false);
         QPalette pal = m_plot->palette();
@@ -100,6 +101,11 @@ public:
 
     void paint(QImage &image) override
     {
+        if (m_pan) {
+            const double s = panShift(++m_frame);
+            m_plot->setAxisScale(QwtPlot::xBottom, XMin + s, XMax + s);
+            m_plot->updateAxes();
+        }
         QPainter p(&image);
         m_renderer.render(m_plot.get(), &p, QRectF(0, 0, ImageWidth, ImageHeight));
         p.end();
@@ -108,6 +114,8 @@ public:
 private:
     std::unique_ptr<QwtPlot> m_plot;
     QwtPlotRenderer m_renderer;
+    bool m_pan = false;
+    int m_frame = 0;
 };
 
 } // namespace

@@ -49,6 +49,7 @@ struct Workload
                    // no automatic label placement
     bool frame;    // axes with tick labels, a grid and two axis titles
     bool dataSet;  // its cells give the memory and data hand-over figures
+    bool pan;      // the timed paints are the frames of a drag: see panShift()
 };
 
 // The plot workloads, in the order they run and are reported.
@@ -61,6 +62,14 @@ struct Case
     int n;
     bool aa;
 };
+
+// The x shift of frame k of a pan, in data units: PanStep pixels of the plot area per frame,
+// to the right for PanFrames / 2 frames and back, so that the view stays over the data.
+// Curvo is dragged by its navigator (reduced paint on); the peers paint at the shifted range.
+constexpr int PanStep = 3;
+constexpr int PanFrames = 40;
+double panShift(int frame);
+QString notPanned(const Workload &w);
 
 // One deterministic data set for every N: x evenly spread over the range, y a slow wave
 // with noise from a fixed seed, the same numbers on every machine.

@@ -27,20 +27,26 @@ QString labelText(int i)
 
 const std::vector<Workload> &workloads()
 {
-    //                           markers lines  bars   labels frame  dataSet
+    //                           markers lines  bars   labels frame  dataSet pan
     static const std::vector<Workload> list = {
         {QStringLiteral("scatter"),
          QStringLiteral("Scatter: filled circles of radius 3 (`Points`, `Circle`, size 3)"),
-         true, false, false, false, false, true},
+         true, false, false, false, false, true, false},
         {QStringLiteral("lines"), QStringLiteral("Polyline of width 1 (`Lines`)"),
-         false, true, false, false, false, false},
+         false, true, false, false, false, false, false},
         {QStringLiteral("bars"), QStringLiteral("A bar per point (`Bars`)"),
-         false, false, true, false, false, false},
+         false, false, true, false, false, false, false},
         {QStringLiteral("labels"), QStringLiteral("Labelled scatter: circles of radius 3, each point labelled"),
-         true, false, false, true, false, false},
+         true, false, false, true, false, false, false},
         {QStringLiteral("widget"),
          QStringLiteral("Full widget: markers and lines with axes, tick labels, grid and two axis titles"),
-         true, true, false, false, true, false},
+         true, true, false, false, true, false, false},
+        {QStringLiteral("pan-scatter"),
+         QStringLiteral("Pan of the scatter: a frame of a drag by 3 pixels (Curvo: navigator, reduced paint)"),
+         true, false, false, false, false, false, true},
+        {QStringLiteral("pan-lines"),
+         QStringLiteral("Pan of the polyline: a frame of a drag by 3 pixels (Curvo: navigator, reduced paint)"),
+         false, true, false, false, false, false, true},
     };
     return list;
 }
@@ -56,6 +62,18 @@ const Workload *findWorkload(const QString &key)
 QString placesLabels(const Workload &)
 {
     return QString();
+}
+
+double panShift(int frame)
+{
+    const int k = frame % PanFrames;
+    const int steps = k < PanFrames / 2 ? k : PanFrames - k;
+    return steps * PanStep * (XMax - XMin) / (ImageWidth - 2 * PlainMargin);
+}
+
+QString notPanned(const Workload &w)
+{
+    return w.pan ? QStringLiteral("n/a (not measured in motion)") : QString();
 }
 
 QString placesNoLabels(const Workload &w)

@@ -1,10 +1,13 @@
 #include "gallery_window.h"
 
 #include "curvoaxis.h"
+#include "curvonavigator.h"
 #include "curvoobject.h"
 #include "curvowidget.h"
 
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -131,7 +134,8 @@ constexpr int SamplePlotCount = int(std::size(SamplePlots));
 */
 
 TestPlot::TestPlot(QWidget *p)
-    : QMainWindow(p), vlay(nullptr), PlotSelector(nullptr), plot(nullptr)
+    : QMainWindow(p), vlay(nullptr), PlotSelector(nullptr), plot(nullptr), navigator(nullptr),
+      help(nullptr)
 {
     QWidget *w = new QWidget(this);
     vlay = new QVBoxLayout(w);
@@ -143,6 +147,13 @@ TestPlot::TestPlot(QWidget *p)
     plot = new CurvoWidget(w);
     plot->setMinimumSize(400, 400);
     plot->setAntialiasing(true);
+    navigator = new CurvoNavigator(plot);
+
+    // In the status bar, outside the plot's layout, so that the plot keeps its place.
+    help = new QLabel(QStringLiteral("Drag: pan. Wheel: zoom (Ctrl: x, Shift: y). Right-drag: zoom "
+                                     "to a box. Double-click: home. Backspace: back."));
+    statusBar()->addWidget(help);
+    statusBar()->setSizeGripEnabled(false);
 
     vlay->addWidget(PlotSelector);
     vlay->addWidget(plot);
@@ -167,5 +178,8 @@ void TestPlot::slotSelectPlot(int index)
     plot->resetPlot();
     if (index >= 0 && index < SamplePlotCount)
         SamplePlots[index].build(plot);
+    // Home is where each sample starts; the history belongs to the sample left behind.
+    navigator->setHomeLimits(plot->dataRect());
+    navigator->clearHistory();
     plot->update();
 }

@@ -4,10 +4,13 @@
 #include <QtWidgets/QMainWindow>
 
 class QComboBox;
+class QLabel;
 class QVBoxLayout;
+class CurvoNavigator;
 class CurvoWidget;
 
-/// The gallery's main window: a selector of six sample plots above a CurvoWidget.
+/// The gallery's main window: a selector of six sample plots above a CurvoWidget that the
+/// mouse and keys navigate, with a line of help in the status bar.
 class TestPlot : public QMainWindow
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ private:
     QVBoxLayout *vlay;
     QComboBox *PlotSelector;
     CurvoWidget *plot;
+    CurvoNavigator *navigator;
+    QLabel *help;
 };
 
 #endif // GALLERY_WINDOW_H

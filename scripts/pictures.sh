@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Renders the gallery's six plots and the pictures of the small examples (examples/*/,
-# docs/images/example-<name>.png) anew into docs/images/ (make pictures); git diff shows
-# what changed. Everything is drawn offscreen: no display is needed.
+# Renders the gallery's six plots, the axes example's three (docs/images/axes-<name>.png)
+# and the pictures of the small examples (examples/*/, docs/images/example-<name>.png) anew
+# into docs/images/ (make pictures); git diff shows what changed. Everything is drawn
+# offscreen: no display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset dev >/dev/null
-cmake --build --preset dev -j"$(nproc)" --target curvogallery-shots curvo-examples
+cmake --build --preset dev -j"$(nproc)" --target curvogallery-shots curvoaxes-shots curvo-examples
 build/dev/examples/curvogallery-shots docs/images
+build/dev/examples/curvoaxes-shots docs/images
 for example in build/dev/examples/example-*; do
     [ -f "$example" ] && [ -x "$example" ] || continue
     name=$(basename "$example")

@@ -79,15 +79,25 @@ void CurvoAxesPainter::paintAxis(QPainter *p, CurvoWidget::Axis side) const
         p->drawLine(base, 0, base, h);
 
     const bool labels = axis->areTickLabelsShown();
+    // Marks on the ends lie on the frame's corners and are left out, unless the axis
+    // asks for their labels.
+    const bool ends = axis->areEndTickLabelsShown();
+    auto inside = [&](double at) { return ends ? at >= 0.0 && at <= extent : at > 0.0 && at < extent; };
+    const bool ownFont = labels && axis->hasTickLabelFont();
+    const QFont shared = p->font();
+    if (ownFont)
+        p->setFont(axis->tickLabelFont());
     const QList<double> major = axis->majorTickMarks();
     for (double v : major) {
         const double at = position(v);
-        if (!(at > 0.0 && at < extent))
+        if (!inside(at))
             continue;
         p->drawLine(tick(at, MajorTickLength));
         if (labels)
             paintTickLabel(p, side, int(at), axis->tickLabel(v));
     }
+    if (ownFont)
+        p->setFont(shared);
     const QList<double> minor = axis->minorTickMarks();
     for (double v : minor) {
         const double at = position(v);

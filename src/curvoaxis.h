@@ -5,6 +5,10 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/Qt>
+#include <QtGui/QFont>
+
+#include <functional>
 
 /// One axis of a CurvoWidget: visibility, title, tick label format and tick marks; draws nothing.
 class CURVO_EXPORT CurvoAxis
@@ -33,10 +37,31 @@ public:
     QList<double> majorTickMarks() const;
     QList<double> minorTickMarks() const;
 
+    void setTickStep(double step);
+    double tickStep() const;
+    void setTickCount(int count);
+    int tickCount() const;
+    void setEndTickLabelsShown(bool shown);
+    bool areEndTickLabelsShown() const;
+
+    void setTickFormatter(const std::function<QString(double)> &formatter);
+    bool hasTickFormatter() const;
+    void setTickLabelFont(const QFont &font);
+    QFont tickLabelFont() const;
+    bool hasTickLabelFont() const;
+    void resetTickLabelFont();
+
+    void setDateTimeAxis(bool dateTime, Qt::TimeSpec spec = Qt::UTC);
+    bool isDateTimeAxis() const;
+    Qt::TimeSpec dateTimeSpec() const;
+    void setDateTimeFormat(const QString &format);
+    QString dateTimeFormat() const;
+
 private:
     Q_DISABLE_COPY(CurvoAxis)
     class Private;
     Private *const d;
+    friend class CurvoAxisInternal;
 };
 
 #endif // CURVOAXIS_H

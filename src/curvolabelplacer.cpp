@@ -37,16 +37,23 @@ CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area)
 }
 
 // Draws label with the painter's pen and font where the search puts it, with a callout when
-// that is far from pos, and raises the mask under it.
-void CurvoLabelPlacer::place(QPainter *painter, const QPointF &pos, const QString &label)
+// that is far from pos, and raises the mask under it; returns the label's box.
+QRectF CurvoLabelPlacer::place(QPainter *painter, const QPointF &pos, const QString &label)
 {
     const QFontMetricsF fm(painter->font(), painter->device());
     const QRectF start = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), TextFlags, label);
     const QRectF box = search(start);
 
+    draw(painter, box, pos, label);
+    m_mask.raiseRect(box, CurvoPlotMask::LabelWeight, m_area);
+    return box;
+}
+
+// The label in its box, and the callout when the box lies far from pos.
+void CurvoLabelPlacer::draw(QPainter *painter, const QRectF &box, const QPointF &pos, const QString &label)
+{
     painter->drawText(box, TextFlags, label);
     drawCallout(painter, box, pos);
-    m_mask.raiseRect(box, CurvoPlotMask::LabelWeight, m_area);
 }
 
 // Each step moves the box by half its size to the cheapest of the four neighbours that is

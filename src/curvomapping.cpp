@@ -14,25 +14,90 @@ CurvoMapping::CurvoMapping(const QRectF &data, const QRect &area, const QPoint &
 {
 }
 
+CurvoMapping::CurvoMapping(const QRectF &data, const QRect &area, const QPoint &origin,
+                           Direction x, Direction y)
+    : m_data(data), m_area(area), m_origin(origin), m_x(x), m_y(y),
+      m_regularX(!x.log && !x.inverted), m_regularY(!y.log && !y.inverted)
+{
+    if (x.log) {
+        m_logX0 = std::log10(data.x());
+        m_logX1 = std::log10(data.x() + data.width());
+    }
+    if (y.log) {
+        m_logY0 = std::log10(data.y());
+        m_logY1 = std::log10(data.y() + data.height());
+    }
+}
+
+namespace {
+
+// Where v lies from the lower limit (0) to the upper one (1), or from the upper one when
+// inverted: measured from the end it starts at, so that marks at round values land on round
+// pixels (the upper minus v, not 1 minus the fraction). Logarithms of values that are not
+// positive are NaN (not -inf for zero), so that such data lies nowhere rather than at an
+// infinitely distant edge.
+double directionFraction(double v, bool log, bool inverted, double lower, double extent,
+                         double log0, double log1)
+{
+    if (log) {
+        if (!(v > 0.0))
+            return std::numeric_limits<double>::quiet_NaN();
+        const double lv = std::log10(v);
+        return (inverted ? log1 - lv : lv - log0) / (log1 - log0);
+    }
+    return (inverted ? lower + extent - v : v - lower) / extent;
+}
+
+double fromLogFraction(double f, double log0, double log1)
+{
+    return std::pow(10.0, log0 + f * (log1 - log0));
+}
+
+} // namespace
+
+double CurvoMapping::fractionX(double v) const
+{
+    return directionFraction(v, m_x.log, m_x.inverted, m_data.x(), m_data.width(), m_logX0, m_logX1);
+}
+
+double CurvoMapping::fractionY(double v) const
+{
+    return directionFraction(v, m_y.log, m_y.inverted, m_data.y(), m_data.height(), m_logY0, m_logY1);
+}
+
 // Data x to a plot-area column, in double precision.
 double CurvoMapping::mapX(double x) const
 {
+    if (!m_regularX)
+        return m_area.left() + double(m_area.width()) * fractionX(x);
     return m_area.left() + double(m_area.width()) * (x - m_data.x()) / m_data.width();
 }
 
 // Data y to a plot-area row: the top of the data range is row 0.
 double CurvoMapping::mapY(double y) const
 {
+    if (!m_regularY)
+        return m_area.top() + double(m_area.height()) * (1.0 - fractionY(y));
     return m_area.top() + double(m_area.height()) * (m_data.y() + m_data.height() - y) / m_data.height();
 }
 
 double CurvoMapping::invertX(double px) const
 {
+    if (!m_regularX) {
+        double f = (px - m_area.left()) / m_area.width();
+        f = m_x.inverted ? 1.0 - f : f;
+        return m_x.log ? fromLogFraction(f, m_logX0, m_logX1) : m_data.x() + f * m_data.width();
+    }
     return m_data.x() + (px - m_area.left()) * m_data.width() / m_area.width();
 }
 
 double CurvoMapping::invertY(double py) const
 {
+    if (!m_regularY) {
+        double f = 1.0 - (py - m_area.top()) / m_area.height();
+        f = m_y.inverted ? 1.0 - f : f;
+        return m_y.log ? fromLogFraction(f, m_logY0, m_logY1) : m_data.y() + f * m_data.height();
+    }
     return m_data.y() + m_data.height() - (py - m_area.top()) * m_data.height() / m_area.height();
 }
 
@@ -53,6 +118,10 @@ QPointF CurvoMapping::inverted(const QPointF &pixel) const
 CurvoMapping::Window CurvoMapping::window(const QPoint &pixel, double reach) const
 {
     Window out;
+    // Log and inverted directions are not worth a window of their own: every point is
+    // mapped, as for any other irregular mapping.
+    if (!isRegular())
+        return out;
     const double w = m_area.width(), h = m_area.height();
     const double dw = m_data.width(), dh = m_data.height();
     const double x0 = m_data.x(), y0 = m_data.y();
@@ -83,11 +152,15 @@ CurvoMapping::Window CurvoMapping::window(const QPoint &pixel, double reach) con
 // height, which rounds differently from mapY() in the last bits.
 double CurvoMapping::tickX(double v) const
 {
+    if (!m_regularX)
+        return m_area.width() * fractionX(v);
     return m_area.width() * (v - m_data.x()) / m_data.width();
 }
 
 double CurvoMapping::tickY(double v) const
 {
+    if (!m_regularY)
+        return m_area.height() * (1.0 - fractionY(v));
     return m_area.height() * (1.0 - (v - m_data.y()) / m_data.height());
 }
 

@@ -28,8 +28,22 @@ public:
         double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     };
 
+    // How one direction maps: logarithmic (data must be positive; the rest maps to NaN,
+    // which every drawing and search takes as outside) and inverted (the upper limit at
+    // the left or bottom).
+    struct Direction
+    {
+        bool log = false;
+        bool inverted = false;
+    };
+
     CurvoMapping() = default;
     CurvoMapping(const QRectF &data, const QRect &area, const QPoint &origin);
+    CurvoMapping(const QRectF &data, const QRect &area, const QPoint &origin, Direction x, Direction y);
+
+    // Linear and not inverted both ways: the mapping of plain plots, kept to its exact
+    // order of operations.
+    bool isRegular() const { return m_regularX && m_regularY; }
 
     const QRectF &dataRect() const { return m_data; }
     const QRect &area() const { return m_area; }
@@ -49,10 +63,20 @@ private:
     double mapY(double y) const;
     double invertX(double px) const;
     double invertY(double py) const;
+    // Where v lies between the lower (0) and upper (1) limit of a direction that is not
+    // regular, inversion included.
+    double fractionX(double v) const;
+    double fractionY(double v) const;
 
     QRectF m_data{0.0, 0.0, 1.0, 1.0};
     QRect m_area;
     QPoint m_origin;
+    Direction m_x;
+    Direction m_y;
+    bool m_regularX = true;
+    bool m_regularY = true;
+    // log10 of the limits of the log directions, computed once per mapping.
+    double m_logX0 = 0.0, m_logX1 = 1.0, m_logY0 = 0.0, m_logY1 = 1.0;
 };
 
 #endif // CURVOMAPPING_P_H

@@ -1,6 +1,7 @@
 #include "curvoobject.h"
 
 #include "curvomarkerstamps_p.h"
+#include "curvomotionpaint_p.h"
 #include "curvonumeric_p.h"
 #include "curvolabelplacer_p.h"
 #include "curvoobject_p.h"
@@ -104,6 +105,8 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     const QPointF *positions = m_points.positions();
     const bool ownWidths = m_points.hasBarWidths();
     CurvoPointStore::Cursor cursor(m_points);
+    // On a log scale 0 lies nowhere: bars rise from the lower limit instead.
+    const double base = pw->scale(Qt::Vertical) == CurvoWidget::LogScale ? pw->dataRect().y() : 0.0;
     double w = 0.0;
     for (int i = 0; i < n; ++i) {
         const QPointF pos = positions[i];
@@ -114,7 +117,7 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
         } else {
             w = bw;
         }
-        const QPointF a = pw->mapToWidget(QPointF(pos.x() - 0.5 * w, 0.0));
+        const QPointF a = pw->mapToWidget(QPointF(pos.x() - 0.5 * w, base));
         const QPointF b = pw->mapToWidget(QPointF(pos.x() + 0.5 * w, pos.y()));
         if (!isFinite(a) || !isFinite(b))
             continue;
@@ -165,10 +168,16 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     constexpr int Batch = 256; // segments handed over in one call
     QLineF segments[Batch];
     int pending = 0;
+    // In motion a line much denser than the pixels goes through fewer points, unmasked.
     const QPointF *positions = m_points.positions();
-    QPointF prev = pw->mapToWidget(positions[0]);
-    for (int i = 1; i < n; ++i) {
-        const QPointF cur = pw->mapToWidget(positions[i]);
+    CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
+    const QVector<int> *kept = motion && CurvoMotionPaint::isDense(n, area)
+            ? &motion->reduceLine(n, [positions, pw](int i) { return pw->mapToWidget(positions[i]); })
+            : nullptr;
+    const int m = kept ? kept->size() : n;
+    QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
+    for (int j = 1; j < m; ++j) {
+        const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
         if (isFinite(prev) && isFinite(cur)) {
             QPointF a = prev, b = cur;
             const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
@@ -184,12 +193,15 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
                     }
                 }
             }
-            pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
+            if (!kept)
+                pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
     if (pending)
         painter->drawLines(segments, pending);
+    if (kept)
+        motion->drawSpans(painter, m_linePen);
 }
 
 void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
@@ -206,12 +218,23 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     const int n = m_points.count();
     const QPointF *positions = m_points.positions();
     CurvoPointStore::Cursor cursor(m_points);
+    // In motion markers much denser than the pixels are drawn once per position, unmasked.
+    CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
+    if (motion && !CurvoMotionPaint::isDense(n, area))
+        motion = nullptr;
+    if (motion)
+        motion->startMarkers(n);
     for (int i = 0; i < n; ++i) {
         const QPointF c = pw->mapToWidget(positions[i]);
         if (!roundsInto(area, c))
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
-        pw->maskRect(square, CurvoPlotMask::MarkerWeight);
+        if (motion) {
+            if (!motion->isFirstAt(c))
+                continue;
+        } else {
+            pw->maskRect(square, CurvoPlotMask::MarkerWeight);
+        }
         if (!stamps) {
             painter->setPen(m_pen);
             painter->setBrush(m_brush);
@@ -238,10 +261,19 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     // What placeLabel() does for a point object, from the position and the label as stored.
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
     CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect);
+    // In motion a label keeps the place the last exact paint found for it.
+    const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     m_points.forEachLabel([&](int i, const QString &text) {
         const QPointF pos = pw->mapToWidget(positions[i]);
-        if (roundsInto(area, pos))
-            placer.place(painter, pos, text);
+        if (!roundsInto(area, pos))
+            return;
+        QRectF box;
+        if (motion && motion->keptLabel(&m_points, i, pos, &box)) {
+            CurvoLabelPlacer::draw(painter, box, pos, text);
+            return;
+        }
+        box = placer.place(painter, pos, text);
+        wd->m_motion.rememberLabel(&m_points, i, box, pos);
     });
 }
 

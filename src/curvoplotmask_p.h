@@ -25,6 +25,7 @@ public:
     static constexpr float LineWeight = 1.0f;   // a line can be read through a label's gaps
     static constexpr float BarWeight = 0.25f;   // a label over a filled bar still reads
     static constexpr float LabelWeight = 1.0f;  // labels keep apart from each other
+    static constexpr float LegendWeight = 4.0f; // a label under a legend is hidden by it
     // A label box that leaves the plot area loses to any box inside it, however crowded.
     static constexpr float OutsideCost = 10000.0f;
 

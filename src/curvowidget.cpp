@@ -3,6 +3,7 @@
 
 #include "curvoaxespainter_p.h"
 #include "curvoaxis.h"
+#include "curvoaxis_p.h"
 #include "curvolabelplacer_p.h"
 #include "curvonumeric_p.h"
 #include "curvoobject.h"
@@ -15,6 +16,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QToolTip>
 
+#include <array>
 #include <limits>
 
 using namespace CurvoNumeric;
@@ -51,6 +53,10 @@ int clampedExtent(qint64 v)
     own. The protected functions are for subclasses. What the widget paints, in which
     order, fonts and defaults, is told in \ref drawing.
 */
+
+/*! \enum CurvoWidget::Scale
+    How data maps along one orientation; setScale() chooses it. A plain enumeration
+    without Q_ENUM, so that the widget's meta-object keeps its nine properties alone. */
 
 /*! \enum CurvoWidget::Axis
     Names the four axes; axis() answers null for any other value. */
@@ -96,6 +102,8 @@ CurvoWidget::CurvoWidget(QWidget *parent)
 /*! Destroys the widget and its axes, and its plot objects while auto-deletion is on. */
 CurvoWidget::~CurvoWidget()
 {
+    if (d->m_paintHook)
+        d->m_paintHook->detached();
     if (d->m_autoDelete)
         qDeleteAll(d->m_objects);
     delete d;
@@ -117,10 +125,8 @@ void CurvoWidget::setLimits(double x1, double x2, double y1, double y2)
 */
 void CurvoWidget::setSecondaryLimits(double x1, double x2, double y1, double y2)
 {
-    d->m_secondDataRect = Private::normalisedRange(x1, x2, y1, y2);
-    d->m_axes[RightAxis]->setTickMarks(d->m_secondDataRect.y(), d->m_secondDataRect.height());
-    d->m_axes[TopAxis]->setTickMarks(d->m_secondDataRect.x(), d->m_secondDataRect.width());
-    d->updateMapping();
+    d->m_secondLimits = {{x1, x2, y1, y2}};
+    d->applySecondaryLimits();
     update();
 }
 
@@ -165,6 +171,83 @@ QRect CurvoWidget::pixRect() const
 QPointF CurvoWidget::mapToWidget(const QPointF &p) const
 {
     return d->m_mapping.map(p);
+}
+
+/*!
+    Sets the \a scale of one \a orientation: Qt::Horizontal for the bottom and top axes,
+    Qt::Vertical for the left and right ones. On a LogScale orientation data maps in
+    proportion to its logarithm, and the axes carry marks at powers of ten with compact
+    labels ("1", "10", "10⁶"); the secondary limits, when set, map the same way on the top
+    or right axis.
+
+    Only positive values exist on a log scale. Limits are clipped to them: a lower limit
+    that is not positive becomes the upper one divided by 10^6; an upper limit that is not
+    positive gives the range 1 to 10, an infinite one the largest double. dataRect() tells
+    the range shown. Points, line ends and bars at values that are not positive are
+    outside: they are not drawn, not recorded in the plot mask and get no tool-tip; bars
+    on a log y scale start at the lower limit instead of 0.
+
+    The limits as last given are kept, so that a return to LinearScale shows them again.
+    An orientation other than the two is ignored. Repaints.
+*/
+void CurvoWidget::setScale(Qt::Orientation orientation, Scale scale)
+{
+    const int i = Private::directionIndex(orientation);
+    if (i < 0)
+        return;
+    d->m_scales[i] = scale;
+    const bool log = scale == LogScale;
+    for (Axis side : i == 0 ? std::array<Axis, 2>{{BottomAxis, TopAxis}} : std::array<Axis, 2>{{LeftAxis, RightAxis}})
+        CurvoAxisInternal::setLogScale(d->m_axes[side], log);
+    const bool secondary = !d->m_secondDataRect.isNull();
+    d->calcDataRectLimits(d->m_limits[0], d->m_limits[1], d->m_limits[2], d->m_limits[3]);
+    if (secondary)
+        d->applySecondaryLimits();
+    update();
+}
+
+/*! Returns the scale of \a orientation; LinearScale for a value that names neither. */
+CurvoWidget::Scale CurvoWidget::scale(Qt::Orientation orientation) const
+{
+    const int i = Private::directionIndex(orientation);
+    return i < 0 ? LinearScale : d->m_scales[i];
+}
+
+/*!
+    Turns \a orientation around when \a inverted is true: the upper limit then lies at the
+    left (Qt::Horizontal) or at the top (Qt::Vertical), for a depth that grows downwards or
+    a time that runs back. Limits are still given and reported in ascending order; the
+    switch alone decides the direction, so later setLimits() calls keep it. Plot objects,
+    ticks, the grid, tool-tips and the secondary axes all follow. Repaints.
+*/
+void CurvoWidget::setInverted(Qt::Orientation orientation, bool inverted)
+{
+    const int i = Private::directionIndex(orientation);
+    if (i < 0)
+        return;
+    d->m_inverted[i] = inverted;
+    d->updateMapping();
+    update();
+}
+
+/*! Returns whether \a orientation runs from its upper limit; false for other values. */
+bool CurvoWidget::isInverted(Qt::Orientation orientation) const
+{
+    const int i = Private::directionIndex(orientation);
+    return i >= 0 && d->m_inverted[i];
+}
+
+/*!
+    Maps the plot-area position \a pixel (y downwards, as mapToWidget() returns it) back to
+    data units, in double precision. mapFromWidget(mapToWidget(p)) gives \a p back to within
+    the single-precision rounding of the forward mapping. An empty plot area or a position
+    that is not finite gives coordinates that are not finite.
+
+    \sa mapToWidget(), pixRect()
+*/
+QPointF CurvoWidget::mapFromWidget(const QPointF &pixel) const
+{
+    return d->m_mapping.inverted(pixel);
 }
 
 /*!
@@ -362,7 +445,8 @@ void CurvoWidget::setAntialiasing(bool b)
 /*!
     Returns the effective left padding in pixels: the stored one, or while that is
     negative 60 for a visible axis with tick labels and a title, 40 without a title, and
-    20 otherwise. The other three padding getters follow the same rule.
+    20 otherwise. The other three padding getters follow the same rule; an automatic
+    padding grows by the room of a CurvoLegend placed outside on its side.
 */
 int CurvoWidget::leftPadding() const
 {
@@ -446,9 +530,11 @@ void CurvoWidget::paintEvent(QPaintEvent *e)
     QPainter p;
     p.begin(this);
     p.setRenderHint(QPainter::Antialiasing, d->m_antialias);
+    d->m_motion.beginPaint(&p);
     p.fillRect(rect(), backgroundColor());
     setPixRect();
     d->paintPlot(&p);
+    d->m_motion.endPaint();
     p.end();
 }
 
@@ -517,7 +603,15 @@ void CurvoWidget::placeLabel(QPainter *painter, CurvoPoint *pp)
     const QPointF pos = mapToWidget(pp->position());
     if (!roundsInto(d->m_pixRect, pos))
         return;
-    CurvoLabelPlacer(d->m_mask, d->m_pixRect).place(painter, pos, pp->label());
+    // In motion a label keeps the place the last exact paint found for it.
+    QRectF box;
+    const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, this);
+    if (motion && motion->keptLabel(pp, -1, pos, &box)) {
+        CurvoLabelPlacer::draw(painter, box, pos, pp->label());
+        return;
+    }
+    box = CurvoLabelPlacer(d->m_mask, d->m_pixRect).place(painter, pos, pp->label());
+    d->m_motion.rememberLabel(pp, -1, box, pos);
 }
 
 /*!

@@ -45,6 +45,12 @@ public:
         DarkTheme = 2     ///< near-black background, light gray foreground, dark gray grid
     };
 
+    // Plain member functions take it: no Q_ENUM, so the meta-object stays as it is.
+    enum Scale : int {
+        LinearScale = 0, ///< data maps in proportion to its value (the default)
+        LogScale = 1     ///< data maps in proportion to its logarithm; only positive data shows
+    };
+
     explicit CurvoWidget(QWidget *parent = nullptr);
     ~CurvoWidget() override;
 
@@ -55,6 +61,12 @@ public:
     QRectF secondaryDataRect() const;
     QRect pixRect() const;
     QPointF mapToWidget(const QPointF &p) const;
+    QPointF mapFromWidget(const QPointF &pixel) const;
+
+    void setScale(Qt::Orientation orientation, Scale scale);
+    Scale scale(Qt::Orientation orientation) const;
+    void setInverted(Qt::Orientation orientation, bool inverted);
+    bool isInverted(Qt::Orientation orientation) const;
 
     CurvoAxis *axis(Axis type);
     const CurvoAxis *axis(Axis type) const;

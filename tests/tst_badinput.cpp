@@ -6,6 +6,8 @@
 // axes, drawn last, are there.
 
 #include "curvoaxis.h"
+#include "curvolegend.h"
+#include "curvonavigator.h"
 #include "curvoobject.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
@@ -23,9 +25,12 @@
 #include <QtGui/QHelpEvent>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QToolTip>
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -111,6 +116,63 @@ const QPoint NoProbe(INT_MIN, INT_MIN);
 Q_DECLARE_METATYPE(Edit)
 using ObjectCall = std::function<void(CurvoObject &)>;
 Q_DECLARE_METATYPE(ObjectCall)
+using WidgetCalls = std::function<void(Widget &)>;
+Q_DECLARE_METATYPE(WidgetCalls)
+
+namespace {
+
+using Navigation = std::function<void(CurvoWidget &, CurvoNavigator &)>;
+
+void wheel(CurvoWidget &w, const QPoint &pos, int delta)
+{
+    const QPointF at(pos);
+    QWheelEvent e(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&w, &e);
+}
+
+bool isFiniteRect(const QRectF &r)
+{
+    return qIsFinite(r.x()) && qIsFinite(r.y()) && qIsFinite(r.width()) && qIsFinite(r.height())
+            && r.width() > 0.0 && r.height() > 0.0;
+}
+
+// Limits as four numbers, so that a failure shows every bit.
+QString limitsText(const QRectF &r)
+{
+    return QString::asprintf("%.17g %.17g %.17g %.17g", r.x(), r.y(), r.width(), r.height());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Navigation)
+
+namespace {
+
+using LegendEdit = std::function<void(Widget &, CurvoLegend &)>;
+const QColor LegendTextColor(0xab, 0xcd, 0xef);
+
+// The plot's one object, named.
+void nameObject(Widget &w, const QString &name)
+{
+    w.plotObjects().first()->setName(name);
+}
+
+// Objects without points, named; their entries are the legend's rows.
+void addNamedObjects(Widget &w, int n, const QString &name)
+{
+    QList<CurvoObject *> objects;
+    for (int i = 0; i < n; ++i) {
+        auto *o = new CurvoObject(DataColor, CurvoObject::Lines);
+        o->setName(name);
+        objects << o;
+    }
+    w.addPlotObjects(objects);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LegendEdit)
 
 class TestBadInput : public QObject
 {
@@ -131,8 +193,14 @@ private Q_SLOTS:
     void manyPoints();
     void saveArguments_data();
     void saveArguments();
+    void navigation_data();
+    void navigation();
     void bulkData_data();
     void bulkData();
+    void legend_data();
+    void legend();
+    void axisKinds_data();
+    void axisKinds();
 };
 
 void TestBadInput::initTestCase()
@@ -195,6 +263,47 @@ void TestBadInput::badValues_data()
     QTest::newRow("limits x denormal") << limits(0, Denormal, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
                                        << atB << 0 << atB << 0;
     QTest::newRow("limits -0.0") << limits(-0.0, 0.0, 0.0, -0.0) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    // Log scales clip limits to positive values: 0 to 1 shows 10^-6 to 1, where A, B and C
+    // lie at columns 90, 95 and 98 (or rows 3 at y 0.5); the six decades give each axis of
+    // that orientation 5 majors and 48 minors strictly inside. Bars on log y rise from the
+    // lower limit. Data at 0 lies nowhere: B at x 0 draws no marker, no line to it and no bar.
+    auto scaled = [](Qt::Orientation o, std::function<void(Widget &)> more = {}) {
+        return Edit([=](Setup &s) {
+            s.widgetCalls = [=](Widget &w) {
+                w.setScale(o, CurvoWidget::LogScale);
+                if (more)
+                    more(w);
+            };
+        });
+    };
+    const int logTicks = 4 + 2 * 9 + 2 * (5 + 48);
+    QTest::newRow("log x, limits 0 to 1") << scaled(Qt::Horizontal) << area << 3 << 2 << 3 << logTicks
+                                          << QPoint(25, 25) << 0 << QPoint(90, 25) << 1;
+    QTest::newRow("log y, limits 0 to 1") << scaled(Qt::Vertical) << area << 3 << 2 << 3 << logTicks
+                                          << atB << 0 << QPoint(50, 3) << 1;
+    QTest::newRow("log x, B at x 0") << Edit([=](Setup &s) {
+        s.b = QPointF(0.0, 0.5);
+        s.widgetCalls = [](Widget &w) { w.setScale(Qt::Horizontal, CurvoWidget::LogScale); };
+    }) << area << 2 << 0 << 2 << logTicks << atB << 0 << QPoint(90, 25) << 1;
+    // Inverted both ways B stays in the middle, A and C change places.
+    QTest::newRow("both inverted") << Edit([](Setup &s) {
+        s.widgetCalls = [](Widget &w) {
+            w.setInverted(Qt::Horizontal, true);
+            w.setInverted(Qt::Vertical, true);
+        };
+    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    // Tick texts from a function that throws, or that returns ten million characters.
+    QTest::newRow("tick formatter throws") << Edit([](Setup &s) {
+        s.widgetCalls = [](Widget &w) {
+            for (int a = 0; a < 4; ++a)
+                w.axis(CurvoWidget::Axis(a))->setTickFormatter([](double) -> QString { throw 1; });
+        };
+    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("tick formatter of 10^7 characters") << Edit([](Setup &s) {
+        s.widgetCalls = [](Widget &w) {
+            w.axis(CurvoWidget::BottomAxis)->setTickFormatter([](double) { return QString(10000000, QLatin1Char('x')); });
+        };
+    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
 
     // Secondary limits move only the top and right ticks; the data keeps the primary range.
     const int primaryOnly = ticksOneWay;
@@ -677,6 +786,144 @@ void TestBadInput::saveArguments()
     QCOMPARE(plot.rec.kinds(), painted);
 }
 
+void TestBadInput::navigation_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRectF>("limits");
+    QTest::addColumn<Navigation>("navigation");
+    QTest::addColumn<bool>("unchanged");
+    // The widget of 160 x 110 with default paddings has a plot area of 100 x 50 at (40, 20).
+    const QSize size(160, 110);
+    const QRectF unit(0, 0, 1, 1);
+    const QPoint inside(90, 45);
+    const auto notches = [inside](int n, int delta) {
+        return Navigation([inside, n, delta](CurvoWidget &w, CurvoNavigator &) {
+            for (int i = 0; i < n; ++i)
+                wheel(w, inside, delta);
+        });
+    };
+    QTest::newRow("zoom in 5000 notches") << size << unit << notches(5000, 120) << false;
+    QTest::newRow("zoom out 5000 notches") << size << unit << notches(5000, -120) << false;
+    QTest::newRow("zoom in near 1e300") << size << QRectF(1e300, -1e300, 1e299, 1e299) << notches(3000, 120) << false;
+    QTest::newRow("zoom in about denormals") << size << QRectF(0, 0, Denormal * 1e6, 1) << notches(200, 120) << false;
+    QTest::newRow("zoom out from the largest doubles")
+            << size << QRectF(-1e308, -1e308, 1e308, 1e308) << notches(50, -120) << true;
+    QTest::newRow("wheel delta INT_MIN") << size << unit << notches(3, INT_MIN) << false;
+    QTest::newRow("wheel delta INT_MAX") << size << unit << notches(3, INT_MAX) << false;
+    QTest::newRow("wheel delta 0") << size << unit << notches(3, 0) << true;
+    QTest::newRow("wheel outside the plot area")
+            << size << unit << Navigation([](CurvoWidget &w, CurvoNavigator &) {
+                   for (const QPoint &p : {QPoint(5, 5), QPoint(-100000, 40), QPoint(INT_MAX, INT_MIN)})
+                       wheel(w, p, 120);
+               }) << true;
+    QTest::newRow("press outside, drag far") << size << unit << Navigation([](CurvoWidget &w, CurvoNavigator &) {
+        QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(5, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(1e9, -1e9), QPointF(1e9, -1e9), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &move);
+        QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(5, 5));
+    }) << true;
+    QTest::newRow("drag to huge positions") << size << QRectF(-1e307, -1e307, 1e307, 1e307)
+            << Navigation([inside](CurvoWidget &w, CurvoNavigator &) {
+                   QTest::mousePress(&w, Qt::LeftButton, {}, inside);
+                   for (double v : {1e9, -1e9, 2147483647.0, -2147483648.0}) {
+                       QMouseEvent move(QEvent::MouseMove, QPointF(v, -v), QPointF(v, -v), Qt::NoButton,
+                                        Qt::LeftButton, Qt::NoModifier);
+                       QApplication::sendEvent(&w, &move);
+                   }
+                   QTest::mouseRelease(&w, Qt::LeftButton, {}, inside);
+               }) << false;
+    QTest::newRow("pan by 1e300 pixels") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        n.pan(QPointF(1e300, -1e300));
+        n.pan(QPointF(-Inf, Inf));
+    }) << false;
+    QTest::newRow("pan by NaN") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        n.pan(QPointF(NaN, NaN));
+    }) << true;
+    QTest::newRow("zoom scales 0, -1, NaN, inf") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        for (double s : {0.0, -1.0, NaN, Inf, -Inf})
+            n.zoom(s, QPointF(50, 25));
+    }) << true;
+    QTest::newRow("zoom about a NaN position") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        n.zoom(0.5, QPointF(NaN, 0));
+        n.zoom(0.5, QPointF(Inf, -Inf));
+    }) << true;
+    QTest::newRow("keys from the largest limits") << size << QRectF(-1e308, -1e308, 1e308, 1e308)
+            << Navigation([](CurvoWidget &w, CurvoNavigator &) {
+                   for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Right})
+                       QTest::keyClick(&w, k);
+               }) << false;
+    QTest::newRow("home not finite") << size << QRectF(3, 4, 5, 6) << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
+        n.setHomeLimits(QRectF(NaN, 0, Inf, 1));
+        QTest::mouseDClick(&w, Qt::LeftButton, {}, inside);
+        n.home();
+    }) << true;
+    QTest::newRow("widget 0 x 0") << QSize(0, 0) << unit << Navigation([](CurvoWidget &w, CurvoNavigator &n) {
+        wheel(w, QPoint(0, 0), 120);
+        QTest::keyClick(&w, Qt::Key_Plus);
+        n.zoom(0.5, QPointF(0, 0));
+        n.pan(QPointF(10, 10));
+    }) << true;
+    QTest::newRow("limits NaN") << size << QRectF(NaN, NaN, NaN, NaN)
+            << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
+                   wheel(w, inside, 120);
+                   QTest::keyClick(&w, Qt::Key_Right);
+                   n.pan(QPointF(10, 10));
+                   n.zoom(0.5, QPointF(50, 25));
+               }) << true;
+    QTest::newRow("limits infinite") << size << QRectF(-Inf, 0, Inf, 1)
+            << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
+                   wheel(w, inside, -120);
+                   n.pan(QPointF(10, 10));
+               }) << true;
+}
+
+void TestBadInput::navigation()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRectF, limits);
+    QFETCH(Navigation, navigation);
+    QFETCH(bool, unchanged);
+    CurvoWidget w;
+    w.resize(size);
+    w.setLimits(limits.left(), limits.x() + limits.width(), limits.top(), limits.y() + limits.height());
+    w.setSecondaryLimits(0, 1e308, -1e308, 0);
+    auto *nav = new CurvoNavigator(&w);
+    PaintRecorder rec(size.expandedTo(QSize(1, 1)));
+    w.render(&rec); // the plot area comes with the first paint
+    const QRectF before = w.dataRect();
+    navigation(w, *nav);
+    QTRY_VERIFY(!nav->isNavigating());
+    const QRectF after = w.dataRect();
+    if (unchanged) {
+        QCOMPARE(limitsText(after), limitsText(before));
+    } else {
+        QVERIFY2(isFiniteRect(after), qPrintable(limitsText(after)));
+        QVERIFY(after != before);
+        // Neighbouring pixels still map to distinct data, so zoomed-in ticks still step
+        // (where the limits started within the navigator's range: beyond it, the inverse
+        // mapping of a range of 1e307 over 100 pixels overflows).
+        const QRect area = w.pixRect();
+        const QPointF a = w.mapFromWidget(QPointF(area.center()));
+        const QPointF b = w.mapFromWidget(QPointF(area.center() + QPoint(1, 1)));
+        if (std::fabs(before.left()) < 1e300 && std::fabs(before.right()) < 1e300) {
+            QVERIFY2(a.x() != b.x() && a.y() != b.y(), qPrintable(limitsText(after)));
+            QVERIFY(std::fabs(after.left()) < 1e303 && std::fabs(after.right()) < 1e303);
+        }
+    }
+    // The secondary range followed without leaving finite values.
+    const QRectF second = w.secondaryDataRect();
+    QVERIFY(isFiniteRect(second));
+    rec.clear();
+    w.render(&rec);
+    QCOMPARE(rec.ops.isEmpty(), size.isEmpty());
+    // The navigator may go first; its widget paints on.
+    delete nav;
+    rec.clear();
+    w.render(&rec);
+    QCOMPARE(rec.ops.isEmpty(), size.isEmpty());
+}
+
 // The bulk and streaming calls on the three points A, B and C: bad arrays, counts and
 // indices. Each call is followed by a full paint, which must draw what the object holds
 // with nothing non-finite reaching the painter, and by a tool-tip search at B's pixel.
@@ -764,6 +1011,288 @@ void TestBadInput::bulkData()
         for (const QPointF &p : op.mapped)
             QVERIFY(qIsFinite(p.x()) && qIsFinite(p.y()));
     QCOMPARE(plot.w.pointsUnderPoint(QPoint(50, 25)).size(), found);
+}
+
+void TestBadInput::legend_data()
+{
+    QTest::addColumn<LegendEdit>("edit");
+    QTest::addColumn<QSize>("widgetSize");
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<int>("maxNames"); // legend names that reach the painter, at most
+
+    const QSize normal(160, 110);
+    const QString longName(10000, QLatin1Char('W'));
+    auto named = [](const QString &name) { return LegendEdit([name](Widget &w, CurvoLegend &) { nameObject(w, name); }); };
+
+    QTest::newRow("no names") << LegendEdit([](Widget &, CurvoLegend &) {}) << normal << false << 0;
+    QTest::newRow("empty name") << named(QStringLiteral("")) << normal << false << 0;
+    QTest::newRow("blank name") << named(QStringLiteral("   ")) << normal << true << 1;
+    QTest::newRow("newline and tab") << named(QStringLiteral("a\nb\tc")) << normal << true << 1;
+    // A long text reaches the engine in a few items.
+    QTest::newRow("10000 characters") << named(longName) << normal << true << 8;
+    QTest::newRow("10000 characters outside right")
+            << LegendEdit([longName](Widget &w, CurvoLegend &l) {
+                   nameObject(w, longName);
+                   l.setPosition(CurvoLegend::OutsideRight);
+               })
+            << normal << false << 0; // the padding it takes leaves no plot area
+    // Only the rows within the widget are drawn: 110 pixels hold 8 or 9 of them.
+    QTest::newRow("10000 objects") << LegendEdit([](Widget &w, CurvoLegend &) {
+        addNamedObjects(w, 10000, QStringLiteral("n"));
+    }) << normal << true << 10;
+    QTest::newRow("10000 objects outside bottom") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        addNamedObjects(w, 10000, QStringLiteral("n"));
+        l.setPosition(CurvoLegend::OutsideBottom);
+        w.setBottomPadding(60);
+    }) << QSize(400, 300) << true << 20;
+    QTest::newRow("plot area 0 x 0") << named(QStringLiteral("n")) << QSize(60, 60) << false << 0;
+    QTest::newRow("widget 0 x 0") << named(QStringLiteral("n")) << QSize(0, 0) << false << 0;
+    QTest::newRow("font 1e6 points") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        QFont f = fixedFont();
+        f.setPointSizeF(1e6);
+        l.setFont(f);
+    }) << normal << true << 1;
+    QTest::newRow("font INT_MAX pixels") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        QFont f = fixedFont();
+        f.setPixelSize(INT_MAX);
+        l.setFont(f);
+    }) << normal << true << 1;
+    // A row of 100 entries 10000 characters long at 200 pixels: far more than an int holds;
+    // the box is cut at 2^20 pixels, and the plot area that is left is empty.
+    QTest::newRow("huge row outside bottom") << LegendEdit([longName](Widget &w, CurvoLegend &l) {
+        addNamedObjects(w, 100, longName);
+        QFont f = fixedFont();
+        f.setPixelSize(INT_MAX);
+        l.setFont(f);
+        l.setPosition(CurvoLegend::OutsideBottom);
+    }) << normal << false << 0;
+    QTest::newRow("huge row outside bottom, padding set") << LegendEdit([longName](Widget &w, CurvoLegend &l) {
+        addNamedObjects(w, 100, longName);
+        QFont f = fixedFont();
+        f.setPixelSize(INT_MAX);
+        l.setFont(f);
+        l.setPosition(CurvoLegend::OutsideBottom);
+        w.setBottomPadding(40);
+    }) << normal << true << 8;
+    QTest::newRow("spacing and margin INT_MAX") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        l.setSpacing(INT_MAX);
+        l.setMargin(INT_MAX);
+    }) << normal << true << 0; // the box lies far off the widget: nothing of its rows is drawn
+    QTest::newRow("spacing and margin INT_MIN") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        l.setSpacing(INT_MIN);
+        l.setMargin(INT_MIN);
+    }) << normal << true << 1;
+    QTest::newRow("spacing INT_MAX outside right") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        l.setSpacing(INT_MAX);
+        l.setPosition(CurvoLegend::OutsideRight);
+    }) << normal << false << 0;
+    QTest::newRow("position 42") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        l.setPosition(CurvoLegend::Position(42));
+    }) << normal << true << 1;
+    QTest::newRow("frame 1e9 wide, marker 1e300") << LegendEdit([](Widget &w, CurvoLegend &l) {
+        nameObject(w, QStringLiteral("n"));
+        w.plotObjects().first()->setSize(1e300);
+        l.setFramePen(QPen(QBrush(Qt::green), 1e9));
+    }) << normal << true << 1;
+    QTest::newRow("marker NaN") << LegendEdit([](Widget &w, CurvoLegend &) {
+        nameObject(w, QStringLiteral("n"));
+        w.plotObjects().first()->setSize(NaN);
+    }) << normal << true << 1;
+}
+
+// A legend with bad names, sizes, fonts and settings: every paint completes (the axes are
+// drawn), nothing that is not finite reaches the painter, and the names drawn are bounded
+// by what the widget can show, however many there are.
+void TestBadInput::legend()
+{
+    QFETCH(LegendEdit, edit);
+    QFETCH(QSize, widgetSize);
+    QFETCH(bool, drawn);
+    QFETCH(int, maxNames);
+
+    Setup setup;
+    setup.widgetSize = widgetSize;
+    Plot plot(setup);
+    auto *legend = new CurvoLegend(&plot.w);
+    legend->setFont(fixedFont());
+    legend->setTextColor(LegendTextColor);
+    edit(plot.w, *legend);
+    PaintRecorder rec(widgetSize.expandedTo(QSize(1, 1)));
+    plot.w.render(&rec);
+
+    int names = 0, axisLines = 0;
+    for (const RecordedOp &op : qAsConst(rec.ops)) {
+        names += op.kind == RecordedOp::Text && op.pen.color() == LegendTextColor;
+        axisLines += op.kind == RecordedOp::Line && op.pen.color() == AxisColor;
+        for (const QPointF &p : op.mapped)
+            QVERIFY(qIsFinite(p.x()) && qIsFinite(p.y()));
+    }
+    if (!widgetSize.isEmpty())
+        QVERIFY(axisLines >= 4);
+    QCOMPARE(!legend->geometry().isEmpty(), drawn);
+    QVERIFY(legend->geometry().width() <= 1048576 && legend->geometry().height() <= 1048576);
+    QVERIFY2(names <= maxNames, qPrintable(QString::number(names)));
+    if (drawn && maxNames > 0)
+        QVERIFY(names > 0);
+    for (int p : {plot.w.leftPadding(), plot.w.rightPadding(), plot.w.topPadding(), plot.w.bottomPadding()})
+        QVERIFY(p >= 0);
+
+    // The raster engine draws it as well.
+    QImage image(widgetSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    plot.w.render(&image);
+    QCOMPARE(!legend->geometry().isEmpty(), drawn);
+
+    // Without objects it has no entries and draws nothing; the plot, which goes first at the
+    // end of the function, takes it along.
+    plot.w.removeAllPlotObjects();
+    plot.w.render(&rec);
+    QVERIFY(legend->geometry().isEmpty());
+}
+
+// Log, date-time and inverted axes and chosen ticks with bad limits, steps, counts, formats
+// and tick text functions: every paint completes, nothing that is not finite reaches the
+// painter, tick lists stay bounded and ascending, tick texts short, and the ranges finite.
+void TestBadInput::axisKinds_data()
+{
+    QTest::addColumn<WidgetCalls>("calls");
+    auto logLimits = [](bool x, bool y, double a, double b) {
+        return WidgetCalls([=](Widget &w) {
+            if (x)
+                w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
+            if (y)
+                w.setScale(Qt::Vertical, CurvoWidget::LogScale);
+            w.setLimits(a, b, a, b);
+        });
+    };
+    auto dateLimits = [](double a, double b, Qt::TimeSpec spec = Qt::UTC) {
+        return WidgetCalls([=](Widget &w) {
+            w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true, spec);
+            w.axis(CurvoWidget::TopAxis)->setDateTimeAxis(true, spec);
+            w.axis(CurvoWidget::TopAxis)->setTickLabelsShown(true);
+            w.setLimits(a, b, 0, 1);
+        });
+    };
+    QTest::newRow("log, limits 0 and 0") << logLimits(true, true, 0, 0);
+    QTest::newRow("log, limits -inf to +inf") << logLimits(true, true, -Inf, Inf);
+    QTest::newRow("log, limits NaN") << logLimits(true, true, NaN, NaN);
+    QTest::newRow("log, limits negative") << logLimits(true, true, -1e10, -1);
+    QTest::newRow("log, 600 decades") << logLimits(true, true, 1e-300, 1e300);
+    QTest::newRow("log, denormal to denormal") << logLimits(true, true, Denormal, 4 * Denormal);
+    QTest::newRow("log, 0 to DBL_MAX") << logLimits(true, true, 0, DBL_MAX);
+    QTest::newRow("log, secondary NaN") << WidgetCalls([](Widget &w) {
+        w.setScale(Qt::Vertical, CurvoWidget::LogScale);
+        w.axis(CurvoWidget::RightAxis)->setTickLabelsShown(true);
+        w.setSecondaryLimits(NaN, NaN, NaN, NaN);
+    });
+    QTest::newRow("log, secondary -1 to 0") << WidgetCalls([](Widget &w) {
+        w.setSecondaryLimits(-1, 0, -1, 0);
+        w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
+        w.setScale(Qt::Vertical, CurvoWidget::LogScale);
+    });
+    QTest::newRow("log and inverted, limits 0 to 0") << WidgetCalls([](Widget &w) {
+        w.setScale(Qt::Vertical, CurvoWidget::LogScale);
+        w.setInverted(Qt::Vertical, true);
+        w.setInverted(Qt::Horizontal, true);
+        w.setLimits(0, 0, 0, 0);
+    });
+    QTest::newRow("inverted, limits NaN") << WidgetCalls([](Widget &w) {
+        w.setInverted(Qt::Horizontal, true);
+        w.setLimits(NaN, 1, NaN, 1);
+    });
+    QTest::newRow("date-time, NaN") << dateLimits(NaN, NaN);
+    QTest::newRow("date-time, -inf to +inf") << dateLimits(-Inf, Inf);
+    QTest::newRow("date-time, +-1e300") << dateLimits(-1e300, 1e300);
+    QTest::newRow("date-time, beyond the year 9999") << dateLimits(1e15, 1e16);
+    QTest::newRow("date-time, before the year 1") << dateLimits(-1e15, -1e14);
+    QTest::newRow("date-time, local, all years") << dateLimits(-7e10, 3e11, Qt::LocalTime);
+    QTest::newRow("date-time, a nanosecond") << dateLimits(1e9, 1e9 + 1e-9);
+    QTest::newRow("date-time, milliseconds over 30 years") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true);
+        w.axis(CurvoWidget::BottomAxis)->setTickStep(1e-3);
+        w.setLimits(0, 1e9, 0, 1);
+    });
+    QTest::newRow("date-time, huge format") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true);
+        w.axis(CurvoWidget::BottomAxis)->setDateTimeFormat(QString(1000000, QLatin1Char('M')));
+        w.setLimits(0, 1e6, 0, 1);
+    });
+    QTest::newRow("date-time on a log scale") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true);
+        w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
+        w.setLimits(-5, 1e9, 0, 1);
+    });
+    QTest::newRow("step denormal") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setTickStep(Denormal);
+        w.setLimits(0, 1e308, 0, 1);
+    });
+    QTest::newRow("step 1, whole double range, end labels") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setTickStep(1);
+        w.axis(CurvoWidget::BottomAxis)->setEndTickLabelsShown(true);
+        w.setLimits(-DBL_MAX, DBL_MAX, 0, 1);
+    });
+    QTest::newRow("step 1e-300 on 0 to 1, end labels") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::LeftAxis)->setTickStep(1e-300);
+        w.axis(CurvoWidget::LeftAxis)->setEndTickLabelsShown(true);
+    });
+    QTest::newRow("step +inf, count INT_MAX") << WidgetCalls([](Widget &w) {
+        w.axis(CurvoWidget::BottomAxis)->setTickStep(Inf);
+        w.axis(CurvoWidget::BottomAxis)->setTickCount(INT_MAX);
+        w.axis(CurvoWidget::LeftAxis)->setTickCount(INT_MIN);
+    });
+    QTest::newRow("count 1000 on log, end labels") << WidgetCalls([](Widget &w) {
+        w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
+        w.axis(CurvoWidget::BottomAxis)->setTickCount(1000);
+        w.axis(CurvoWidget::BottomAxis)->setEndTickLabelsShown(true);
+        w.setLimits(Denormal, DBL_MAX, 0, 1);
+    });
+    QTest::newRow("tick label font of pixel size 1") << WidgetCalls([](Widget &w) {
+        QFont f = fixedFont();
+        f.setPixelSize(1);
+        w.axis(CurvoWidget::BottomAxis)->setTickLabelFont(f);
+    });
+}
+
+void TestBadInput::axisKinds()
+{
+    QFETCH(WidgetCalls, calls);
+    Setup setup;
+    setup.widgetCalls = calls;
+    Plot plot(setup);
+    plot.paint();
+
+    QVERIFY(plot.count(RecordedOp::Line, AxisColor) >= 4);
+    QCOMPARE(plot.rec.ops.last().pen.color(), AxisColor);
+    for (const RecordedOp &op : qAsConst(plot.rec.ops)) {
+        // The message only on failure: thousands of primitives are drawn here.
+        for (const QPointF &p : op.mapped)
+            if (!qIsFinite(p.x()) || !qIsFinite(p.y()))
+                QFAIL(qPrintable(plot.rec.kinds().join(QLatin1Char(' '))));
+        if (op.kind == RecordedOp::Text && op.text.size() > 200)
+            QFAIL(qPrintable(op.text.left(40)));
+    }
+    for (int a = 0; a < 4; ++a) {
+        const CurvoAxis *axis = plot.w.axis(CurvoWidget::Axis(a));
+        const QList<double> major = axis->majorTickMarks();
+        const QList<double> minor = axis->minorTickMarks();
+        QVERIFY(major.size() <= 1000 && minor.size() <= 12000);
+        QVERIFY(std::is_sorted(major.cbegin(), major.cend()));
+        QVERIFY(std::is_sorted(minor.cbegin(), minor.cend()));
+        for (double v : major)
+            QVERIFY(qIsFinite(v) && axis->tickLabel(v).size() <= 200);
+    }
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        const QRectF r = plot.w.dataRect();
+        const double lo = o == Qt::Horizontal ? r.x() : r.y();
+        const double extent = o == Qt::Horizontal ? r.width() : r.height();
+        if (plot.w.scale(o) == CurvoWidget::LogScale)
+            QVERIFY2(lo > 0.0 && extent > 0.0 && qIsFinite(lo + extent), qPrintable(QString::number(lo)));
+    }
 }
 
 QTEST_MAIN(TestBadInput)

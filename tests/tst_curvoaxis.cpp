@@ -1,10 +1,15 @@
 #include "curvoaxis.h"
 #include "testsupport.h"
+#include "curvoaxis_p.h"
 
+#include <QtCore/QDateTime>
 #include <QtTest/QtTest>
+
+#include <functional>
 
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <type_traits>
 
 static_assert(!std::is_copy_constructible<CurvoAxis>::value, "an axis belongs to its widget");
@@ -56,7 +61,16 @@ bool sameBits(const Marks &a, const Marks &b)
                                                       .arg(describe(a_), describe(e_))));        \
     } while (false)
 
+using Setup = std::function<void(CurvoAxis &)>;
+
+double utc(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return double(QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toMSecsSinceEpoch()) / 1000.0;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Setup)
 
 class TestCurvoAxis : public QObject
 {
@@ -74,6 +88,9 @@ private Q_SLOTS:
     void numberLabel_data();
     void numberLabel();
     void numberLabelIgnoresLocale();
+    void chosenTicks_data();
+    void chosenTicks();
+    void formatterLabels();
 };
 
 void TestCurvoAxis::defaults()
@@ -87,6 +104,14 @@ void TestCurvoAxis::defaults()
     QCOMPARE(a.tickLabelPrecision(), -1);
     QVERIFY(a.majorTickMarks().isEmpty());
     QVERIFY(a.minorTickMarks().isEmpty());
+    QCOMPARE(a.tickStep(), 0.0);
+    QCOMPARE(a.tickCount(), 0);
+    QVERIFY(!a.areEndTickLabelsShown());
+    QVERIFY(!a.hasTickFormatter());
+    QVERIFY(!a.hasTickLabelFont());
+    QVERIFY(!a.isDateTimeAxis());
+    QCOMPARE(a.dateTimeSpec(), Qt::UTC);
+    QVERIFY(a.dateTimeFormat().isEmpty());
 
     const CurvoAxis untitled{QString()};
     QVERIFY(untitled.label().isEmpty());
@@ -334,6 +359,124 @@ void TestCurvoAxis::numberLabelIgnoresLocale()
     QCOMPARE(half, QStringLiteral("0.5"));
 }
 
-QTEST_APPLESS_MAIN(TestCurvoAxis)
+// Tick settings replace the automatic choice for the range of the last setTickMarks, at
+// once and in either order of the calls.
+void TestCurvoAxis::chosenTicks_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<double>("x0");
+    QTest::addColumn<double>("length");
+    QTest::addColumn<Marks>("majors");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<bool>("setupFirst");
+
+    const QStringList automatic{QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("8")};
+    const QStringList evens{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("4"),
+                            QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("10")};
+    const Marks evenMarks{0, 2, 4, 6, 8, 10};
+    QTest::newRow("automatic") << Setup([](CurvoAxis &) {}) << 0.0 << 10.0 << Marks{0, 4, 8}
+                               << automatic << true;
+    QTest::newRow("step 2") << Setup([](CurvoAxis &a) { a.setTickStep(2.0); }) << 0.0 << 10.0
+                            << evenMarks << evens << true;
+    QTest::newRow("step 2, set after the range") << Setup([](CurvoAxis &a) { a.setTickStep(2.0); })
+                                                 << 0.0 << 10.0 << evenMarks << evens << false;
+    QTest::newRow("count 6") << Setup([](CurvoAxis &a) { a.setTickCount(6); }) << 0.0 << 10.0
+                             << evenMarks << evens << true;
+    QTest::newRow("step wins over count")
+            << Setup([](CurvoAxis &a) { a.setTickCount(3); a.setTickStep(2.0); }) << 0.0 << 10.0
+            << evenMarks << evens << true;
+    QTest::newRow("step reset") << Setup([](CurvoAxis &a) { a.setTickStep(2.0); a.setTickStep(0.0); })
+                                << 0.0 << 10.0 << Marks{0, 4, 8} << automatic << false;
+    QTest::newRow("step NaN is automatic") << Setup([](CurvoAxis &a) { a.setTickStep(qQNaN()); })
+                                           << 0.0 << 10.0 << Marks{0, 4, 8} << automatic << true;
+    QTest::newRow("log") << Setup([](CurvoAxis &a) { CurvoAxisInternal::setLogScale(&a, true); })
+                         << 1.0 << 99999.0 << Marks{1, 10, 100, 1000, 10000, 100000}
+                         << QStringList{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"),
+                                        QStringLiteral("1000"), QStringLiteral("10\u2074"),
+                                        QStringLiteral("10\u2075")}
+                         << false;
+    QTest::newRow("log, three majors")
+            << Setup([](CurvoAxis &a) { a.setTickCount(3); CurvoAxisInternal::setLogScale(&a, true); })
+            << 1.0 << 99999.0 << Marks{1, 100, 10000}
+            << QStringList{QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("10\u2074")} << true;
+    QTest::newRow("log, own format")
+            << Setup([](CurvoAxis &a) { a.setTickLabelFormat('e', 0, 0); CurvoAxisInternal::setLogScale(&a, true); })
+            << 1.0 << 99.0 << Marks{1, 10, 100}
+            << QStringList{QStringLiteral("1e+00"), QStringLiteral("1e+01"), QStringLiteral("1e+02")} << true;
+    QTest::newRow("date-time, a day") << Setup([](CurvoAxis &a) { a.setDateTimeAxis(true); })
+                                      << utc(2026, 3, 3) << 86400.0
+                                      << Marks{utc(2026, 3, 3), utc(2026, 3, 3, 6), utc(2026, 3, 3, 12),
+                                               utc(2026, 3, 3, 18), utc(2026, 3, 4)}
+                                      << QStringList{QStringLiteral("00:00"), QStringLiteral("06:00"),
+                                                     QStringLiteral("12:00"), QStringLiteral("18:00"),
+                                                     QStringLiteral("00:00")}
+                                      << false;
+    QTest::newRow("date-time, own format and 12 h step")
+            << Setup([](CurvoAxis &a) {
+                   a.setDateTimeAxis(true);
+                   a.setTickStep(43200.0);
+                   a.setDateTimeFormat(QStringLiteral("MMM d hh"));
+               })
+            << utc(2026, 3, 3) << 86400.0 << Marks{utc(2026, 3, 3), utc(2026, 3, 3, 12), utc(2026, 3, 4)}
+            << QStringList{QStringLiteral("Mar 3 00"), QStringLiteral("Mar 3 12"), QStringLiteral("Mar 4 00")}
+            << true;
+    // 2026-03-02 is a Monday; three marks at most in a week leaves the weekly step.
+    QTest::newRow("date-time, three majors a week")
+            << Setup([](CurvoAxis &a) { a.setTickCount(3); a.setDateTimeAxis(true); })
+            << utc(2026, 3, 2) << 7 * 86400.0 << Marks{utc(2026, 3, 2), utc(2026, 3, 9)}
+            << QStringList{QStringLiteral("Mar 2"), QStringLiteral("Mar 9")} << true;
+    QTest::newRow("date-time off again")
+            << Setup([](CurvoAxis &a) { a.setDateTimeAxis(true); a.setDateTimeAxis(false); })
+            << 0.0 << 10.0 << Marks{0, 4, 8} << automatic << false;
+}
+
+void TestCurvoAxis::chosenTicks()
+{
+    QFETCH(Setup, setup);
+    QFETCH(double, x0);
+    QFETCH(double, length);
+    QFETCH(Marks, majors);
+    QFETCH(QStringList, labels);
+    QFETCH(bool, setupFirst);
+    CurvoAxis a;
+    if (setupFirst)
+        setup(a);
+    a.setTickMarks(x0, length);
+    if (!setupFirst)
+        setup(a);
+    COMPARE_MARKS(a.majorTickMarks(), majors);
+    QStringList texts;
+    for (double v : a.majorTickMarks())
+        texts.append(a.tickLabel(v));
+    QCOMPARE(texts, labels);
+}
+
+void TestCurvoAxis::formatterLabels()
+{
+    CurvoAxis a;
+    a.setTickFormatter([](double v) { return QStringLiteral("%1 m").arg(v); });
+    QVERIFY(a.hasTickFormatter());
+    QCOMPARE(a.tickLabel(40.0), QStringLiteral("40 m"));
+    // A formatter that throws leaves the axis's own text.
+    a.setTickFormatter([](double v) -> QString {
+        if (v > 1.0)
+            throw std::out_of_range("too deep");
+        return QStringLiteral("shallow");
+    });
+    QCOMPARE(a.tickLabel(0.5), QStringLiteral("shallow"));
+    QCOMPARE(a.tickLabel(40.0), QStringLiteral("40"));
+    a.setTickFormatter({});
+    QVERIFY(!a.hasTickFormatter());
+    QCOMPARE(a.tickLabel(0.5), QStringLiteral("0.5"));
+
+    const QFont f(QStringLiteral("DejaVu Sans"), 13);
+    a.setTickLabelFont(f);
+    QVERIFY(a.hasTickLabelFont());
+    QCOMPARE(a.tickLabelFont(), f);
+    a.resetTickLabelFont();
+    QVERIFY(!a.hasTickLabelFont());
+}
+
+QTEST_MAIN(TestCurvoAxis)
 #include "tst_curvoaxis.moc"
 #include "testsupport.h"

@@ -12,6 +12,9 @@
 #include "gallery_render.h"
 #include "gallery_window.h"
 #endif
+#ifdef CURVO_REFIMAGES_AXES
+#include "axes_scenes.h"
+#endif
 
 #include <QtTest/QtTest>
 
@@ -136,6 +139,8 @@ private Q_SLOTS:
     void scene();
     void gallery_data();
     void gallery();
+    void axes_data();
+    void axes();
 
 private:
     void check(const QImage &image, const QString &name);
@@ -254,6 +259,32 @@ void Test_refimages::gallery()
           QStringLiteral("gallery-") + GalleryRender::plotName(index));
 #else
     QSKIP("the gallery is not built");
+#endif
+}
+
+// The axes example's plots: log-log, a week of timestamps, an inverted depth axis with
+// chosen ticks, tick texts and a tick label font; smaller than its pictures.
+void Test_refimages::axes_data()
+{
+#ifdef CURVO_REFIMAGES_AXES
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < AxesScenes::SceneCount; ++i)
+        QTest::newRow(qPrintable(AxesScenes::sceneName(i))) << i;
+#else
+    QTest::newRow("not built");
+#endif
+}
+
+void Test_refimages::axes()
+{
+#ifdef CURVO_REFIMAGES_AXES
+    QFETCH(int, index);
+    CurvoWidget w(nullptr);
+    w.resize(480, 360);
+    AxesScenes::build(index, w);
+    check(render(w), QStringLiteral("axes-") + AxesScenes::sceneName(index));
+#else
+    QSKIP("the axes example is not built");
 #endif
 }
 

@@ -3,6 +3,7 @@
 #include "fuzz_checks.h"
 
 #include "curvoaxis.h"
+#include "curvoaxis_p.h"
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 
@@ -22,13 +23,17 @@ namespace CurvoFuzz {
 }
 
 
-// At most 8 major and 32 minor marks, ascending, all within the range; none for a range
-// that is not a positive finite length from a finite start.
+// Ascending marks within the range; none for a range that is not a positive finite length
+// from a finite start. The automatic marks number at most 8 major and 32 minor ones;
+// chosen steps and counts, log and date-time marks at most 1000 major ones, and minor
+// ones a bounded multiple of that.
 bool tickListsOk(const CurvoAxis *a, double x0, double length)
 {
     const QList<double> major = a->majorTickMarks();
     const QList<double> minor = a->minorTickMarks();
-    if (major.size() > 8 || minor.size() > 32)
+    const bool automatic = a->tickStep() == 0.0 && a->tickCount() == 0 && !a->isDateTimeAxis()
+            && !CurvoAxisInternal::isLogScale(a);
+    if (automatic ? (major.size() > 8 || minor.size() > 32) : (major.size() > 1000 || minor.size() > 12000))
         return false;
     if (!std::is_sorted(major.cbegin(), major.cend()) || !std::is_sorted(minor.cbegin(), minor.cend()))
         return false;

@@ -476,13 +476,18 @@ void Session::listCall()
         CHECK(w->plotObjects().isEmpty());
         leftList(before);
         break;
-    case 4:
+    case 4: {
         w->resetPlot();
         CHECK(w->plotObjects().isEmpty());
-        CHECK(w->dataRect() == QRectF(0, 0, 1, 1));
+        // The default limits, 0 to 1; a log orientation (which resetPlot keeps, as it keeps
+        // tick label formats) clips them to 10^-6 to 1.
+        const double x0 = w->scale(Qt::Horizontal) == CurvoWidget::LogScale ? 1e-6 : 0.0;
+        const double y0 = w->scale(Qt::Vertical) == CurvoWidget::LogScale ? 1e-6 : 0.0;
+        CHECK(w->dataRect() == QRectF(x0, y0, 1.0 - x0, 1.0 - y0));
         CHECK(w->secondaryDataRect().isNull());
         leftList(before);
         break;
+    }
     default:
         autoDelete = in.flag();
         w->setAutoDeletePlotObjects(autoDelete);

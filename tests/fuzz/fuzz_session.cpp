@@ -66,14 +66,14 @@ void Session::run()
                 points += o->pointCount();
             const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
             std::fprintf(stderr, "%.3f s: step %d, call %d; widget %dx%d, %d objects listed, %d points\n",
-                         t.count(), step, op % 20, w->width(), w->height(), int(listed.size()), points);
+                         t.count(), step, op % 21, w->width(), w->height(), int(listed.size()), points);
         }
     }
 }
 
 void Session::one(uint8_t op)
 {
-    switch (op % 20) {
+    switch (op % 21) {
     case 0: {
         const double x1 = in.real(), x2 = in.real(), y1 = in.real(), y2 = in.real();
         w->setLimits(x1, x2, y1, y2);
@@ -167,9 +167,19 @@ void Session::one(uint8_t op)
         break;
     }
     case 18: maskCall(); break;
+    case 20: navigatorCall(); break;
     default: {
-        if (in.flag()) {
+        const uint8_t b = in.byte();
+        if (b & 1) {
             propertyCall();
+            break;
+        }
+        if (b & 2) {
+            legendCall();
+            break;
+        }
+        if (in.flag()) {
+            scaleCall();
             break;
         }
         const QPointF p = in.point();

@@ -2,7 +2,8 @@
 // decodes, one after another, with a render after each. The calls are grouped by area:
 // fuzz_session.cpp (the run, the widget's own calls and the paint budget),
 // fuzz_objects.cpp (plot objects, points and the object list) and fuzz_widgetcalls.cpp
-// (axes, properties, tool-tips, the point search and the plot mask).
+// (axes, properties, tool-tips, the point search and the plot mask), fuzz_legend.cpp (the
+// legend), fuzz_navigator.cpp (the navigator's calls and events).
 
 #ifndef CURVO_FUZZ_SESSION_H
 #define CURVO_FUZZ_SESSION_H
@@ -14,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 
 #include <cstddef>
@@ -21,6 +23,9 @@
 #include <memory>
 #include <vector>
 
+class CurvoAxis;
+class CurvoLegend;
+class CurvoNavigator;
 class CurvoPoint;
 
 namespace CurvoFuzz {
@@ -65,7 +70,9 @@ private:
     int pointCount = 0;
     int labelBudget = LabelBudget;
     int paints = 0;
+    QPointer<CurvoNavigator> nav;         // a child of the widget, made by the first call
     static QImage target; // kept from input to input: large images are costly to map
+    QPointer<CurvoLegend> legend; // the widget's child while there is one
 
     // The run (fuzz_session.cpp).
     void one(uint8_t op);
@@ -89,6 +96,8 @@ private:
 
     // Axes, properties, tool-tips, the point search and the plot mask (fuzz_widgetcalls.cpp).
     void axisCall();
+    void tickSettingCall(CurvoAxis *a);
+    void scaleCall();
     void propertyCall();
     void lookCall();
     void saveCall();
@@ -96,6 +105,11 @@ private:
     void toolTip();
     void pointsUnder();
     void maskCall();
+
+    // The legend and the objects' names (fuzz_legend.cpp).
+    void legendCall();
+    // The navigator's calls and the input it answers (fuzz_navigator.cpp).
+    void navigatorCall();
 };
 
 } // namespace CurvoFuzz

@@ -19,6 +19,7 @@
 #include <QtWidgets/QApplication>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace CurvoFuzz {
 
@@ -52,14 +53,121 @@ void Session::axisCall()
         CHECK(tickListsOk(a, x0, length));
         break;
     }
-    default: {
+    default:
+        tickSettingCall(a);
+        break;
+    }
+}
+
+// The tick settings of one axis: each reads back what was set, recomputes the marks for
+// the last range at once, and never lets a tick text grow past its bound.
+void Session::tickSettingCall(CurvoAxis *a)
+{
+    switch (in.byte() % 9) {
+    case 0: {
         const double v = in.real();
         const QString s = a->tickLabel(v);
-        if (a->tickLabelFormat() == 't')
+        if (a->tickLabelFormat() == 't' && !a->isDateTimeAxis() && !a->hasTickFormatter())
             CHECK(timeLabelOk(s));
+        CHECK(s.size() <= 2100); // the bounded field width of the number formats, or 200
+        break;
+    }
+    case 1: {
+        const double step = in.real();
+        a->setTickStep(step);
+        CHECK(a->tickStep() == (step > 0.0 && qIsFinite(step) ? step : 0.0));
+        break;
+    }
+    case 2: {
+        const int count = in.integer();
+        a->setTickCount(count);
+        CHECK(a->tickCount() == qBound(0, count, 1000));
+        break;
+    }
+    case 3: {
+        const bool shown = in.flag();
+        a->setEndTickLabelsShown(shown);
+        CHECK(a->areEndTickLabelsShown() == shown);
+        break;
+    }
+    case 4: {
+        // A function that answers from the input, or throws, or writes a lot.
+        const uint8_t kind = in.byte() % 4;
+        const int length = in.byte() * 1000;
+        if (kind == 0) {
+            a->setTickFormatter({});
+        } else if (kind == 1) {
+            a->setTickFormatter([](double v) -> QString {
+                if (!(v == v) || v > 1e6)
+                    throw std::runtime_error("out of range");
+                return QString::number(v, 'e', 3);
+            });
+        } else {
+            a->setTickFormatter([length](double) { return QString(length, QLatin1Char('x')); });
+        }
+        CHECK(a->hasTickFormatter() == (kind != 0));
+        for (double v : a->majorTickMarks())
+            CHECK(a->tickLabel(v).size() <= 2100);
+        break;
+    }
+    case 5: {
+        const bool on = in.flag();
+        const Qt::TimeSpec spec = Qt::TimeSpec(in.byte() % 4);
+        a->setDateTimeAxis(on, spec);
+        CHECK(a->isDateTimeAxis() == on);
+        CHECK(a->dateTimeSpec() == (spec == Qt::LocalTime ? Qt::LocalTime : Qt::UTC));
+        break;
+    }
+    case 6: {
+        const QString format = in.text(labelBudget);
+        a->setDateTimeFormat(format);
+        CHECK(a->dateTimeFormat() == format);
+        break;
+    }
+    case 7: {
+        if (in.flag()) {
+            a->resetTickLabelFont();
+            CHECK(!a->hasTickLabelFont());
+        } else {
+            QFont f = w->font();
+            f.setPixelSize(in.byte() % 96 + 1);
+            a->setTickLabelFont(f);
+            CHECK(a->hasTickLabelFont() && a->tickLabelFont() == f);
+        }
+        break;
+    }
+    default: {
+        const double x0 = in.real();
+        const double length = in.real();
+        a->setTickMarks(x0, length);
+        CHECK(tickListsOk(a, x0, length));
         break;
     }
     }
+}
+
+// Scales and directions of the two orientations, and of 0 and 3, the other values that
+// Qt::Orientation can hold (its range is that of two bits; any other is undefined).
+void Session::scaleCall()
+{
+    const int o = in.byte() % 4;
+    const auto orientation = Qt::Orientation(o);
+    const bool known = o == Qt::Horizontal || o == Qt::Vertical;
+    if (in.flag()) {
+        const auto scale = CurvoWidget::Scale(in.flag() ? in.integer() : in.byte() % 2);
+        w->setScale(orientation, scale);
+        CHECK(w->scale(orientation) == (known ? scale : CurvoWidget::LinearScale));
+    } else {
+        const bool inverted = in.flag();
+        w->setInverted(orientation, inverted);
+        CHECK(w->isInverted(orientation) == (known && inverted));
+    }
+    // A log orientation shows a positive finite range whatever the limits were.
+    const QRectF r = w->dataRect();
+    if (w->scale(Qt::Horizontal) == CurvoWidget::LogScale)
+        CHECK(r.x() > 0.0 && r.width() > 0.0 && qIsFinite(r.x() + r.width()));
+    if (w->scale(Qt::Vertical) == CurvoWidget::LogScale)
+        CHECK(r.y() > 0.0 && r.height() > 0.0 && qIsFinite(r.y() + r.height()));
 }
 
 // The Qt properties: the colours and flags read back what was written, the paddings

@@ -318,6 +318,30 @@ class Seed:
             return self.flag(value)
         return self.integer(value)
 
+    # The legend (fuzz_legend.cpp): the map step with bit 1 of its first byte set.
+    def legend(self, which):
+        return self.step(MAP).byte(2).byte(which)
+
+    def legend_position(self, p, raw=False):
+        self.legend(2)
+        return self.flag(True).integer(p) if raw else self.flag(False).byte(p)
+
+    def legend_spacing(self, v, margin=False):
+        return self.legend(3).integer(v).flag(not margin)
+
+    def legend_font(self, size, positive, pixels, visible=True):
+        """positive: whether size is above 0 (only then the harness reads `pixels`)."""
+        self.legend(4).integer(size)
+        if positive:
+            self.flag(pixels)
+        return self.flag(visible)
+
+    def legend_looks(self, pen, brush, text):
+        return self.legend(5).pen(pen).brush(brush).colour(text)
+
+    def legend_name(self, obj, name, length=None):
+        return self.legend(6).byte(obj).text(name, length)
+
 
 def plot(s, types=7, style=1):
     """A shown widget of 160 x 110 with one object of four labelled points in its list."""
@@ -492,6 +516,14 @@ def seeds():
     s.padding(0, "0").set_pix_rect().mask_rect("0", "0", "1000", "1000", "2").draw_object(0)
     s.map("nan", "inf").map("1e308", "-1e308").map("denorm_min", "-0")
     out["mask-labels"] = s
+
+    s = plot(Seed()).new_object(types=3, style=8).add_object(True, 0)
+    s.legend(0).legend_name(0, "first").legend_name(1, "second").legend_position(9)
+    s.legend_spacing("INT_MAX").legend_spacing("INT_MIN", margin=True).legend_position(10)
+    s.legend_font("100000000", True, True).legend_font("INT_MAX", True, False).legend_font("-1", False, False).legend_position(42, raw=True)
+    s.legend_looks(0x80ff0000, 0x4000ff00, 0xffffffff).legend_name(0, "W", 10000).legend_position(0)
+    s.resize(60, 60).resize(160, 100).legend(0).legend(1).legend(0).legend_name(1, "").remove_all()
+    out["legend"] = s
 
     return out
 

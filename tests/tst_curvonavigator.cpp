@@ -1,0 +1,666 @@
+// The navigator driven by QTest's mouse and key events and by wheel events on a shown
+// widget: the limits after each gesture, bit for bit, the data under the pointer staying
+// put, the history, the signals and the life of the navigator beside its widget.
+
+#include "curvoaxis.h"
+#include "curvonavigator.h"
+#include "curvoobject.h"
+#include "curvopoint.h"
+#include "curvowidget.h"
+#include "curvoobject_p.h"
+#include "curvowidget_p.h"
+#include "paintrecorder.h"
+#include "testsupport.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Paddings of 20 on a 140 x 90 widget leave a plot area of 100 x 50; with limits 0 to 100
+// and 0 to 50 one pixel is one data unit, so expected limits are plain numbers.
+constexpr int Padding = 20;
+const QSize WidgetSize(140, 90);
+const QRectF StartLimits(0.0, 0.0, 100.0, 50.0);
+
+// The four limits to the last bit, so that a failure shows the values.
+QString exactly(const QRectF &r)
+{
+    return QString::asprintf("x %.17g..%.17g y %.17g..%.17g", r.left(), r.right(), r.top(), r.bottom());
+}
+
+// Widget coordinates of a plot-area pixel.
+QPoint at(int x, int y)
+{
+    return QPoint(x + Padding, y + Padding);
+}
+
+void sendWheel(QWidget *w, const QPoint &pos, const QPoint &angle,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWheelEvent e(QPointF(pos), QPointF(w->mapToGlobal(pos)), QPoint(), angle, Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+// A move with a button held. Qt 5's QTest::mouseMove() moves the cursor instead of
+// sending an event, which the offscreen platform never turns into one.
+void moveTo(QWidget *w, const QPoint &pos, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::NoButton, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+struct Plot
+{
+    Plot()
+    {
+        w.setLeftPadding(Padding);
+        w.setRightPadding(Padding);
+        w.setTopPadding(Padding);
+        w.setBottomPadding(Padding);
+        w.resize(WidgetSize);
+        w.setLimits(StartLimits.left(), StartLimits.right(), StartLimits.top(), StartLimits.bottom());
+        nav = new CurvoNavigator(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.pixRect(), QRect(0, 0, 100, 50));
+    }
+
+    void drag(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &from, const QPoint &to)
+    {
+        QTest::mousePress(&w, button, mods, from);
+        moveTo(&w, to, button);
+        QTest::mouseRelease(&w, button, mods, to);
+    }
+
+    CurvoWidget w;
+    CurvoNavigator *nav = nullptr;
+};
+
+using Gesture = std::function<void(Plot &)>;
+
+// Data much denser than the 100 columns of the plot area: a jagged line and a cloud of
+// markers of 4000 points each, and three labelled points that the label search has to place.
+void addDenseData(CurvoWidget &w)
+{
+    auto *line = new CurvoObject(Qt::yellow, CurvoObject::Lines, 1.0, CurvoObject::NoPoints);
+    auto *cloud = new CurvoObject(Qt::cyan, CurvoObject::Points, 1.5, CurvoObject::Square);
+    for (int i = 0; i < 4000; ++i) {
+        const double x = i * 0.025;
+        line->addPoint(x, 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011));
+        cloud->addPoint(x, 10.0 + std::fmod(i * 7.31, 30.0));
+    }
+    auto *labels = new CurvoObject(Qt::white, CurvoObject::Points, 2.0, CurvoObject::Circle);
+    labels->addPoint(20.0, 30.0, QStringLiteral("first"));
+    labels->addPoint(50.0, 25.0, QStringLiteral("second"));
+    labels->addPoint(80.0, 20.0, QStringLiteral("third"));
+    w.addPlotObjects({line, cloud, labels});
+}
+
+QImage picture(CurvoWidget &w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+using Shape = std::function<double(int)>;
+
+Q_DECLARE_METATYPE(Gesture)
+Q_DECLARE_METATYPE(Shape)
+
+class TestCurvoNavigator : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void mapFromWidget_data();
+    void mapFromWidget();
+    void gestures_data();
+    void gestures();
+    void dragKeepsDataUnderPointer();
+    void wheelKeepsDataUnderPointer_data();
+    void wheelKeepsDataUnderPointer();
+    void smoothWheelAddsUp();
+    void secondaryFollows();
+    void history();
+    void signalsAroundGestures();
+    void switchedOffGestures_data();
+    void switchedOffGestures();
+    void lifetime();
+    void exactOnceMotionStops();
+    void reducedLineKeepsColumnExtremes_data();
+    void reducedLineKeepsColumnExtremes();
+    void reducedLineIndices();
+    void markersOncePerCell_data();
+    void markersOncePerCell();
+    void labelsKeptInMotion();
+    void otherDevicesGetExactPrimitives();
+};
+
+void TestCurvoNavigator::mapFromWidget_data()
+{
+    QTest::addColumn<QRectF>("limits");
+    QTest::addColumn<QPointF>("pixel");
+    QTest::addColumn<QPointF>("data");
+    QTest::newRow("top left") << StartLimits << QPointF(0, 0) << QPointF(0, 50);
+    QTest::newRow("bottom right") << StartLimits << QPointF(100, 50) << QPointF(100, 0);
+    QTest::newRow("fraction") << QRectF(-2, 10, 4, 1) << QPointF(25, 12.5) << QPointF(-1, 10.75);
+    QTest::newRow("outside") << QRectF(-2, 10, 4, 1) << QPointF(-50, 100) << QPointF(-4, 9);
+}
+
+void TestCurvoNavigator::mapFromWidget()
+{
+    QFETCH(QRectF, limits);
+    QFETCH(QPointF, pixel);
+    QFETCH(QPointF, data);
+    Plot plot;
+    plot.w.setLimits(limits.left(), limits.right(), limits.top(), limits.bottom());
+    const QPointF got = plot.w.mapFromWidget(pixel);
+    QCOMPARE(exactly(QRectF(got, QSizeF(1, 1))), exactly(QRectF(data, QSizeF(1, 1))));
+    // The inverse of the forward mapping, up to its single-precision rounding.
+    const QPointF back = plot.w.mapToWidget(got);
+    QVERIFY(qAbs(back.x() - pixel.x()) < 1e-4 && qAbs(back.y() - pixel.y()) < 1e-4);
+}
+
+void TestCurvoNavigator::gestures_data()
+{
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<QRectF>("expected");
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        return Gesture([k, mods](Plot &p) { QTest::keyClick(&p.w, k, mods); });
+    };
+    // Right by 20, up by 10: the range moves left by 20 and down by 10 data units.
+    QTest::newRow("pan") << Gesture([](Plot &p) { p.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10)); })
+                         << QRectF(-20, -10, 100, 50);
+    QTest::newRow("pan beyond the widget")
+            << Gesture([](Plot &p) { p.drag(Qt::LeftButton, {}, at(30, 20), at(230, -80)); })
+            << QRectF(-200, -100, 100, 50);
+    // Pointer at (25, 10) is data (25, 40): 0.8 of each distance from it.
+    QTest::newRow("wheel in") << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(0, 120)); })
+                              << QRectF(5, 8, 80, 40);
+    QTest::newRow("wheel out") << Gesture([](Plot &p) { sendWheel(&p.w, at(50, 25), QPoint(0, -120)); })
+                               << QRectF(-12.5, -6.25, 125, 62.5);
+    QTest::newRow("horizontal wheel") << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(120, 0)); })
+                                      << QRectF(5, 8, 80, 40);
+    QTest::newRow("wheel with Ctrl: x only")
+            << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(0, 120), Qt::ControlModifier); })
+            << QRectF(5, 0, 80, 50);
+    QTest::newRow("wheel with Shift: y only")
+            << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(0, 120), Qt::ShiftModifier); })
+            << QRectF(0, 8, 100, 40);
+    QTest::newRow("wheel outside the plot area")
+            << Gesture([](Plot &p) { sendWheel(&p.w, QPoint(5, 5), QPoint(0, 120)); }) << StartLimits;
+    QTest::newRow("wheel zero delta") << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint()); })
+                                      << StartLimits;
+    // Pixel edges 20..60 and 10..30 name pixel centres: data 20..60 and 20..40.
+    QTest::newRow("band, right button")
+            << Gesture([](Plot &p) { p.drag(Qt::RightButton, {}, at(20, 10), at(60, 30)); })
+            << QRectF(20, 20, 40, 20);
+    QTest::newRow("band, Shift and left button, dragged up")
+            << Gesture([](Plot &p) { p.drag(Qt::LeftButton, Qt::ShiftModifier, at(60, 30), at(20, 10)); })
+            << QRectF(20, 20, 40, 20);
+    QTest::newRow("band too narrow")
+            << Gesture([](Plot &p) { p.drag(Qt::RightButton, {}, at(20, 10), at(22, 30)); }) << StartLimits;
+    QTest::newRow("band cancelled by Escape") << Gesture([](Plot &p) {
+        QTest::mousePress(&p.w, Qt::RightButton, {}, at(20, 10));
+        moveTo(&p.w, at(60, 30), Qt::RightButton);
+        QTest::keyClick(&p.w, Qt::Key_Escape);
+        QTest::mouseRelease(&p.w, Qt::RightButton, {}, at(60, 30));
+    }) << StartLimits;
+    QTest::newRow("press outside the plot area")
+            << Gesture([](Plot &p) { p.drag(Qt::LeftButton, {}, QPoint(5, 5), at(50, 10)); }) << StartLimits;
+    QTest::newRow("right arrow") << key(Qt::Key_Right) << QRectF(10, 0, 100, 50);
+    QTest::newRow("left arrow") << key(Qt::Key_Left) << QRectF(-10, 0, 100, 50);
+    QTest::newRow("up arrow") << key(Qt::Key_Up) << QRectF(0, 5, 100, 50);
+    QTest::newRow("down arrow") << key(Qt::Key_Down) << QRectF(0, -5, 100, 50);
+    QTest::newRow("plus") << key(Qt::Key_Plus) << QRectF(10, 5, 80, 40);
+    QTest::newRow("equals, the unshifted plus") << key(Qt::Key_Equal) << QRectF(10, 5, 80, 40);
+    QTest::newRow("minus") << key(Qt::Key_Minus) << QRectF(-12.5, -6.25, 125, 62.5);
+    QTest::newRow("Home after a pan") << Gesture([](Plot &p) {
+        p.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10));
+        QTest::keyClick(&p.w, Qt::Key_Home);
+    }) << StartLimits;
+    QTest::newRow("double-click after a pan") << Gesture([](Plot &p) {
+        p.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10));
+        QTest::mouseDClick(&p.w, Qt::LeftButton, {}, at(40, 40));
+    }) << StartLimits;
+    QTest::newRow("double-click to set home") << Gesture([](Plot &p) {
+        p.nav->setHomeLimits(QRectF(QPointF(5, 7), QPointF(-5, 3)));
+        QTest::mouseDClick(&p.w, Qt::LeftButton, {}, at(40, 40));
+    }) << QRectF(-5, 3, 10, 4);
+    QTest::newRow("API zoom") << Gesture([](Plot &p) { p.nav->zoom(0.5, QPointF(25, 10)); })
+                              << QRectF(12.5, 20, 50, 25);
+    QTest::newRow("API zoom, x only") << Gesture([](Plot &p) { p.nav->zoom(2, QPointF(25, 10), Qt::Horizontal); })
+                                      << QRectF(-25, 0, 200, 50);
+    QTest::newRow("API pan") << Gesture([](Plot &p) { p.nav->pan(QPointF(-30, 5)); })
+                             << QRectF(30, 5, 100, 50);
+}
+
+void TestCurvoNavigator::gestures()
+{
+    QFETCH(Gesture, gesture);
+    QFETCH(QRectF, expected);
+    Plot plot;
+    gesture(plot);
+    QCOMPARE(exactly(plot.w.dataRect()), exactly(expected));
+}
+
+void TestCurvoNavigator::dragKeepsDataUnderPointer()
+{
+    // Limits that divide into no pixel exactly.
+    Plot plot;
+    plot.w.setLimits(-0.3, 2.9, 1e3, 1e3 + 7.7);
+    const QPoint press = at(37, 19);
+    const QPointF data = plot.w.mapFromWidget(QPointF(37, 19));
+    QTest::mousePress(&plot.w, Qt::LeftButton, {}, press);
+    for (const QPoint &to : {at(38, 19), at(61, 3), at(-40, 70), at(99, 49), at(500, -300)}) {
+        moveTo(&plot.w, to);
+        const QPointF p = plot.w.mapToWidget(data) + QPointF(Padding, Padding);
+        QVERIFY2(qAbs(p.x() - to.x()) <= 0.5 && qAbs(p.y() - to.y()) <= 0.5,
+                 qPrintable(QStringLiteral("%1,%2 at %3,%4").arg(p.x()).arg(p.y()).arg(to.x()).arg(to.y())));
+    }
+    QTest::mouseRelease(&plot.w, Qt::LeftButton, {}, at(500, -300));
+}
+
+void TestCurvoNavigator::wheelKeepsDataUnderPointer_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("delta");
+    QTest::newRow("corner, in") << QPoint(0, 0) << 120;
+    QTest::newRow("corner, out") << QPoint(99, 49) << -120;
+    QTest::newRow("odd place, 3 notches in") << QPoint(13, 41) << 360;
+    QTest::newRow("odd place, a fraction out") << QPoint(71, 7) << -17;
+}
+
+void TestCurvoNavigator::wheelKeepsDataUnderPointer()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(int, delta);
+    Plot plot;
+    plot.w.setLimits(-0.3, 2.9, 1e3, 1e3 + 7.7);
+    const QPointF data = plot.w.mapFromWidget(pixel);
+    for (int i = 0; i < 5; ++i) {
+        sendWheel(&plot.w, at(pixel.x(), pixel.y()), QPoint(0, delta));
+        const QPointF p = plot.w.mapToWidget(data);
+        QVERIFY(qAbs(p.x() - pixel.x()) <= 0.5 && qAbs(p.y() - pixel.y()) <= 0.5);
+    }
+}
+
+void TestCurvoNavigator::smoothWheelAddsUp()
+{
+    // Eight deltas of 15, as a high-resolution wheel sends them, zoom as one notch does.
+    Plot fine, notch;
+    for (int i = 0; i < 8; ++i)
+        sendWheel(&fine.w, at(25, 10), QPoint(0, 15));
+    sendWheel(&notch.w, at(25, 10), QPoint(0, 120));
+    const QRectF a = fine.w.dataRect(), b = notch.w.dataRect();
+    QCOMPARE(exactly(b), exactly(QRectF(5, 8, 80, 40)));
+    for (double v : {a.left() - b.left(), a.right() - b.right(), a.top() - b.top(), a.bottom() - b.bottom()})
+        QVERIFY(qAbs(v) < 1e-12);
+    // A huge delta zooms by a bounded step and leaves finite limits.
+    Plot huge;
+    sendWheel(&huge.w, at(25, 10), QPoint(0, INT_MAX));
+    const QRectF h = huge.w.dataRect();
+    QVERIFY(h.width() > 0.0 && h.width() < 100.0 && h.height() > 0.0 && h.height() < 50.0);
+    QVERIFY(h.width() >= 100.0 * std::pow(CurvoNavigator::ZoomPerNotch, 10.0) * (1 - 1e-12));
+}
+
+void TestCurvoNavigator::secondaryFollows()
+{
+    Plot plot;
+    plot.w.setSecondaryLimits(0, 10, 100, 200);
+    plot.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10));
+    QCOMPARE(exactly(plot.w.secondaryDataRect()), exactly(QRectF(-2, 80, 10, 100)));
+    sendWheel(&plot.w, at(25, 10), QPoint(0, 120));
+    // The primary range becomes -15..65 and -2..38; the secondary one is a tenth of it in x
+    // and 2 * y + 100 in y.
+    QCOMPARE(exactly(plot.w.secondaryDataRect()), exactly(QRectF(-1.5, 96, 8, 80)));
+}
+
+void TestCurvoNavigator::history()
+{
+    Plot plot;
+    QVERIFY(!plot.nav->canGoBack() && !plot.nav->canGoForward());
+    plot.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10));
+    const QRectF panned = plot.w.dataRect();
+    plot.drag(Qt::RightButton, {}, at(20, 10), at(60, 30));
+    const QRectF banded = plot.w.dataRect();
+    // A series of wheel events is one step, recorded once it settles.
+    sendWheel(&plot.w, at(25, 10), QPoint(0, 120));
+    sendWheel(&plot.w, at(25, 10), QPoint(0, 120));
+    QTRY_VERIFY(!plot.nav->isNavigating());
+
+    plot.nav->back();
+    QCOMPARE(exactly(plot.w.dataRect()), exactly(banded));
+    QTest::keyClick(&plot.w, Qt::Key_Backspace);
+    QCOMPARE(exactly(plot.w.dataRect()), exactly(panned));
+    QTest::keyClick(&plot.w, Qt::Key_Backspace);
+    QCOMPARE(exactly(plot.w.dataRect()), exactly(StartLimits));
+    QVERIFY(!plot.nav->canGoBack());
+    plot.nav->back(); // nothing left: stays
+    QCOMPARE(exactly(plot.w.dataRect()), exactly(StartLimits));
+
+    plot.nav->forward();
+    QCOMPARE(exactly(plot.w.dataRect()), exactly(panned));
+    QTest::keyClick(&plot.w, Qt::Key_Backspace, Qt::ShiftModifier);
+    QCOMPARE(exactly(plot.w.dataRect()), exactly(banded));
+    // A new gesture drops what lay ahead.
+    QTest::keyClick(&plot.w, Qt::Key_Right);
+    QTRY_VERIFY(!plot.nav->isNavigating());
+    QVERIFY(!plot.nav->canGoForward());
+    plot.nav->back();
+    QCOMPARE(exactly(plot.w.dataRect()), exactly(banded));
+
+    // The history keeps its newest steps only.
+    plot.nav->clearHistory();
+    for (int i = 0; i < CurvoNavigator::HistoryDepth + 5; ++i)
+        plot.nav->pan(QPointF(1, 0));
+    int steps = 0;
+    while (plot.nav->canGoBack()) {
+        plot.nav->back();
+        ++steps;
+    }
+    QCOMPARE(steps, CurvoNavigator::HistoryDepth);
+    const QRectF oldest = banded.translated(-5 * banded.width() / 100, 0);
+    QVERIFY2(qAbs(plot.w.dataRect().left() - oldest.left()) < 1e-9, qPrintable(exactly(plot.w.dataRect())));
+}
+
+void TestCurvoNavigator::signalsAroundGestures()
+{
+    Plot plot;
+    QSignalSpy started(plot.nav, &CurvoNavigator::navigationStarted);
+    QSignalSpy changed(plot.nav, &CurvoNavigator::limitsChanged);
+    QSignalSpy finished(plot.nav, &CurvoNavigator::navigationFinished);
+
+    // A click without movement is no gesture.
+    QTest::mouseClick(&plot.w, Qt::LeftButton, {}, at(30, 20));
+    QCOMPARE(started.count() + changed.count() + finished.count(), 0);
+
+    QTest::mousePress(&plot.w, Qt::LeftButton, {}, at(30, 20));
+    moveTo(&plot.w, at(40, 20));
+    moveTo(&plot.w, at(50, 10));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().first().toRectF(), plot.w.dataRect());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(plot.nav->isNavigating());
+    QTest::mouseRelease(&plot.w, Qt::LeftButton, {}, at(50, 10));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!plot.nav->isNavigating());
+
+    // Wheel events end SettleTime after the last one.
+    sendWheel(&plot.w, at(25, 10), QPoint(0, 120));
+    sendWheel(&plot.w, at(25, 10), QPoint(0, -60));
+    QCOMPARE(started.count(), 2);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(finished.count(), 1);
+    QTRY_COMPARE(finished.count(), 2);
+
+    // A call is a gesture of its own.
+    plot.nav->home();
+    QCOMPARE(started.count(), 3);
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(changed.last().first().toRectF(), StartLimits);
+    QCOMPARE(finished.count(), 3);
+}
+
+void TestCurvoNavigator::switchedOffGestures_data()
+{
+    QTest::addColumn<int>("off");
+    QTest::addColumn<Gesture>("gesture");
+    QTest::newRow("pan") << int(CurvoNavigator::Pan)
+                         << Gesture([](Plot &p) { p.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10)); });
+    QTest::newRow("wheel") << int(CurvoNavigator::WheelZoom)
+                           << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(0, 120)); });
+    QTest::newRow("band") << int(CurvoNavigator::RubberBandZoom)
+                          << Gesture([](Plot &p) { p.drag(Qt::RightButton, {}, at(20, 10), at(60, 30)); });
+    QTest::newRow("keys") << int(CurvoNavigator::Keyboard)
+                          << Gesture([](Plot &p) { QTest::keyClick(&p.w, Qt::Key_Right); });
+    QTest::newRow("double-click") << int(CurvoNavigator::DoubleClickHome) << Gesture([](Plot &p) {
+        p.nav->pan(QPointF(10, 0));
+        p.w.setLimits(0, 100, 0, 50); // what the home would be, set behind the navigator's back
+        p.nav->setHomeLimits(QRectF(1, 1, 1, 1));
+        QTest::mouseDClick(&p.w, Qt::LeftButton, {}, at(40, 40));
+    });
+    QTest::newRow("all") << int(CurvoNavigator::AllGestures) << Gesture([](Plot &p) {
+        p.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10));
+        sendWheel(&p.w, at(25, 10), QPoint(0, 120));
+        QTest::keyClick(&p.w, Qt::Key_Minus);
+    });
+}
+
+void TestCurvoNavigator::switchedOffGestures()
+{
+    QFETCH(int, off);
+    QFETCH(Gesture, gesture);
+    Plot plot;
+    plot.nav->setGestures(CurvoNavigator::Gestures(int(CurvoNavigator::AllGestures) & ~off));
+    QVERIFY(!plot.nav->isGestureEnabled(CurvoNavigator::Gesture(off & -off)));
+    gesture(plot);
+    QCOMPARE(exactly(plot.w.dataRect()), exactly(StartLimits));
+}
+
+void TestCurvoNavigator::lifetime()
+{
+    // Navigator first: the widget takes input as if it never had one.
+    {
+        Plot plot;
+        delete plot.nav;
+        plot.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10));
+        sendWheel(&plot.w, at(25, 10), QPoint(0, 120));
+        QCOMPARE(exactly(plot.w.dataRect()), exactly(StartLimits));
+        QVERIFY(plot.w.grab().size() == WidgetSize);
+    }
+    // Widget first, in the middle of a drag and of a wheel series: the navigator goes with it.
+    QPointer<CurvoNavigator> nav;
+    {
+        auto *w = new CurvoWidget;
+        w->resize(WidgetSize);
+        nav = new CurvoNavigator(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        sendWheel(w, QPoint(60, 40), QPoint(0, 120));
+        QTest::mousePress(w, Qt::RightButton, {}, QPoint(60, 40));
+        moveTo(w, QPoint(90, 60), Qt::RightButton);
+        QVERIFY(nav->isNavigating());
+        delete w;
+    }
+    QVERIFY(nav.isNull());
+    QTest::qWait(CurvoNavigator::SettleTime + 50); // no timer fires into the deleted pair
+    // A navigator without a widget does nothing.
+    CurvoNavigator lone(nullptr);
+    lone.home();
+    lone.zoom(0.5, QPointF());
+    lone.pan(QPointF(1, 1));
+    QVERIFY(!lone.canGoBack() && lone.plot() == nullptr);
+}
+
+void TestCurvoNavigator::exactOnceMotionStops()
+{
+    Plot moved;
+    addDenseData(moved.w);
+    const QImage before = picture(moved.w);
+    QTest::mousePress(&moved.w, Qt::LeftButton, {}, at(50, 25));
+    moveTo(&moved.w, at(57, 29));
+    QVERIFY(moved.nav->isNavigating());
+    const QImage inMotion = picture(moved.w);
+    QVERIFY(inMotion != before);
+    QTest::mouseRelease(&moved.w, Qt::LeftButton, {}, at(57, 29));
+    const QImage atRest = picture(moved.w);
+
+    // A plot that was never moved, shown at the same limits, without a navigator.
+    CurvoWidget still;
+    still.setLeftPadding(Padding);
+    still.setRightPadding(Padding);
+    still.setTopPadding(Padding);
+    still.setBottomPadding(Padding);
+    still.resize(WidgetSize);
+    const QRectF r = moved.w.dataRect();
+    still.setLimits(r.left(), r.right(), r.top(), r.bottom());
+    addDenseData(still);
+    QCOMPARE(atRest, picture(still));
+    QVERIFY(inMotion != atRest); // the markers were thinned out in motion
+
+    // A wheel series goes back to the exact picture once it settles.
+    sendWheel(&moved.w, at(30, 20), QPoint(0, 120));
+    QVERIFY(picture(moved.w) != inMotion);
+    QTRY_VERIFY(!moved.nav->isNavigating());
+    const QRectF z = moved.w.dataRect();
+    still.setLimits(z.left(), z.right(), z.top(), z.bottom());
+    QCOMPARE(picture(moved.w), picture(still));
+
+    // Reduced paint switched off: motion paints the exact picture.
+    moved.nav->setReducedPaintEnabled(false);
+    QTest::mousePress(&moved.w, Qt::LeftButton, {}, at(50, 25));
+    moveTo(&moved.w, at(52, 25));
+    const QRectF p = moved.w.dataRect();
+    still.setLimits(p.left(), p.right(), p.top(), p.bottom());
+    QCOMPARE(picture(moved.w), picture(still));
+    QTest::mouseRelease(&moved.w, Qt::LeftButton, {}, at(52, 25));
+}
+
+void TestCurvoNavigator::reducedLineKeepsColumnExtremes_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<int>("points");
+    QTest::newRow("jagged") << Shape([](int i) { return 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011); }) << 4000;
+    QTest::newRow("scattered") << Shape([](int i) { return 2.0 + std::fmod(i * 7.31, 46.0); }) << 4000;
+    QTest::newRow("steps leaving the area")
+            << Shape([](int i) { return (i / 50) % 3 == 0 ? -30.0 : 10.0 + (i % 7); }) << 3000;
+}
+
+void TestCurvoNavigator::reducedLineKeepsColumnExtremes()
+{
+    QFETCH(Shape, shape);
+    QFETCH(int, points);
+    Plot plot;
+    auto *line = new CurvoObject(Qt::yellow, CurvoObject::Lines, 1.0, CurvoObject::NoPoints);
+    for (int i = 0; i < points; ++i)
+        line->addPoint(i * (100.0 / points), shape(i));
+    plot.w.addPlotObject(line);
+    // The axes' ticks reach into the plot area; without them every line pixel shows.
+    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis, CurvoWidget::TopAxis})
+        plot.w.axis(a)->setVisible(false);
+    const QImage exact = picture(plot.w);
+    CurvoWidgetPrivateAccess::get(&plot.w)->m_motion.setActive(true);
+    const QImage reduced = picture(plot.w);
+    CurvoWidgetPrivateAccess::get(&plot.w)->m_motion.setActive(false);
+    const QRgb ink = QColor(Qt::yellow).rgb();
+    int columns = 0;
+    for (int x = Padding; x < Padding + 100; ++x) {
+        int top = -1, bottom = -1;
+        for (int y = Padding; y < Padding + 50; ++y)
+            if (exact.pixel(x, y) == ink) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        if (top < 0)
+            continue;
+        ++columns;
+        QVERIFY2(reduced.pixel(x, top) == ink && reduced.pixel(x, bottom) == ink,
+                 qPrintable(QStringLiteral("column %1, rows %2 and %3").arg(x).arg(top).arg(bottom)));
+    }
+    QVERIFY(columns >= 30);
+}
+
+void TestCurvoNavigator::reducedLineIndices()
+{
+    // Column 0: points 0-3, with the lowest at 2 and the highest at 1; column 1: point 4
+    // alone; a point that is not finite; column 1 again for 6-8, highest at 8.
+    const QVector<QPointF> pts = {{0.1, 5}, {0.2, 9}, {-0.4, 1}, {0.3, 4}, {1.0, 3},
+                                  {qQNaN(), 2}, {1.2, 6}, {0.6, 7}, {1.4, 8}};
+    CurvoMotionPaint m;
+    const QVector<int> &kept = m.reduceLine(pts.size(), [&pts](int i) { return pts.at(i); });
+    QCOMPARE(kept, (QVector<int>{0, 1, 2, 3, 4, 5, 6, 8}));
+    QVERIFY(CurvoMotionPaint::isDense(21, QRect(0, 0, 10, 10)));
+    QVERIFY(!CurvoMotionPaint::isDense(20, QRect(0, 0, 10, 10)));
+    QVERIFY(!CurvoMotionPaint::isDense(1000, QRect(0, 0, 0, 10)));
+}
+
+void TestCurvoNavigator::markersOncePerCell_data()
+{
+    QTest::addColumn<QPointF>("first");
+    QTest::addColumn<QPointF>("second");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("same position") << QPointF(3.25, 7.5) << QPointF(3.25, 7.5) << false;
+    QTest::newRow("same cell") << QPointF(3.0, 7.0) << QPointF(3.0 + 1.0 / 65, 7.0 + 1.0 / 65) << false;
+    QTest::newRow("next cell in x") << QPointF(3.0, 7.0) << QPointF(3.0 + 1.0 / 64, 7.0) << true;
+    QTest::newRow("next cell in y") << QPointF(3.0, 7.0) << QPointF(3.0, 7.0 - 1e-9) << true;
+    QTest::newRow("either side of 0") << QPointF(-0.001, 0.0) << QPointF(0.001, 0.0) << true;
+}
+
+void TestCurvoNavigator::markersOncePerCell()
+{
+    QFETCH(QPointF, first);
+    QFETCH(QPointF, second);
+    QFETCH(bool, drawn);
+    CurvoMotionPaint m;
+    m.startMarkers(3);
+    QVERIFY(m.isFirstAt(first));
+    QCOMPARE(m.isFirstAt(second), drawn);
+    QVERIFY(!m.isFirstAt(first));
+    // The next object starts afresh.
+    m.startMarkers(3);
+    QVERIFY(m.isFirstAt(second));
+}
+
+void TestCurvoNavigator::labelsKeptInMotion()
+{
+    // After an exact paint the mask holds lines, markers and labels; a reduced paint with
+    // every label kept raises only the three sparse markers (16 pixels each), since the
+    // dense objects go unmasked and no label is searched for.
+    Plot plot;
+    addDenseData(plot.w);
+    picture(plot.w);
+    const auto counts = [&plot]() {
+        return TestSupport::countsOf(CurvoWidgetPrivateAccess::get(&plot.w)->m_mask.image()).size();
+    };
+    QVERIFY(counts() > 1000);
+    const QList<CurvoObject *> objects = plot.w.plotObjects();
+    const CurvoObject *labelled = objects.last();
+    const void *owner = &CurvoObjectPrivateAccess::store(labelled);
+    QVector<QRectF> exactBoxes;
+    const CurvoMotionPaint &motion = CurvoWidgetPrivateAccess::get(&plot.w)->m_motion;
+    for (int i = 0; i < labelled->pointCount(); ++i) {
+        QRectF box;
+        QVERIFY(motion.keptLabel(owner, i, plot.w.mapToWidget(labelled->position(i)), &box));
+        exactBoxes.append(box);
+    }
+    QTest::mousePress(&plot.w, Qt::LeftButton, {}, at(50, 25));
+    moveTo(&plot.w, at(53, 27));
+    picture(plot.w);
+    QCOMPARE(counts(), 48);
+    // Each box moved with its point, by the drag.
+    for (int i = 0; i < labelled->pointCount(); ++i) {
+        QRectF box;
+        QVERIFY(motion.keptLabel(owner, i, plot.w.mapToWidget(labelled->position(i)), &box));
+        QCOMPARE(box, exactBoxes.at(i).translated(3, 2));
+    }
+    QTest::mouseRelease(&plot.w, Qt::LeftButton, {}, at(53, 27));
+    picture(plot.w);
+    QVERIFY(counts() > 1000);
+}
+
+void TestCurvoNavigator::otherDevicesGetExactPrimitives()
+{
+    Plot plot;
+    addDenseData(plot.w);
+    PaintRecorder still(WidgetSize), moving(WidgetSize);
+    plot.w.render(&still);
+    CurvoWidgetPrivateAccess::get(&plot.w)->m_motion.setActive(true);
+    plot.w.render(&moving);
+    QCOMPARE(moving.kinds(), still.kinds());
+    QVERIFY(still.ops.size() > 8000);
+}
+
+QTEST_MAIN(TestCurvoNavigator)
+#include "tst_curvonavigator.moc"
