@@ -668,7 +668,22 @@ void CurvoNavigator::Private::cancelBand()
     resolve at its magnitude (16 units in the last place per pixel) or grow past 2^-26 of
     the largest double; panning stops at the same bounds, so limits stay finite.
 
-    Secondary limits, where the plot has them, follow every change proportionally. Every
+    Every gesture and call works in each orientation's own scale (CurvoWidget::setScale(),
+    CurvoWidget::setInverted()): on a LogScale orientation it pans and zooms the logarithm
+    of the range, so that a notch shows ZoomPerNotch of the decades and an arrow key moves
+    by KeyPanFraction of them; on an inverted one the direction is turned around with the
+    axis. The data point under the press of a drag, or under the pointer of a wheel zoom,
+    therefore stays under the pointer (to within half a pixel) on log and inverted axes as
+    well, a drag moves the content with the pointer, and the arrow keys move the view the
+    way they point: Right shows what lies to the right, the smaller values on an inverted
+    axis. A rubber band zooms to the data at its corners whatever the scale. On a log
+    orientation the limits stay positive, within about 2.2e-308 (just above the smallest
+    normal double, below which doubles lose precision) and 1.8e308; the resolution stop
+    applies to the logarithm and to the data alike. Limits set beyond those bounds, among
+    the denormals, may be panned back within them but not further out, and do not zoom.
+
+    Secondary limits, where the plot has them, follow every change proportionally, in the
+    same scale (by the same part of their decades on a log orientation). Every
     completed gesture that changed the limits leaves the limits from before it in a history
     of up to HistoryDepth entries, which back() and forward() walk.
 
@@ -681,11 +696,13 @@ void CurvoNavigator::Private::cancelBand()
 /*!
     \var CurvoNavigator::ZoomPerNotch
     The factor by which one wheel notch, or one + key, scales the visible range: 0.8, so
-    that a notch forward shows 80% of the range and a notch back 125%.
+    that a notch forward shows 80% of the range and a notch back 125% (of the decades on a
+    log orientation).
 */
 /*!
     \var CurvoNavigator::KeyPanFraction
-    The part of the visible range that one arrow key moves it by: a tenth.
+    The part of the visible range that one arrow key moves it by: a tenth (of the decades
+    on a log orientation).
 */
 /*!
     \var CurvoNavigator::SettleTime
@@ -845,8 +862,8 @@ void CurvoNavigator::clearHistory()
 
 /*!
     Scales the visible range by \a scale (below 1 zooms in) about the plot-area position
-    \a pixel, whose data point stays there, in the directions \a orientations. One step in
-    the history; the same bounds as the wheel apply. Does nothing for a scale that is not
+    \a pixel, whose data point stays there, in the directions \a orientations, each in its
+    own scale as the wheel does. One step in the history; the same bounds as the wheel apply. Does nothing for a scale that is not
     finite and positive.
 */
 void CurvoNavigator::zoom(double scale, const QPointF &pixel, Qt::Orientations orientations)
@@ -863,8 +880,10 @@ void CurvoNavigator::zoom(double scale, const QPointF &pixel, Qt::Orientations o
 }
 
 /*!
-    Moves the plot's content by \a pixels, as a drag by that much would: positive x shows
-    smaller x values, positive y larger y values. One step in the history.
+    Moves the plot's content by \a pixels, as a drag by that much would: positive x moves
+    it right (showing smaller x values, or larger ones on an inverted axis), positive y
+    moves it down. On a log orientation the logarithm of the range moves by the same part
+    of it. One step in the history.
 */
 void CurvoNavigator::pan(const QPointF &pixels)
 {
