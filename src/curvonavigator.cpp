@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -680,7 +681,8 @@ void CurvoNavigator::Private::cancelBand()
     orientation the limits stay positive, within about 2.2e-308 (just above the smallest
     normal double, below which doubles lose precision) and 1.8e308; the resolution stop
     applies to the logarithm and to the data alike. Limits set beyond those bounds, among
-    the denormals, may be panned back within them but not further out, and do not zoom.
+    the denormals, do not zoom out, zoom in only within the bounds, and may be panned back
+    within them but not further out.
 
     Secondary limits, where the plot has them, follow every change proportionally, in the
     same scale (by the same part of their decades on a log orientation). Every

@@ -18,6 +18,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
