@@ -130,7 +130,7 @@ def test_formatter_that_is_not_callable_raises_type_error():
     lambda w: w.axis(CurvoWidget.Axis.LeftAxis).setTickCount(2.5),
     lambda w: w.axis(CurvoWidget.Axis.LeftAxis).setDateTimeAxis(True, "UTC"),
     lambda w: w.axis(CurvoWidget.Axis.LeftAxis).setDateTimeFormat(3),
-], ids=["scale name", "orientation name", "inverted text", "count float", "spec name",
+], ids=["scale name", "orientation name", "inverted text", "count float", "time zone text",
         "format int"])
 def test_wrong_argument_types_raise_type_error(widget, call):
     with pytest.raises(TypeError):
