@@ -28,9 +28,10 @@ Q_DECLARE_METATYPE(PainterSetup)
 
 namespace {
 
-// The full count where it runs at the rasterizer's speed; the sanitizers slow our own
-// code (the blit and the comparison) several times, so they check a tenth of it.
-#if defined(__SANITIZE_ADDRESS__)
+// The full count in the optimised build, where it runs at the rasterizer's speed; the debug
+// builds and the sanitizers slow our own code (the blit and the comparison) several times,
+// so they check a tenth of it, which keeps the whole suite quick on a small machine.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 constexpr int RandomMarkers = 10000;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
