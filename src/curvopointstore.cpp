@@ -29,6 +29,18 @@ void keep(T &)
 {
 }
 
+// Moves the cursor at of column forward to slot s and returns the entry there, or null
+// when the column has none. A cursor is asked for rising slots, so it never moves back.
+template <typename T>
+const typename CurvoSparseColumn<T>::Entry *
+seek(const CurvoSparseColumn<T> &column, const typename CurvoSparseColumn<T>::Entry *&at, int s)
+{
+    const auto end = column.end();
+    while (at != end && at->slot < s)
+        ++at;
+    return at != end && at->slot == s ? at : nullptr;
+}
+
 } // namespace
 
 CurvoPointStore::CurvoPointStore(int maxPoints) : m_maxPoints(qMax(0, maxPoints)) {}
@@ -365,30 +377,27 @@ CurvoPointStore::Cursor::Cursor(const CurvoPointStore &store)
 
 const CurvoPoint *CurvoPointStore::Cursor::objectAt(int s)
 {
-    const auto end = m_store.m_objects.end();
-    while (m_object != end && m_object->slot < s)
-        ++m_object;
-    return m_object != end && m_object->slot == s ? m_object->value : nullptr;
+    const auto *e = seek(m_store.m_objects, m_object, s);
+    return e ? e->value : nullptr;
+}
+
+template <typename T>
+T CurvoPointStore::Cursor::valueAt(int s, const CurvoSparseColumn<T> &column,
+                                   const typename CurvoSparseColumn<T>::Entry *&at,
+                                   T (CurvoPoint::*ofObject)() const, T absent)
+{
+    if (const CurvoPoint *o = objectAt(s))
+        return (o->*ofObject)();
+    const auto *e = seek(column, at, s);
+    return e ? e->value : absent;
 }
 
 QString CurvoPointStore::Cursor::label(int i)
 {
-    const int s = m_store.slot(i);
-    if (const CurvoPoint *o = objectAt(s))
-        return o->label();
-    const auto end = m_store.m_labels.end();
-    while (m_label != end && m_label->slot < s)
-        ++m_label;
-    return m_label != end && m_label->slot == s ? m_label->value : QString();
+    return valueAt(m_store.slot(i), m_store.m_labels, m_label, &CurvoPoint::label, QString());
 }
 
 double CurvoPointStore::Cursor::barWidth(int i)
 {
-    const int s = m_store.slot(i);
-    if (const CurvoPoint *o = objectAt(s))
-        return o->barWidth();
-    const auto end = m_store.m_barWidths.end();
-    while (m_barWidth != end && m_barWidth->slot < s)
-        ++m_barWidth;
-    return m_barWidth != end && m_barWidth->slot == s ? m_barWidth->value : 0.0;
+    return valueAt(m_store.slot(i), m_store.m_barWidths, m_barWidth, &CurvoPoint::barWidth, 0.0);
 }

@@ -182,6 +182,12 @@ public:
 
     private:
         const CurvoPoint *objectAt(int slot);
+        // The value of slot s: its point object's where it has one, else the column's entry,
+        // else absent.
+        template <typename T>
+        T valueAt(int s, const CurvoSparseColumn<T> &column,
+                  const typename CurvoSparseColumn<T>::Entry *&at,
+                  T (CurvoPoint::*ofObject)() const, T absent);
         const CurvoPointStore &m_store;
         const CurvoSparseColumn<QString>::Entry *m_label;
         const CurvoSparseColumn<double>::Entry *m_barWidth;
