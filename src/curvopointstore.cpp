@@ -122,6 +122,18 @@ void CurvoPointStore::shiftSlots(int dead)
     m_head = 0;
 }
 
+QPointF *CurvoPointStore::appendPositions(int *n)
+{
+    if (*n <= 0)
+        return nullptr;
+    *n = makeRoom(*n);
+    if (*n == 0)
+        return nullptr;
+    const int first = m_positions.size();
+    m_positions.resize(first + *n);
+    return m_positions.data() + first;
+}
+
 int CurvoPointStore::append(const QPointF &p, const QString &label, double barWidth)
 {
     if (makeRoom(1) < 1)
@@ -155,14 +167,11 @@ int CurvoPointStore::append(CurvoPoint *p)
 int CurvoPointStore::append(const QPointF *p, int n, const QStringList &labels,
                             const double *barWidths, int barWidthCount)
 {
-    if (!p || n <= 0)
+    QPointF *out = p ? appendPositions(&n) : nullptr;
+    if (!out)
         return 0;
-    n = makeRoom(n);
-    if (n == 0)
-        return 0;
-    const int first = m_positions.size();
-    m_positions.resize(first + n);
-    std::copy(p, p + n, m_positions.data() + first);
+    const int first = int(out - m_positions.data());
+    std::copy(p, p + n, out);
     for (int i = 0, e = qMin(int(labels.size()), n); i < e; ++i) {
         if (!labels.at(i).isEmpty())
             m_labels.insert(first + i, labels.at(i));
@@ -177,14 +186,9 @@ int CurvoPointStore::append(const QPointF *p, int n, const QStringList &labels,
 
 int CurvoPointStore::append(const double *x, const double *y, int n)
 {
-    if (!x || !y || n <= 0)
+    QPointF *out = x && y ? appendPositions(&n) : nullptr;
+    if (!out)
         return 0;
-    n = makeRoom(n);
-    if (n == 0)
-        return 0;
-    const int first = m_positions.size();
-    m_positions.resize(first + n);
-    QPointF *out = m_positions.data() + first;
     for (int i = 0; i < n; ++i)
         out[i] = QPointF(x[i], y[i]);
     invalidateList();

@@ -211,6 +211,9 @@ private:
     int slot(int i) const { return m_head + i; }
     // How many of n more points fit, after making room for them.
     int makeRoom(int n);
+    // Appends as many of *n positions as fit, for the caller to write, and sets *n to how
+    // many: where they start, or null when none does (or *n is not positive).
+    QPointF *appendPositions(int *n);
     // Moves the live positions into a new array of capacity points.
     void relocate(int capacity);
     // The first dead slots left the array: renumbers the columns.
