@@ -44,25 +44,25 @@ void CurvoWidget::setPixRect()
 */
 int CurvoWidget::leftPadding() const
 {
-    return d->effectivePadding(d->m_leftPadding, LeftAxis);
+    return d->effectivePadding(LeftAxis);
 }
 
 /*! Returns the effective right padding in pixels. \sa leftPadding() */
 int CurvoWidget::rightPadding() const
 {
-    return d->effectivePadding(d->m_rightPadding, RightAxis);
+    return d->effectivePadding(RightAxis);
 }
 
 /*! Returns the effective top padding in pixels. \sa leftPadding() */
 int CurvoWidget::topPadding() const
 {
-    return d->effectivePadding(d->m_topPadding, TopAxis);
+    return d->effectivePadding(TopAxis);
 }
 
 /*! Returns the effective bottom padding in pixels. \sa leftPadding() */
 int CurvoWidget::bottomPadding() const
 {
-    return d->effectivePadding(d->m_bottomPadding, BottomAxis);
+    return d->effectivePadding(BottomAxis);
 }
 
 /*!
@@ -71,32 +71,29 @@ int CurvoWidget::bottomPadding() const
 */
 void CurvoWidget::setLeftPadding(int padding)
 {
-    d->m_leftPadding = padding;
+    d->m_paddings[LeftAxis] = padding;
 }
 
 /*! Stores the right padding. \sa setLeftPadding() */
 void CurvoWidget::setRightPadding(int padding)
 {
-    d->m_rightPadding = padding;
+    d->m_paddings[RightAxis] = padding;
 }
 
 /*! Stores the top padding. \sa setLeftPadding() */
 void CurvoWidget::setTopPadding(int padding)
 {
-    d->m_topPadding = padding;
+    d->m_paddings[TopAxis] = padding;
 }
 
 /*! Stores the bottom padding. \sa setLeftPadding() */
 void CurvoWidget::setBottomPadding(int padding)
 {
-    d->m_bottomPadding = padding;
+    d->m_paddings[BottomAxis] = padding;
 }
 
 /*! Makes all four paddings automatic; no repaint. */
 void CurvoWidget::setDefaultPaddings()
 {
-    d->m_leftPadding = -1;
-    d->m_rightPadding = -1;
-    d->m_topPadding = -1;
-    d->m_bottomPadding = -1;
+    d->m_paddings.fill(-1);
 }
