@@ -6,6 +6,7 @@
 // has it. Runs without a screen too: QT_QPA_PLATFORM=offscreen curvoexport /tmp
 
 #include "curvoaxis.h"
+#include "curvolegend.h"
 #include "curvoobject.h"
 #include "curvowidget.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-// Two named curves over one period; the names are there for a legend.
+// Two named curves over one period, with a legend of their names.
 void buildPlot(CurvoWidget *plot, bool lightBackground)
 {
     plot->resize(480, 360);
@@ -40,6 +41,7 @@ void buildPlot(CurvoWidget *plot, bool lightBackground)
     }
     plot->addPlotObject(sine);
     plot->addPlotObject(cosine);
+    new CurvoLegend(plot); // a child of the plot: saved with it
 }
 
 } // namespace
