@@ -378,8 +378,7 @@ void CurvoLegend::Private::paintSwatch(QPainter *p, const Entry &e, const QRectF
         p->setBrush(o->brush());
         // A letter marker is drawn in the plot's font, as on the plot.
         p->setFont(m_plot->font());
-        QPolygonF poly;
-        CurvoMarker::draw(p, o->pointStyle(), centre, e.markerExtent, letterOf(o), poly);
+        CurvoMarker::draw(p, o->pointStyle(), centre, e.markerExtent, letterOf(o));
     }
     p->setClipping(false);
 }

@@ -10,7 +10,6 @@
 
 #include <QtCore/QPointF>
 #include <QtCore/QString>
-#include <QtGui/QPolygonF>
 
 class QPainter;
 
@@ -18,11 +17,10 @@ class QPainter;
 // for the plot's own markers and the legend's swatches, so that both show the same shape.
 namespace CurvoMarker {
 
-// Draws one marker of the given style and half-extent s centred on c; the letter marker
-// draws the first character of label. poly is scratch space that the caller keeps from
-// marker to marker, so that a plot of many points allocates once.
+// Draws one marker of the given style and half-extent s centred on c, as exact primitives
+// at exact positions; the letter marker draws the first character of label.
 CURVO_EXPORT void draw(QPainter *painter, CurvoObject::PointStyle style, const QPointF &c, double s,
-                       const QString &label, QPolygonF &poly);
+                       const QString &label);
 
 } // namespace CurvoMarker
 

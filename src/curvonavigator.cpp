@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -33,37 +34,120 @@ constexpr double MaxNotchesPerEvent = 10.0;
 
 constexpr double NotchDelta = 120.0; // QWheelEvent::angleDelta() of one notch
 
+constexpr double Ln10 = 2.302585092994045684;
+
 bool isFiniteRect(const QRectF &r)
 {
     return qIsFinite(r.x()) && qIsFinite(r.y()) && qIsFinite(r.width()) && qIsFinite(r.height())
             && r.width() > 0.0 && r.height() > 0.0;
 }
 
-// The smallest range [lo, hi] that still resolves over the given number of pixels.
-double minimumExtent(double lo, double hi, int pixels)
+// One orientation's visible range in the space where the navigator pans and zooms, with
+// lo < hi: the data itself on a linear scale, its log10 on a log scale, and either negated
+// where the orientation is inverted. The space then grows rightwards and upwards on the
+// screen on every plot, and equal steps in it are equal steps in pixels.
+struct Span
 {
-    const double magnitude = std::max({std::fabs(lo), std::fabs(hi), DBL_MIN / DBL_EPSILON});
+    double lo = 0.0;
+    double hi = 0.0;
+    double extent = 0.0; // hi - lo, or the rectangle's own width or height where that is exact
+};
+
+class ScaleSpace
+{
+public:
+    // Log limits stay between 10^LogLowest, just above the smallest normal double (below it
+    // doubles lose precision), and 10^LogHighest, just below the largest.
+    static constexpr double LogLowest = -307.65;
+    static constexpr double LogHighest = 308.25;
+
+    ScaleSpace(bool log, bool inverted)
+        : m_log(log), m_inverted(inverted),
+          m_lower(log ? (inverted ? -LogHighest : LogLowest) : -MaxMagnitude),
+          m_upper(log ? (inverted ? -LogLowest : LogHighest) : MaxMagnitude),
+          // On a log scale a range of the logarithm resolves only where the data does too:
+          // a step of the logarithm is a relative step of ln 10 times it in the data.
+          m_floor(log ? 1.0 / Ln10 : DBL_MIN / DBL_EPSILON)
+    {
+    }
+
+    bool isRegular() const { return !m_log && !m_inverted; }
+    bool isLog() const { return m_log; }
+    double lower() const { return m_lower; }
+    double upper() const { return m_upper; }
+    double floor() const { return m_floor; }
+
+    double toSpace(double v) const
+    {
+        const double u = m_log ? std::log10(v) : v;
+        return m_inverted ? -u : u;
+    }
+
+    // The range from start over extent, as a rectangle holds it.
+    Span span(double start, double extent) const
+    {
+        Span s;
+        if (isRegular()) {
+            s.lo = start;
+            s.hi = start + extent;
+            s.extent = extent;
+            return s;
+        }
+        const double a = toSpace(start), b = toSpace(start + extent);
+        s.lo = std::min(a, b);
+        s.hi = std::max(a, b);
+        s.extent = m_log ? s.hi - s.lo : extent;
+        return s;
+    }
+
+    // The ascending data limits of a range in the space; false where they are not finite,
+    // or not positive on a log scale.
+    bool toData(double lo, double hi, double &v0, double &v1) const
+    {
+        if (m_inverted) {
+            const double t = lo;
+            lo = -hi;
+            hi = -t;
+        }
+        v0 = m_log ? std::pow(10.0, lo) : lo;
+        v1 = m_log ? std::pow(10.0, hi) : hi;
+        return qIsFinite(v0) && qIsFinite(v1) && (!m_log || v0 > 0.0);
+    }
+
+private:
+    bool m_log;
+    bool m_inverted;
+    double m_lower; // the bounds that the space's limits stay within
+    double m_upper;
+    double m_floor; // the smallest magnitude that minimumExtent() counts with
+};
+
+// The smallest range [lo, hi] that still resolves over the given number of pixels.
+double minimumExtent(double lo, double hi, int pixels, double floor)
+{
+    const double magnitude = std::max({std::fabs(lo), std::fabs(hi), floor});
     return magnitude * DBL_EPSILON * UlpsPerPixel * std::max(pixels, 1);
 }
 
 // The range [lo, hi] scaled by scale about c, bounded by the resolution at the small end
-// and by MaxMagnitude at the large end; returns false when the range cannot move that way.
-bool scaleRange(double &lo, double &hi, double c, double scale, int pixels)
+// and by the space's bounds at the large end; returns false when the range cannot move
+// that way.
+bool scaleRange(double &lo, double &hi, double c, double scale, int pixels, const ScaleSpace &space)
 {
     const double extent = hi - lo;
     if (!(scale > 0.0) || !qIsFinite(scale) || scale == 1.0)
         return false;
     if (scale < 1.0) {
-        const double minimum = minimumExtent(lo, hi, pixels);
+        const double minimum = minimumExtent(lo, hi, pixels, space.floor());
         if (extent <= minimum)
             return false;
         scale = std::max(scale, minimum / extent);
     } else {
         // The bounds move away from c in proportion to their distances from it.
         if (c - lo > 0.0)
-            scale = std::min(scale, (c + MaxMagnitude) / (c - lo));
+            scale = std::min(scale, (c - space.lower()) / (c - lo));
         if (hi - c > 0.0)
-            scale = std::min(scale, (MaxMagnitude - c) / (hi - c));
+            scale = std::min(scale, (space.upper() - c) / (hi - c));
         if (!(scale > 1.0))
             return false;
     }
@@ -71,18 +155,26 @@ bool scaleRange(double &lo, double &hi, double c, double scale, int pixels)
     const double newHi = c + (hi - c) * scale;
     if (!qIsFinite(newLo) || !qIsFinite(newHi) || !(newHi > newLo))
         return false;
-    lo = std::max(newLo, -MaxMagnitude);
-    hi = std::min(newHi, MaxMagnitude);
+    lo = std::max(newLo, space.lower());
+    hi = std::min(newHi, space.upper());
     return true;
 }
 
 // [lo, hi] shifted by delta, with the shift bounded so that both limits stay finite and
-// the range still resolves over the pixels at the magnitude it moves to.
-void shiftRange(double &lo, double &hi, double delta, int pixels)
+// the range still resolves over the pixels at the magnitude it moves to. A log range that
+// lies beyond the space's bounds (limits set among the denormals) may move back within them
+// but not further out.
+void shiftRange(double &lo, double &hi, double delta, int pixels, const ScaleSpace &space)
 {
     const double resolvable = (hi - lo) / (DBL_EPSILON * UlpsPerPixel * std::max(pixels, 1));
     const double bound = std::min(MaxMagnitude, std::max(resolvable, std::max(std::fabs(lo), std::fabs(hi))));
-    delta = std::min(std::max(delta, -bound - lo), bound - hi);
+    double lowest = std::max(-bound, space.lower());
+    double highest = std::min(bound, space.upper());
+    if (space.isLog()) {
+        lowest = std::min(lowest, lo);
+        highest = std::max(highest, hi);
+    }
+    delta = std::min(std::max(delta, lowest - lo), highest - hi);
     if (qIsNaN(delta))
         return;
     lo += delta;
@@ -119,6 +211,16 @@ public:
     bool usable() const;
     QPointF toPlotArea(const QPointF &widgetPos) const;
     bool insidePlotArea(const QPointF &pixel) const;
+
+    ScaleSpace space(Qt::Orientation orientation) const;
+    // The range of both orientations of r in their spaces; false where either is not
+    // finite or empty there.
+    bool spans(const QRectF &r, Span &x, Span &y) const;
+    // The limits of the space ranges x and y; a null rectangle where they have none.
+    QRectF limitsOf(const Span &x, const Span &y) const;
+    // The point under a plot-area pixel, in the spaces.
+    QPointF spaceAt(const QPointF &pixel) const;
+    void shift(const QRectF &from, const QPointF &pixels, QRectF &to) const;
 
     // Every change of the limits goes through here: the secondary range follows, the
     // widget repaints and limitsChanged() is emitted. Returns whether the limits changed.
@@ -158,7 +260,75 @@ public:
 
 bool CurvoNavigator::Private::usable() const
 {
-    return plot && !plot->pixRect().isEmpty() && isFiniteRect(plot->dataRect());
+    Span x, y;
+    return plot && !plot->pixRect().isEmpty() && isFiniteRect(plot->dataRect()) && spans(plot->dataRect(), x, y);
+}
+
+ScaleSpace CurvoNavigator::Private::space(Qt::Orientation orientation) const
+{
+    return ScaleSpace(plot->scale(orientation) == CurvoWidget::LogScale, plot->isInverted(orientation));
+}
+
+bool CurvoNavigator::Private::spans(const QRectF &r, Span &x, Span &y) const
+{
+    x = space(Qt::Horizontal).span(r.x(), r.width());
+    y = space(Qt::Vertical).span(r.y(), r.height());
+    return qIsFinite(x.lo) && qIsFinite(x.hi) && x.extent > 0.0 && qIsFinite(x.extent) && qIsFinite(y.lo)
+            && qIsFinite(y.hi) && y.extent > 0.0 && qIsFinite(y.extent);
+}
+
+QRectF CurvoNavigator::Private::limitsOf(const Span &x, const Span &y) const
+{
+    // A plain orientation keeps the exact arithmetic of a rectangle built from its edges.
+    double v[2][2];
+    const Span *both[] = {&x, &y};
+    for (int i = 0; i < 2; ++i) {
+        const ScaleSpace s = space(i == 0 ? Qt::Horizontal : Qt::Vertical);
+        if (s.isRegular()) {
+            v[i][0] = both[i]->lo;
+            v[i][1] = both[i]->extent;
+        } else {
+            double v1;
+            if (!s.toData(both[i]->lo, both[i]->hi, v[i][0], v1))
+                return QRectF();
+            v[i][1] = v1 - v[i][0];
+        }
+    }
+    return QRectF(v[0][0], v[1][0], v[0][1], v[1][1]);
+}
+
+QPointF CurvoNavigator::Private::spaceAt(const QPointF &pixel) const
+{
+    const QPointF c = plot->mapFromWidget(pixel);
+    return QPointF(space(Qt::Horizontal).toSpace(c.x()), space(Qt::Vertical).toSpace(c.y()));
+}
+
+namespace {
+
+Span between(double lo, double hi)
+{
+    Span s;
+    s.lo = lo;
+    s.hi = hi;
+    s.extent = hi - lo;
+    return s;
+}
+
+} // namespace
+
+// The limits from moved by pixels in the spaces: positive x moves the content right,
+// positive y down, as a drag does. to stays null where from has no spans.
+void CurvoNavigator::Private::shift(const QRectF &from, const QPointF &pixels, QRectF &to) const
+{
+    Span x, y;
+    if (!spans(from, x, y))
+        return;
+    const QRect area = plot->pixRect();
+    // The data under the press follows the pointer: right moves the range left, and down,
+    // with the space growing upwards on the plot, moves it up.
+    shiftRange(x.lo, x.hi, -pixels.x() * (x.extent / area.width()), area.width(), space(Qt::Horizontal));
+    shiftRange(y.lo, y.hi, pixels.y() * (y.extent / area.height()), area.height(), space(Qt::Vertical));
+    to = limitsOf(between(x.lo, x.hi), between(y.lo, y.hi));
 }
 
 // Widget positions name pixels; the painter's half-pixel offset puts the centre of the
@@ -183,15 +353,16 @@ bool CurvoNavigator::Private::apply(const QRectF &primary)
     if (primary == old)
         return false;
     const QRectF second = plot->secondaryDataRect();
-    if (!second.isNull() && isFiniteRect(old)) {
-        // The same proportional change: each limit keeps its place relative to the
-        // primary range, so the two axes keep telling the same story.
-        const double fx1 = (primary.left() - old.left()) / old.width();
-        const double fx2 = (primary.right() - old.left()) / old.width();
-        const double fy1 = (primary.top() - old.top()) / old.height();
-        const double fy2 = (primary.bottom() - old.top()) / old.height();
-        const QRectF follow(QPointF(second.left() + fx1 * second.width(), second.top() + fy1 * second.height()),
-                            QPointF(second.left() + fx2 * second.width(), second.top() + fy2 * second.height()));
+    Span ox, oy, nx, ny, sx, sy;
+    if (!second.isNull() && spans(old, ox, oy) && spans(primary, nx, ny) && spans(second, sx, sy)) {
+        // The same proportional change in the scale's space: each limit keeps its place
+        // relative to the primary range, so the two axes keep telling the same story.
+        const double fx1 = (nx.lo - ox.lo) / ox.extent;
+        const double fx2 = (nx.hi - ox.lo) / ox.extent;
+        const double fy1 = (ny.lo - oy.lo) / oy.extent;
+        const double fy2 = (ny.hi - oy.lo) / oy.extent;
+        const QRectF follow = limitsOf(between(sx.lo + fx1 * sx.extent, sx.lo + fx2 * sx.extent),
+                                       between(sy.lo + fy1 * sy.extent, sy.lo + fy2 * sy.extent));
         if (isFiniteRect(follow))
             plot->setSecondaryLimits(follow.left(), follow.right(), follow.top(), follow.bottom());
     }
@@ -202,14 +373,16 @@ bool CurvoNavigator::Private::apply(const QRectF &primary)
 
 bool CurvoNavigator::Private::zoomAbout(const QPointF &c, double sx, double sy)
 {
-    const QRectF r = plot->dataRect();
+    Span rx, ry;
+    if (!spans(plot->dataRect(), rx, ry))
+        return false;
     const QRect area = plot->pixRect();
-    double x1 = r.left(), x2 = r.right(), y1 = r.top(), y2 = r.bottom();
-    const bool x = sx != 1.0 && scaleRange(x1, x2, c.x(), sx, area.width());
-    const bool y = sy != 1.0 && scaleRange(y1, y2, c.y(), sy, area.height());
+    double x1 = rx.lo, x2 = rx.hi, y1 = ry.lo, y2 = ry.hi;
+    const bool x = sx != 1.0 && scaleRange(x1, x2, c.x(), sx, area.width(), space(Qt::Horizontal));
+    const bool y = sy != 1.0 && scaleRange(y1, y2, c.y(), sy, area.height(), space(Qt::Vertical));
     if (!x && !y)
         return false;
-    return apply(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+    return apply(limitsOf(between(x1, x2), between(y1, y2)));
 }
 
 void CurvoNavigator::Private::begin()
@@ -303,16 +476,9 @@ bool CurvoNavigator::Private::move(QMouseEvent *e)
         return false;
     if (!usable())
         return true;
-    const QPointF delta = toPlotArea(eventPosition(e)) - pressPixel;
-    const QRect area = plot->pixRect();
-    double x1 = pressLimits.left(), x2 = pressLimits.right();
-    double y1 = pressLimits.top(), y2 = pressLimits.bottom();
-    // The data under the press follows the pointer: right moves the range left, and down,
-    // with y growing upwards on the plot, moves it up.
-    shiftRange(x1, x2, -delta.x() * (pressLimits.width() / area.width()), area.width());
-    shiftRange(y1, y2, delta.y() * (pressLimits.height() / area.height()), area.height());
-    const QRectF next(QPointF(x1, y1), QPointF(x2, y2));
-    if (next != plot->dataRect()) {
+    QRectF next;
+    shift(pressLimits, toPlotArea(eventPosition(e)) - pressPixel, next);
+    if (isFiniteRect(next) && next != plot->dataRect()) {
         begin();
         setReduced(true);
         apply(next);
@@ -333,19 +499,30 @@ bool CurvoNavigator::Private::release(QMouseEvent *e)
             // The band's edges name pixels; their centres bound the new range.
             const QPointF a = plot->mapFromWidget(toPlotArea(QPointF(rect.left(), rect.bottom())));
             const QPointF b = plot->mapFromWidget(toPlotArea(QPointF(rect.right(), rect.top())));
-            QRectF target(a, b);
+            // In the spaces, the corner at the band's left and bottom is the lower one.
+            const ScaleSpace sx = space(Qt::Horizontal), sy = space(Qt::Vertical);
+            Span x, y;
+            x.lo = sx.toSpace(a.x());
+            x.extent = sx.toSpace(b.x()) - x.lo;
+            x.hi = x.lo + x.extent;
+            y.lo = sy.toSpace(a.y());
+            y.extent = sy.toSpace(b.y()) - y.lo;
+            y.hi = y.lo + y.extent;
             const QRect area = plot->pixRect();
-            const double minX = minimumExtent(target.left(), target.right(), area.width());
-            const double minY = minimumExtent(target.top(), target.bottom(), area.height());
+            const double minX = minimumExtent(x.lo, x.hi, area.width(), sx.floor());
+            const double minY = minimumExtent(y.lo, y.hi, area.height(), sy.floor());
             // Too small a band zooms as far as resolution allows about its centre.
-            if (target.width() < minX || target.height() < minY) {
-                const QPointF c = target.center();
-                const double w = std::max(target.width(), minX), h = std::max(target.height(), minY);
-                target = QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+            if (x.extent < minX || y.extent < minY) {
+                for (auto &s : {std::make_pair(&x, minX), std::make_pair(&y, minY)}) {
+                    const double c = s.first->lo + s.first->extent / 2;
+                    const double w = std::max(s.first->extent, s.second);
+                    s.first->lo = c - w / 2;
+                    s.first->hi = s.first->lo + w;
+                    s.first->extent = w;
+                }
             }
-            if (target.left() >= -MaxMagnitude && target.right() <= MaxMagnitude
-                && target.top() >= -MaxMagnitude && target.bottom() <= MaxMagnitude)
-                apply(target);
+            if (x.lo >= sx.lower() && x.hi <= sx.upper() && y.lo >= sy.lower() && y.hi <= sy.upper())
+                apply(limitsOf(x, y));
         }
         finish(true);
         return true;
@@ -376,7 +553,7 @@ bool CurvoNavigator::Private::wheel(QWheelEvent *e)
     const Qt::KeyboardModifiers mods = e->modifiers();
     const double sx = (mods & Qt::ShiftModifier) ? 1.0 : scale;
     const double sy = (mods & Qt::ControlModifier) ? 1.0 : scale;
-    const QPointF c = plot->mapFromWidget(pixel);
+    const QPointF c = spaceAt(pixel);
     if (!qIsFinite(c.x()) || !qIsFinite(c.y()))
         return true;
     const bool wasNavigating = navigating;
@@ -413,21 +590,22 @@ bool CurvoNavigator::Private::key(QKeyEvent *e)
     }
     if (!usable())
         return false;
-    const QRectF r = plot->dataRect();
-    double x1 = r.left(), x2 = r.right(), y1 = r.top(), y2 = r.bottom();
+    Span x, y;
+    spans(plot->dataRect(), x, y);
     QRectF next;
+    // The arrows move the view the way they point, whichever way the orientation runs.
     switch (e->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
-        shiftRange(x1, x2, (e->key() == Qt::Key_Left ? -KeyPanFraction : KeyPanFraction) * r.width(),
-                   plot->pixRect().width());
-        next = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+        shiftRange(x.lo, x.hi, (e->key() == Qt::Key_Left ? -KeyPanFraction : KeyPanFraction) * x.extent,
+                   plot->pixRect().width(), space(Qt::Horizontal));
+        next = limitsOf(between(x.lo, x.hi), between(y.lo, y.hi));
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        shiftRange(y1, y2, (e->key() == Qt::Key_Down ? -KeyPanFraction : KeyPanFraction) * r.height(),
-                   plot->pixRect().height());
-        next = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+        shiftRange(y.lo, y.hi, (e->key() == Qt::Key_Down ? -KeyPanFraction : KeyPanFraction) * y.extent,
+                   plot->pixRect().height(), space(Qt::Vertical));
+        next = limitsOf(between(x.lo, x.hi), between(y.lo, y.hi));
         break;
     case Qt::Key_Plus:
     case Qt::Key_Equal: // + without Shift on most layouts
@@ -435,7 +613,7 @@ bool CurvoNavigator::Private::key(QKeyEvent *e)
         const double scale = e->key() == Qt::Key_Minus ? 1.0 / ZoomPerNotch : ZoomPerNotch;
         begin();
         setReduced(true);
-        zoomAbout(r.center(), scale, scale);
+        zoomAbout(QPointF(x.lo + x.extent / 2, y.lo + y.extent / 2), scale, scale);
         settleLater();
         return true;
     }
@@ -491,7 +669,23 @@ void CurvoNavigator::Private::cancelBand()
     resolve at its magnitude (16 units in the last place per pixel) or grow past 2^-26 of
     the largest double; panning stops at the same bounds, so limits stay finite.
 
-    Secondary limits, where the plot has them, follow every change proportionally. Every
+    Every gesture and call works in each orientation's own scale (CurvoWidget::setScale(),
+    CurvoWidget::setInverted()): on a LogScale orientation it pans and zooms the logarithm
+    of the range, so that a notch shows ZoomPerNotch of the decades and an arrow key moves
+    by KeyPanFraction of them; on an inverted one the direction is turned around with the
+    axis. The data point under the press of a drag, or under the pointer of a wheel zoom,
+    therefore stays under the pointer (to within half a pixel) on log and inverted axes as
+    well, a drag moves the content with the pointer, and the arrow keys move the view the
+    way they point: Right shows what lies to the right, the smaller values on an inverted
+    axis. A rubber band zooms to the data at its corners whatever the scale. On a log
+    orientation the limits stay positive, within about 2.2e-308 (just above the smallest
+    normal double, below which doubles lose precision) and 1.8e308; the resolution stop
+    applies to the logarithm and to the data alike. Limits set beyond those bounds, among
+    the denormals, do not zoom out, zoom in only within the bounds, and may be panned back
+    within them but not further out.
+
+    Secondary limits, where the plot has them, follow every change proportionally, in the
+    same scale (by the same part of their decades on a log orientation). Every
     completed gesture that changed the limits leaves the limits from before it in a history
     of up to HistoryDepth entries, which back() and forward() walk.
 
@@ -504,11 +698,13 @@ void CurvoNavigator::Private::cancelBand()
 /*!
     \var CurvoNavigator::ZoomPerNotch
     The factor by which one wheel notch, or one + key, scales the visible range: 0.8, so
-    that a notch forward shows 80% of the range and a notch back 125%.
+    that a notch forward shows 80% of the range and a notch back 125% (of the decades on a
+    log orientation).
 */
 /*!
     \var CurvoNavigator::KeyPanFraction
-    The part of the visible range that one arrow key moves it by: a tenth.
+    The part of the visible range that one arrow key moves it by: a tenth (of the decades
+    on a log orientation).
 */
 /*!
     \var CurvoNavigator::SettleTime
@@ -668,15 +864,15 @@ void CurvoNavigator::clearHistory()
 
 /*!
     Scales the visible range by \a scale (below 1 zooms in) about the plot-area position
-    \a pixel, whose data point stays there, in the directions \a orientations. One step in
-    the history; the same bounds as the wheel apply. Does nothing for a scale that is not
+    \a pixel, whose data point stays there, in the directions \a orientations, each in its
+    own scale as the wheel does. One step in the history; the same bounds as the wheel apply. Does nothing for a scale that is not
     finite and positive.
 */
 void CurvoNavigator::zoom(double scale, const QPointF &pixel, Qt::Orientations orientations)
 {
     if (!d->usable() || d->drag != Private::NoDrag || !(scale > 0.0) || !qIsFinite(scale))
         return;
-    const QPointF c = d->plot->mapFromWidget(pixel);
+    const QPointF c = d->spaceAt(pixel);
     if (!qIsFinite(c.x()) || !qIsFinite(c.y()))
         return;
     d->begin();
@@ -686,20 +882,19 @@ void CurvoNavigator::zoom(double scale, const QPointF &pixel, Qt::Orientations o
 }
 
 /*!
-    Moves the plot's content by \a pixels, as a drag by that much would: positive x shows
-    smaller x values, positive y larger y values. One step in the history.
+    Moves the plot's content by \a pixels, as a drag by that much would: positive x moves
+    it right (showing smaller x values, or larger ones on an inverted axis), positive y
+    moves it down. On a log orientation the logarithm of the range moves by the same part
+    of it. One step in the history.
 */
 void CurvoNavigator::pan(const QPointF &pixels)
 {
     if (!d->usable() || d->drag != Private::NoDrag)
         return;
-    const QRectF r = d->plot->dataRect();
-    const QRect area = d->plot->pixRect();
-    double x1 = r.left(), x2 = r.right(), y1 = r.top(), y2 = r.bottom();
-    shiftRange(x1, x2, -pixels.x() * (r.width() / area.width()), area.width());
-    shiftRange(y1, y2, pixels.y() * (r.height() / area.height()), area.height());
+    QRectF next;
+    d->shift(d->plot->dataRect(), pixels, next);
     d->begin();
-    d->apply(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+    d->apply(next);
     d->finish(true);
 }
 

@@ -1,6 +1,6 @@
 #include "curvoobject.h"
 
-#include "curvomarker_p.h"
+#include "curvomarkerstamps_p.h"
 #include "curvomotionpaint_p.h"
 #include "curvonumeric_p.h"
 #include "curvolabelplacer_p.h"
@@ -11,10 +11,11 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
-#include <QtGui/QPolygonF>
 
 #include <cmath>
+#include <optional>
 
 using namespace CurvoNumeric;
 
@@ -139,6 +140,23 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     }
 }
 
+namespace {
+
+// Qt's raster engine paints an array of segments in one drawLines() call exactly as it
+// paints them one by one, and faster, for solid pens up to 1 px wide with square or round
+// caps under a translation: with flat caps the aliased ends differ, and wider pens are
+// stroked as one outline, where a translucent pen blends the overlaps once. Devices that
+// record or export primitives get the segments one by one, as drawn.
+bool batchesLines(const QPainter *painter, const QPen &pen)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster && pen.style() == Qt::SolidLine
+            && pen.widthF() <= 1.0 && (pen.capStyle() == Qt::SquareCap || pen.capStyle() == Qt::RoundCap)
+            && painter->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+} // namespace
+
 void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
 {
     painter->setPen(m_linePen);
@@ -146,6 +164,10 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     const int n = m_points.count();
     if (n < 2)
         return;
+    const bool batch = batchesLines(painter, m_linePen);
+    constexpr int Batch = 256; // segments handed over in one call
+    QLineF segments[Batch];
+    int pending = 0;
     // In motion a line much denser than the pixels goes through fewer points, unmasked.
     const QPointF *positions = m_points.positions();
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
@@ -160,13 +182,24 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
             QPointF a = prev, b = cur;
             const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
                     || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
-            if (!far || clipFar(a, b, area))
-                painter->drawLine(QLineF(a, b));
+            if (!far || clipFar(a, b, area)) {
+                if (!batch) {
+                    painter->drawLine(QLineF(a, b));
+                } else {
+                    segments[pending++] = QLineF(a, b);
+                    if (pending == Batch) {
+                        painter->drawLines(segments, pending);
+                        pending = 0;
+                    }
+                }
+            }
             if (!kept)
                 pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
+    if (pending)
+        painter->drawLines(segments, pending);
     if (kept)
         motion->drawSpans(painter, m_linePen);
 }
@@ -180,8 +213,8 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     // rectangles) but not drawn.
     const bool drawable = qIsFinite(s) && qIsFinite(2 * s);
     const bool letters = m_pointStyle == Letter;
-    bool penSet = false;
-    QPolygonF poly;
+    // Set up with the painter's pen and brush at the first marker drawn.
+    std::optional<CurvoMarkerStamps> stamps;
     const int n = m_points.count();
     const QPointF *positions = m_points.positions();
     CurvoPointStore::Cursor cursor(m_points);
@@ -202,15 +235,21 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         } else {
             pw->maskRect(square, CurvoPlotMask::MarkerWeight);
         }
-        if (!penSet) {
+        if (!stamps) {
             painter->setPen(m_pen);
             painter->setBrush(m_brush);
-            penSet = true;
+            stamps.emplace(painter, m_pointStyle, s, area);
         }
         if (!drawable)
             continue;
-        CurvoMarker::draw(painter, m_pointStyle, c, s,
-                          letters ? cursor.label(i).left(1) : QString(), poly);
+        if (letters) {
+            // Text is drawn where the point is: glyphs are placed by the font engine.
+            const QString letter = cursor.label(i).left(1);
+            if (!letter.isEmpty())
+                painter->drawText(square, Qt::AlignCenter, letter);
+        } else {
+            stamps->draw(c);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QtGui/QColor>
 
 #include <algorithm>
+#include <climits>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -38,15 +39,94 @@ void pixelSpan(double a, double b, int n, int &low, int &high)
     high = qMin(high, n - 1);
 }
 
+// Adds value at the corners of r in a difference table of width x height entries; the
+// corners past the last column or row are left out, as no running sum reaches them.
+inline void addCorners(std::vector<qint32> &table, int width, int height, const QRect &r, int value)
+{
+    const size_t top = size_t(r.top()) * size_t(width);
+    const int right = r.right() + 1, bottom = r.bottom() + 1;
+    table[top + size_t(r.left())] += value;
+    if (right < width)
+        table[top + size_t(right)] -= value;
+    if (bottom < height) {
+        const size_t below = size_t(bottom) * size_t(width);
+        table[below + size_t(r.left())] -= value;
+        if (right < width)
+            table[below + size_t(right)] += value;
+    }
+}
+
 } // namespace
 
 // The image of the last paint is reused while the size holds: filling it gives the same
 // empty mask as a new one, without an allocation at every paint.
 void CurvoPlotMask::reset(const QSize &area)
 {
-    if (m_counts.isNull() || m_counts.size() != area)
+    if (m_pending > ListedRaises)
+        std::fill(m_table.begin(), m_table.end(), 0);
+    else
+        for (int i = 0; i < m_pending; ++i)
+            addCorners(m_table, m_counts.width(), m_counts.height(), m_listed[i].rect, -m_listed[i].value);
+    m_pending = 0;
+    if (m_counts.isNull() || m_counts.size() != area) {
         m_counts = QImage(area, QImage::Format_ARGB32);
+        m_table.clear();
+        if (!m_counts.isNull())
+            m_table.assign(size_t(m_counts.width()) * size_t(m_counts.height()), 0);
+    }
     m_counts.fill(QColor(Qt::black).rgb());
+}
+
+void CurvoPlotMask::raise(const QRect &r, int value)
+{
+    if (value < 0 || m_table.empty()) {
+        settle();
+        raisePixels(r, value);
+        return;
+    }
+    if (m_pending == MaxPendingRaises)
+        settle();
+    addCorners(m_table, m_counts.width(), m_counts.height(), r, value);
+    if (m_pending < ListedRaises)
+        m_listed[m_pending] = {r, value};
+    ++m_pending;
+}
+
+// Applies the pending raises: the listed ones directly where that is all, otherwise
+// by running sums over the table, which leave it empty again.
+void CurvoPlotMask::settle() const
+{
+    if (m_pending == 0)
+        return;
+    CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
+    const int w = m_counts.width(), h = m_counts.height();
+    if (m_pending <= ListedRaises) {
+        const int n = int(m_pending);
+        m_pending = 0;
+        for (int i = 0; i < n; ++i) {
+            addCorners(m_table, w, h, m_listed[i].rect, -m_listed[i].value);
+            self->raisePixels(m_listed[i].rect, m_listed[i].value);
+        }
+        return;
+    }
+    m_pending = 0;
+    std::vector<qint32> column(size_t(w), 0);
+    uchar *const bits = self->m_counts.bits();
+    const qsizetype bpl = m_counts.bytesPerLine();
+    for (int y = 0; y < h; ++y) {
+        qint32 *row = m_table.data() + size_t(y) * size_t(w);
+        QRgb *line = reinterpret_cast<QRgb *>(bits + y * bpl);
+        qint32 sum = 0;
+        for (int x = 0; x < w; ++x) {
+            column[size_t(x)] += row[x];
+            row[x] = 0;
+            sum += column[size_t(x)];
+            if (sum > 0) {
+                const int count = int(qRed(line[x])) + (sum > 255 ? 255 : sum);
+                line[x] = (line[x] & 0xff00ffffu) | (QRgb(count > 255 ? 255 : count) << 16);
+            }
+        }
+    }
 }
 
 // Adds value to every count of r, which must lie inside the mask.
@@ -96,6 +176,7 @@ void CurvoPlotMask::raisePixels(const QRect &r, int value)
 // The sum of the counts under r; OutsideCost for a box that does not lie wholly inside.
 float CurvoPlotMask::cost(const QRectF &r) const
 {
+    settle();
     // Anything beyond int range cannot lie inside the mask; test that before rounding.
     const double l = r.x(), t = r.y(), rr = r.x() + r.width(), b = r.y() + r.height();
     if (!(std::fabs(l) < PixelLimit && std::fabs(t) < PixelLimit && std::fabs(rr) < PixelLimit
@@ -171,8 +252,43 @@ void CurvoPlotMask::raiseRect(const QRectF &rf, float fvalue, const QRect &area)
                              .intersected(QRect(0, 0, w, h));
     if (ri.isEmpty())
         return;
-    raisePixels(ri, value);
+    raise(ri, value);
 }
+
+namespace {
+
+// Where the walk puts the pixel of one row (steep segments) or column (the others): the
+// pixel's other coordinate, or one of these where it lies outside the area.
+constexpr int Before = -1;          // at or before -1
+constexpr int Beyond = INT_MAX;     // at or beyond the area's far edge
+constexpr int Undefined = INT_MIN;  // not a number: the segment is walked pixel by pixel
+
+// Raises the pixels of rows (or columns) a to b - 1 given where rows a and b put theirs.
+// The position is a rounded quotient or product of the row, which is monotonic in the
+// row: where both ends agree, every row between agrees, and the run is raised without
+// computing them; elsewhere the range is halved. So a steep segment costs a few divisions
+// per column it crosses instead of one per row.
+template <typename At, typename Fill>
+void walkRuns(int a, int ca, int b, int cb, const At &at, const Fill &fill)
+{
+    while (a < b) {
+        if (ca == cb) {
+            fill(a, b, ca);
+            return;
+        }
+        if (b - a == 1) {
+            fill(a, b, ca);
+            return;
+        }
+        const int mid = a + (b - a) / 2;
+        const int cm = at(mid);
+        walkRuns(a, ca, mid, cm, at, fill);
+        a = mid;
+        ca = cm;
+    }
+}
+
+} // namespace
 
 // Raises one count per column, or per row where the segment is steeper than 1.
 void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue, const QRect &area)
@@ -186,12 +302,6 @@ void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue
     const int h = qMin(area.height(), m_counts.height());
     if (value == 0 || w <= 0 || h <= 0)
         return;
-
-    uchar *const bits = m_counts.bits();
-    const qsizetype bpl = m_counts.bytesPerLine();
-    auto raise = [&](int x, int y) {
-        raiseCount(reinterpret_cast<QRgb *>(bits + y * bpl)[x], value);
-    };
 
     bool steep = false;
     bool vertical = false;
@@ -209,10 +319,8 @@ void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue
         pixelSpan(p1.y(), p2.y(), h, y1, y2);
         if (vertical) {
             const double column = p1.x();
-            if (column > -1.0 && column < w) {
-                for (int y = y1; y <= y2; ++y)
-                    raise(int(column), y);
-            }
+            if (column > -1.0 && column < w && y1 <= y2)
+                raise(QRect(int(column), y1, 1, y2 - y1 + 1), value);
         } else {
             // The column is the quotient (y - y0) / m, truncated. The product with the
             // reciprocal differs from that quotient in its last bits only, far less than
@@ -220,27 +328,75 @@ void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue
             // to a whole number can the truncations differ, and only there the row divides.
             constexpr double Near = 1e-5;
             const double r = 1.0 / m;
-            for (int y = y1; y <= y2; ++y) {
+            const auto columnAt = [&](int y) {
                 const double num = y - y0;
                 double x = num * r;
-                if (!(x > -1.0 - Near && x < w + Near))
-                    continue;
+                if (x != x)
+                    return Undefined;
+                if (!(x > -1.0 - Near))
+                    return Before;
+                if (!(x < w + Near))
+                    return Beyond;
                 const double frac = x - int(x);
                 if (frac < Near && frac > -Near)
                     x = num / m;
                 else if (frac > 1.0 - Near || frac < Near - 1.0)
                     x = num / m;
-                if (x > -1.0 && x < w)
-                    raise(int(x), y);
+                if (!(x > -1.0))
+                    return Before;
+                if (!(x < w))
+                    return Beyond;
+                return int(x);
+            };
+            const auto fillColumn = [&](int from, int to, int x) {
+                if (x < 0 || x >= w) // Before, Beyond (or Undefined, which cannot lie between two numbers)
+                    return;
+                raise(QRect(x, from, 1, to - from), value);
+            };
+            if (y1 > y2)
+                return;
+            const int c1 = columnAt(y1), c2 = columnAt(y2);
+            if (c1 == Undefined || c2 == Undefined) {
+                for (int y = y1; y <= y2; ++y) {
+                    const int x = columnAt(y);
+                    if (x != Undefined)
+                        fillColumn(y, y + 1, x);
+                }
+                return;
             }
+            walkRuns(y1, c1, y2, c2, columnAt, fillColumn);
+            fillColumn(y2, y2 + 1, c2);
         }
     } else {
         int x1, x2;
         pixelSpan(p1.x(), p2.x(), w, x1, x2);
-        for (int x = x1; x <= x2; ++x) {
+        if (x1 > x2)
+            return;
+        const auto rowAt = [&](int x) {
             const double y = m * x + y0;
-            if (y > -1.0 && y < h)
-                raise(x, int(y));
+            if (y != y)
+                return Undefined;
+            if (!(y > -1.0))
+                return Before;
+            if (!(y < h))
+                return Beyond;
+            return int(y);
+        };
+        const auto fillRow = [&](int from, int to, int y) {
+            if (y < 0 || y >= h)
+                return;
+            raise(QRect(from, y, to - from, 1), value);
+        };
+        const int r1 = rowAt(x1), r2 = rowAt(x2);
+        if (r1 == Undefined || r2 == Undefined) {
+            for (int x = x1; x <= x2; ++x) {
+                const int y = rowAt(x);
+                if (y != Undefined)
+                    fillRow(x, x + 1, y);
+            }
+            return;
         }
+        walkRuns(x1, r1, x2, r2, rowAt, fillRow);
+        fillRow(x2, x2 + 1, r2);
     }
 }

@@ -13,6 +13,8 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <vector>
+
 // How much is drawn where on the plot area: one count (the red channel, 0 to 255) per
 // pixel, raised by what the objects draw and by placed labels, so that the next label
 // finds the emptiest place. The weights say how much each kind of drawing is in the way.
@@ -32,13 +34,45 @@ public:
     void raiseLine(const QPointF &p1, const QPointF &p2, float weight, const QRect &area);
     float cost(const QRectF &r) const;
 
-    QImage &image() { return m_counts; }
-    const QImage &image() const { return m_counts; }
+    // The counts, with every raise so far applied.
+    QImage &image()
+    {
+        settle();
+        return m_counts;
+    }
+    const QImage &image() const
+    {
+        settle();
+        return m_counts;
+    }
 
 private:
     void raisePixels(const QRect &r, int value);
+    // Raises the pixels of r (inside the mask) by value: at once, or later where value is
+    // positive, when the counts are read.
+    void raise(const QRect &r, int value);
+    void settle() const;
 
     QImage m_counts; // null until the first plot area; black (all counts 0) after a reset
+
+    // Positive raises not applied yet, as a difference table with an entry per pixel: a
+    // rectangle adds its value at two corners and takes it at the other two,
+    // and running sums give every pixel its total. Saturating additions of positive
+    // values commute, so the totals added at once, capped at 255, are the counts the
+    // raises one by one give. The first few are listed too, so that a handful of raises
+    // (a label placed between two cost queries) is applied directly, not by a pass over
+    // the whole table.
+    struct Pending
+    {
+        QRect rect;
+        int value;
+    };
+    static constexpr int ListedRaises = 64;
+    // Enough raises of 255 to stay within int range in any sum of the table.
+    static constexpr qint64 MaxPendingRaises = qint64(1) << 23;
+    mutable std::vector<qint32> m_table;
+    mutable Pending m_listed[ListedRaises];
+    mutable qint64 m_pending = 0;
 };
 
 #endif // CURVOPLOTMASK_P_H

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -122,6 +123,9 @@ Q_DECLARE_METATYPE(WidgetCalls)
 namespace {
 
 using Navigation = std::function<void(CurvoWidget &, CurvoNavigator &)>;
+
+// Scales and directions of a navigation row: inverted turns both orientations around.
+enum NavigationAxes : int { LinearAxes = 0, LogXAxis = 1, LogYAxis = 2, InvertedAxes = 4 };
 
 void wheel(CurvoWidget &w, const QPoint &pos, int delta)
 {
@@ -792,6 +796,7 @@ void TestBadInput::navigation_data()
     QTest::addColumn<QRectF>("limits");
     QTest::addColumn<Navigation>("navigation");
     QTest::addColumn<bool>("unchanged");
+    QTest::addColumn<int>("axes");
     // The widget of 160 x 110 with default paddings has a plot area of 100 x 50 at (40, 20).
     const QSize size(160, 110);
     const QRectF unit(0, 0, 1, 1);
@@ -802,27 +807,27 @@ void TestBadInput::navigation_data()
                 wheel(w, inside, delta);
         });
     };
-    QTest::newRow("zoom in 5000 notches") << size << unit << notches(5000, 120) << false;
-    QTest::newRow("zoom out 5000 notches") << size << unit << notches(5000, -120) << false;
-    QTest::newRow("zoom in near 1e300") << size << QRectF(1e300, -1e300, 1e299, 1e299) << notches(3000, 120) << false;
-    QTest::newRow("zoom in about denormals") << size << QRectF(0, 0, Denormal * 1e6, 1) << notches(200, 120) << false;
+    QTest::newRow("zoom in 5000 notches") << size << unit << notches(5000, 120) << false << int(LinearAxes);
+    QTest::newRow("zoom out 5000 notches") << size << unit << notches(5000, -120) << false << int(LinearAxes);
+    QTest::newRow("zoom in near 1e300") << size << QRectF(1e300, -1e300, 1e299, 1e299) << notches(3000, 120) << false << int(LinearAxes);
+    QTest::newRow("zoom in about denormals") << size << QRectF(0, 0, Denormal * 1e6, 1) << notches(200, 120) << false << int(LinearAxes);
     QTest::newRow("zoom out from the largest doubles")
-            << size << QRectF(-1e308, -1e308, 1e308, 1e308) << notches(50, -120) << true;
-    QTest::newRow("wheel delta INT_MIN") << size << unit << notches(3, INT_MIN) << false;
-    QTest::newRow("wheel delta INT_MAX") << size << unit << notches(3, INT_MAX) << false;
-    QTest::newRow("wheel delta 0") << size << unit << notches(3, 0) << true;
+            << size << QRectF(-1e308, -1e308, 1e308, 1e308) << notches(50, -120) << true << int(LinearAxes);
+    QTest::newRow("wheel delta INT_MIN") << size << unit << notches(3, INT_MIN) << false << int(LinearAxes);
+    QTest::newRow("wheel delta INT_MAX") << size << unit << notches(3, INT_MAX) << false << int(LinearAxes);
+    QTest::newRow("wheel delta 0") << size << unit << notches(3, 0) << true << int(LinearAxes);
     QTest::newRow("wheel outside the plot area")
             << size << unit << Navigation([](CurvoWidget &w, CurvoNavigator &) {
                    for (const QPoint &p : {QPoint(5, 5), QPoint(-100000, 40), QPoint(INT_MAX, INT_MIN)})
                        wheel(w, p, 120);
-               }) << true;
+               }) << true << int(LinearAxes);
     QTest::newRow("press outside, drag far") << size << unit << Navigation([](CurvoWidget &w, CurvoNavigator &) {
         QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(5, 5));
         QMouseEvent move(QEvent::MouseMove, QPointF(1e9, -1e9), QPointF(1e9, -1e9), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&w, &move);
         QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(5, 5));
-    }) << true;
+    }) << true << int(LinearAxes);
     QTest::newRow("drag to huge positions") << size << QRectF(-1e307, -1e307, 1e307, 1e307)
             << Navigation([inside](CurvoWidget &w, CurvoNavigator &) {
                    QTest::mousePress(&w, Qt::LeftButton, {}, inside);
@@ -832,50 +837,102 @@ void TestBadInput::navigation_data()
                        QApplication::sendEvent(&w, &move);
                    }
                    QTest::mouseRelease(&w, Qt::LeftButton, {}, inside);
-               }) << false;
+               }) << false << int(LinearAxes);
     QTest::newRow("pan by 1e300 pixels") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
         n.pan(QPointF(1e300, -1e300));
         n.pan(QPointF(-Inf, Inf));
-    }) << false;
+    }) << false << int(LinearAxes);
     QTest::newRow("pan by NaN") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
         n.pan(QPointF(NaN, NaN));
-    }) << true;
+    }) << true << int(LinearAxes);
     QTest::newRow("zoom scales 0, -1, NaN, inf") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
         for (double s : {0.0, -1.0, NaN, Inf, -Inf})
             n.zoom(s, QPointF(50, 25));
-    }) << true;
+    }) << true << int(LinearAxes);
     QTest::newRow("zoom about a NaN position") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
         n.zoom(0.5, QPointF(NaN, 0));
         n.zoom(0.5, QPointF(Inf, -Inf));
-    }) << true;
+    }) << true << int(LinearAxes);
     QTest::newRow("keys from the largest limits") << size << QRectF(-1e308, -1e308, 1e308, 1e308)
             << Navigation([](CurvoWidget &w, CurvoNavigator &) {
                    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Right})
                        QTest::keyClick(&w, k);
-               }) << false;
+               }) << false << int(LinearAxes);
     QTest::newRow("home not finite") << size << QRectF(3, 4, 5, 6) << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
         n.setHomeLimits(QRectF(NaN, 0, Inf, 1));
         QTest::mouseDClick(&w, Qt::LeftButton, {}, inside);
         n.home();
-    }) << true;
+    }) << true << int(LinearAxes);
     QTest::newRow("widget 0 x 0") << QSize(0, 0) << unit << Navigation([](CurvoWidget &w, CurvoNavigator &n) {
         wheel(w, QPoint(0, 0), 120);
         QTest::keyClick(&w, Qt::Key_Plus);
         n.zoom(0.5, QPointF(0, 0));
         n.pan(QPointF(10, 10));
-    }) << true;
+    }) << true << int(LinearAxes);
     QTest::newRow("limits NaN") << size << QRectF(NaN, NaN, NaN, NaN)
             << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
                    wheel(w, inside, 120);
                    QTest::keyClick(&w, Qt::Key_Right);
                    n.pan(QPointF(10, 10));
                    n.zoom(0.5, QPointF(50, 25));
-               }) << true;
+               }) << true << int(LinearAxes);
     QTest::newRow("limits infinite") << size << QRectF(-Inf, 0, Inf, 1)
             << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
                    wheel(w, inside, -120);
                    n.pan(QPointF(10, 10));
-               }) << true;
+               }) << true << int(LinearAxes);
+    // Log orientations keep positive limits between about 2.2e-308 and 1.8e308; a range
+    // set beyond them (among the denormals) may come back but not go further out.
+    const int logs = LogXAxis | LogYAxis;
+    const QRectF nearMax(1e300, 1e300, DBL_MAX - 1e300, DBL_MAX - 1e300);
+    const auto dragHuge = [inside](CurvoWidget &w, CurvoNavigator &) {
+        QTest::mousePress(&w, Qt::LeftButton, {}, inside);
+        for (double v : {1e9, -1e9, 2147483647.0, -2147483648.0}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(v, -v), QPointF(v, -v), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(&w, &move);
+        }
+        QTest::mouseRelease(&w, Qt::LeftButton, {}, inside);
+    };
+    QTest::newRow("log: zoom in 5000 notches") << size << unit << notches(5000, 120) << false << logs;
+    QTest::newRow("log: zoom out 5000 notches") << size << unit << notches(5000, -120) << false << logs;
+    QTest::newRow("log x: zoom out 5000 notches") << size << unit << notches(5000, -120) << false << int(LogXAxis);
+    QTest::newRow("log: zoom in near the largest double") << size << nearMax << notches(3000, 120) << false << logs;
+    QTest::newRow("log: zoom out at the largest double") << size << nearMax << notches(50, -120) << true << logs;
+    QTest::newRow("log: zoom in from the denormals")
+            << size << QRectF(Denormal, Denormal, 1e-300, 1e-300) << notches(200, 120) << false << logs;
+    QTest::newRow("log: wheel and keys among the denormals") << size << QRectF(Denormal, Denormal, 1e-310, 1e-310)
+            << Navigation([inside](CurvoWidget &w, CurvoNavigator &) {
+                   wheel(w, inside, 120);
+                   wheel(w, inside, -120);
+                   for (Qt::Key k : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up})
+                       QTest::keyClick(&w, k);
+               }) << false << logs;
+    QTest::newRow("log: keys from the widest limits") << size << QRectF(Denormal, Denormal, DBL_MAX, DBL_MAX)
+            << Navigation([](CurvoWidget &w, CurvoNavigator &) {
+                   for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Right})
+                       QTest::keyClick(&w, k);
+               }) << true << logs;
+    QTest::newRow("log: drag to huge positions") << size << unit << Navigation(dragHuge) << false << logs;
+    QTest::newRow("log: pan by 1e300 pixels") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        n.pan(QPointF(1e300, -1e300));
+        n.pan(QPointF(-Inf, Inf));
+    }) << false << logs;
+    QTest::newRow("log: pan by NaN") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+        n.pan(QPointF(NaN, NaN));
+    }) << true << logs;
+    QTest::newRow("log: band about a denormal corner") << size << QRectF(Denormal, Denormal, 1e-300, 1e-300)
+            << Navigation([](CurvoWidget &w, CurvoNavigator &) {
+                   QTest::mousePress(&w, Qt::RightButton, {}, QPoint(40, 69));
+                   QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(50, 60));
+               }) << true << logs;
+    QTest::newRow("log: limits not positive") << size << QRectF(-5, -5, 4, 4) << notches(3, 120) << false << logs;
+    QTest::newRow("log and inverted: zoom out 5000 notches")
+            << size << unit << notches(5000, -120) << false << int(logs | InvertedAxes);
+    QTest::newRow("log and inverted: zoom in 5000 notches")
+            << size << unit << notches(5000, 120) << false << int(logs | InvertedAxes);
+    QTest::newRow("log and inverted: drag to huge positions")
+            << size << unit << Navigation(dragHuge) << false << int(logs | InvertedAxes);
 }
 
 void TestBadInput::navigation()
@@ -884,8 +941,14 @@ void TestBadInput::navigation()
     QFETCH(QRectF, limits);
     QFETCH(Navigation, navigation);
     QFETCH(bool, unchanged);
+    QFETCH(int, axes);
     CurvoWidget w;
     w.resize(size);
+    const bool logX = axes & LogXAxis, logY = axes & LogYAxis;
+    w.setScale(Qt::Horizontal, logX ? CurvoWidget::LogScale : CurvoWidget::LinearScale);
+    w.setScale(Qt::Vertical, logY ? CurvoWidget::LogScale : CurvoWidget::LinearScale);
+    w.setInverted(Qt::Horizontal, axes & InvertedAxes);
+    w.setInverted(Qt::Vertical, axes & InvertedAxes);
     w.setLimits(limits.left(), limits.x() + limits.width(), limits.top(), limits.y() + limits.height());
     w.setSecondaryLimits(0, 1e308, -1e308, 0);
     auto *nav = new CurvoNavigator(&w);
@@ -908,9 +971,19 @@ void TestBadInput::navigation()
         const QPointF b = w.mapFromWidget(QPointF(area.center() + QPoint(1, 1)));
         if (std::fabs(before.left()) < 1e300 && std::fabs(before.right()) < 1e300) {
             QVERIFY2(a.x() != b.x() && a.y() != b.y(), qPrintable(limitsText(after)));
-            QVERIFY(std::fabs(after.left()) < 1e303 && std::fabs(after.right()) < 1e303);
+            if (!logX)
+                QVERIFY(std::fabs(after.left()) < 1e303 && std::fabs(after.right()) < 1e303);
         }
     }
+    // A log orientation shows positive values only; one that began among normal doubles
+    // stays there.
+    for (const auto &dir : {std::make_tuple(logX, before.left(), after.left()),
+                            std::make_tuple(logY, before.top(), after.top())})
+        if (std::get<0>(dir)) {
+            QVERIFY2(std::get<2>(dir) > 0.0, qPrintable(limitsText(after)));
+            if (std::get<1>(dir) >= DBL_MIN)
+                QVERIFY2(std::get<2>(dir) >= DBL_MIN, qPrintable(limitsText(after)));
+        }
     // The secondary range followed without leaving finite values.
     const QRectF second = w.secondaryDataRect();
     QVERIFY(isFiniteRect(second));

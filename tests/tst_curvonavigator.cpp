@@ -18,6 +18,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -87,6 +88,30 @@ struct Plot
 
 using Gesture = std::function<void(Plot &)>;
 
+// The scale and direction of both orientations, as set on a plot before its limits.
+enum Axes : int { Linear = 0, LogX = 1, LogY = 2, InvertedX = 4, InvertedY = 8 };
+
+void setAxes(CurvoWidget &w, int axes)
+{
+    w.setScale(Qt::Horizontal, (axes & LogX) ? CurvoWidget::LogScale : CurvoWidget::LinearScale);
+    w.setScale(Qt::Vertical, (axes & LogY) ? CurvoWidget::LogScale : CurvoWidget::LinearScale);
+    w.setInverted(Qt::Horizontal, axes & InvertedX);
+    w.setInverted(Qt::Vertical, axes & InvertedY);
+}
+
+// The four limits within a relative 1e-12 (of the larger of each limit and the range),
+// where powers of ten and their logarithms round in the last bits.
+bool closeTo(const QRectF &got, const QRectF &expected)
+{
+    const double limits[][2] = {{got.left(), expected.left()}, {got.right(), expected.right()},
+                                {got.top(), expected.top()}, {got.bottom(), expected.bottom()}};
+    const double scale[] = {expected.width(), expected.width(), expected.height(), expected.height()};
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(limits[i][0] - limits[i][1]) <= 1e-12 * std::max(std::fabs(limits[i][1]), scale[i])))
+            return false;
+    return true;
+}
+
 // Data much denser than the 100 columns of the plot area: a jagged line and a cloud of
 // markers of 4000 points each, and three labelled points that the label search has to place.
 void addDenseData(CurvoWidget &w)
@@ -125,11 +150,16 @@ private Q_SLOTS:
     void mapFromWidget();
     void gestures_data();
     void gestures();
+    void scaledGestures_data();
+    void scaledGestures();
+    void dragKeepsDataUnderPointer_data();
     void dragKeepsDataUnderPointer();
     void wheelKeepsDataUnderPointer_data();
     void wheelKeepsDataUnderPointer();
     void smoothWheelAddsUp();
     void secondaryFollows();
+    void secondaryFollowsInScale_data();
+    void secondaryFollowsInScale();
     void history();
     void signalsAroundGestures();
     void switchedOffGestures_data();
@@ -253,11 +283,131 @@ void TestCurvoNavigator::gestures()
     QCOMPARE(exactly(plot.w.dataRect()), exactly(expected));
 }
 
+void TestCurvoNavigator::scaledGestures_data()
+{
+    QTest::addColumn<int>("axes");
+    QTest::addColumn<QRectF>("limits");
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<QRectF>("expected");
+    const auto drag = [](const QPoint &from, const QPoint &to) {
+        return Gesture([from, to](Plot &p) { p.drag(Qt::LeftButton, {}, from, to); });
+    };
+    const auto wheel = [](const QPoint &pos, int delta = 120) {
+        return Gesture([pos, delta](Plot &p) { sendWheel(&p.w, pos, QPoint(0, delta)); });
+    };
+    const auto key = [](Qt::Key k) { return Gesture([k](Plot &p) { QTest::keyClick(&p.w, k); }); };
+    const auto band = [](const QPoint &from, const QPoint &to) {
+        return Gesture([from, to](Plot &p) { p.drag(Qt::RightButton, {}, from, to); });
+    };
+    const auto limits = [](double x1, double x2, double y1, double y2) {
+        return QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    };
+    const auto e10 = [](double decades) { return std::pow(10.0, decades); };
+    // Log x over 1 to 10^4 and log y over 1 to 100: 25 pixels a decade both ways.
+    const QRectF logX = limits(1, 1e4, 0, 50), logY = limits(0, 100, 1, 100), logLog = limits(1, 1e4, 1, 100);
+    QTest::newRow("log x, drag a decade right") << int(LogX) << logX << drag(at(30, 20), at(55, 30))
+                                                << limits(0.1, 1000, 10, 60);
+    // The pointer at column 25 is 10, a decade from the left: 0.8 of each distance in decades.
+    QTest::newRow("log x, wheel in") << int(LogX) << logX << wheel(at(25, 10)) << limits(e10(0.2), e10(3.4), 8, 48);
+    QTest::newRow("log x, right arrow") << int(LogX) << logX << key(Qt::Key_Right) << limits(e10(0.4), e10(4.4), 0, 50);
+    QTest::newRow("log x, plus") << int(LogX) << logX << key(Qt::Key_Plus) << limits(e10(0.4), e10(3.6), 5, 45);
+    QTest::newRow("log x, band") << int(LogX) << logX << band(at(25, 10), at(75, 30)) << limits(10, 1000, 20, 40);
+    QTest::newRow("log x, API pan") << int(LogX) << logX << Gesture([](Plot &p) { p.nav->pan(QPointF(-50, 0)); })
+                                    << limits(100, 1e6, 0, 50);
+    QTest::newRow("log x, API zoom")
+            << int(LogX) << logX << Gesture([](Plot &p) { p.nav->zoom(0.5, QPointF(50, 25), Qt::Horizontal); })
+            << limits(10, 1000, 0, 50);
+    QTest::newRow("log y, drag a decade up") << int(LogY) << logY << drag(at(30, 30), at(40, 5))
+                                             << limits(-10, 90, 0.1, 10);
+    QTest::newRow("log y, wheel in") << int(LogY) << logY << wheel(at(25, 25)) << limits(5, 85, e10(0.2), e10(1.8));
+    QTest::newRow("log y, up arrow") << int(LogY) << logY << key(Qt::Key_Up) << limits(0, 100, e10(0.2), e10(2.2));
+    QTest::newRow("log y, band") << int(LogY) << logY << band(at(20, 10), at(60, 35))
+                                 << limits(20, 60, e10(0.6), e10(1.6));
+    QTest::newRow("log-log, drag") << int(LogX | LogY) << logLog << drag(at(30, 30), at(55, 5))
+                                   << limits(0.1, 1000, 0.1, 10);
+    QTest::newRow("log-log, wheel in") << int(LogX | LogY) << logLog << wheel(at(25, 25))
+                                       << limits(e10(0.2), e10(3.4), e10(0.2), e10(1.8));
+    QTest::newRow("log-log, minus") << int(LogX | LogY) << logLog << key(Qt::Key_Minus)
+                                    << limits(e10(-0.5), e10(4.5), e10(-0.25), e10(2.25));
+    QTest::newRow("log-log, band") << int(LogX | LogY) << logLog << band(at(75, 35), at(25, 10))
+                                   << limits(10, 1000, e10(0.6), e10(1.6));
+    // Inverted x: column 0 is 100. The data under the press follows the pointer, so a drag
+    // to the right shows larger values; the arrows move the view the way they point.
+    QTest::newRow("inverted x, drag") << int(InvertedX) << StartLimits << drag(at(30, 20), at(50, 10))
+                                      << limits(20, 120, -10, 40);
+    QTest::newRow("inverted x, wheel in") << int(InvertedX) << StartLimits << wheel(at(25, 10))
+                                          << limits(15, 95, 8, 48);
+    QTest::newRow("inverted x, right arrow") << int(InvertedX) << StartLimits << key(Qt::Key_Right)
+                                             << limits(-10, 90, 0, 50);
+    QTest::newRow("inverted x, band") << int(InvertedX) << StartLimits << band(at(20, 10), at(60, 30))
+                                      << limits(40, 80, 20, 40);
+    QTest::newRow("inverted x, API pan")
+            << int(InvertedX) << StartLimits << Gesture([](Plot &p) { p.nav->pan(QPointF(-30, 5)); })
+            << limits(-30, 70, 5, 55);
+    // Inverted y: row 0 is 0, so down shows larger values.
+    QTest::newRow("inverted y, drag") << int(InvertedY) << StartLimits << drag(at(30, 20), at(50, 10))
+                                      << limits(-20, 80, 10, 60);
+    QTest::newRow("inverted y, wheel in") << int(InvertedY) << StartLimits << wheel(at(25, 10))
+                                          << limits(5, 85, 2, 42);
+    QTest::newRow("inverted y, down arrow") << int(InvertedY) << StartLimits << key(Qt::Key_Down)
+                                            << limits(0, 100, 5, 55);
+    QTest::newRow("inverted y, band") << int(InvertedY) << StartLimits << band(at(20, 10), at(60, 30))
+                                      << limits(20, 60, 10, 30);
+    // Log and inverted: column 0 is 10^4 and row 0 is 1.
+    const int both = LogX | LogY | InvertedX | InvertedY;
+    QTest::newRow("log and inverted x, drag") << int(LogX | InvertedX) << logX << drag(at(30, 20), at(55, 10))
+                                              << limits(10, 1e5, -10, 40);
+    QTest::newRow("log and inverted, drag") << both << logLog << drag(at(30, 30), at(55, 5))
+                                            << limits(10, 1e5, 10, 1000);
+    QTest::newRow("log and inverted, wheel in") << both << logLog << wheel(at(25, 25))
+                                                << limits(e10(0.6), e10(3.8), e10(0.2), e10(1.8));
+    QTest::newRow("log and inverted, right arrow") << both << logLog << key(Qt::Key_Right)
+                                                   << limits(e10(-0.4), e10(3.6), 1, 100);
+    QTest::newRow("log and inverted, down arrow") << both << logLog << key(Qt::Key_Down)
+                                                  << limits(1, 1e4, e10(0.2), e10(2.2));
+    QTest::newRow("log and inverted, band") << both << logLog << band(at(25, 10), at(75, 35))
+                                            << limits(10, 1000, e10(0.4), e10(1.4));
+}
+
+void TestCurvoNavigator::scaledGestures()
+{
+    QFETCH(int, axes);
+    QFETCH(QRectF, limits);
+    QFETCH(Gesture, gesture);
+    QFETCH(QRectF, expected);
+    Plot plot;
+    setAxes(plot.w, axes);
+    plot.w.setLimits(limits.left(), limits.right(), limits.top(), limits.bottom());
+    QCOMPARE(plot.w.dataRect(), limits);
+    gesture(plot);
+    QVERIFY2(closeTo(plot.w.dataRect(), expected),
+             qPrintable(exactly(plot.w.dataRect()) + QStringLiteral(" expected ") + exactly(expected)));
+}
+
+void TestCurvoNavigator::dragKeepsDataUnderPointer_data()
+{
+    QTest::addColumn<int>("axes");
+    QTest::addColumn<QRectF>("limits");
+    // Limits that divide into no pixel exactly.
+    const QRectF linear(QPointF(-0.3, 1e3), QPointF(2.9, 1e3 + 7.7));
+    const QRectF logs(QPointF(0.37, 3e-3), QPointF(2.9e5, 7.7));
+    QTest::newRow("linear") << int(Linear) << linear;
+    QTest::newRow("log x") << int(LogX) << QRectF(QPointF(0.37, 1e3), QPointF(2.9e5, 1e3 + 7.7));
+    QTest::newRow("log y") << int(LogY) << QRectF(QPointF(-0.3, 3e-3), QPointF(2.9, 7.7));
+    QTest::newRow("log-log") << int(LogX | LogY) << logs;
+    QTest::newRow("inverted x") << int(InvertedX) << linear;
+    QTest::newRow("inverted y") << int(InvertedY) << linear;
+    QTest::newRow("log and inverted") << int(LogX | LogY | InvertedX | InvertedY) << logs;
+    QTest::newRow("log-log far from 1") << int(LogX | LogY) << QRectF(QPointF(3e-250, 7e200), QPointF(1e-240, 1e210));
+}
+
 void TestCurvoNavigator::dragKeepsDataUnderPointer()
 {
-    // Limits that divide into no pixel exactly.
+    QFETCH(int, axes);
+    QFETCH(QRectF, limits);
     Plot plot;
-    plot.w.setLimits(-0.3, 2.9, 1e3, 1e3 + 7.7);
+    setAxes(plot.w, axes);
+    plot.w.setLimits(limits.left(), limits.right(), limits.top(), limits.bottom());
     const QPoint press = at(37, 19);
     const QPointF data = plot.w.mapFromWidget(QPointF(37, 19));
     QTest::mousePress(&plot.w, Qt::LeftButton, {}, press);
@@ -272,25 +422,43 @@ void TestCurvoNavigator::dragKeepsDataUnderPointer()
 
 void TestCurvoNavigator::wheelKeepsDataUnderPointer_data()
 {
+    QTest::addColumn<int>("axes");
+    QTest::addColumn<QRectF>("limits");
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<int>("delta");
-    QTest::newRow("corner, in") << QPoint(0, 0) << 120;
-    QTest::newRow("corner, out") << QPoint(99, 49) << -120;
-    QTest::newRow("odd place, 3 notches in") << QPoint(13, 41) << 360;
-    QTest::newRow("odd place, a fraction out") << QPoint(71, 7) << -17;
+    const QRectF linear(QPointF(-0.3, 1e3), QPointF(2.9, 1e3 + 7.7));
+    const QRectF logs(QPointF(0.37, 3e-3), QPointF(2.9e5, 7.7));
+    QTest::newRow("corner, in") << int(Linear) << linear << QPoint(0, 0) << 120;
+    QTest::newRow("corner, out") << int(Linear) << linear << QPoint(99, 49) << -120;
+    QTest::newRow("odd place, 3 notches in") << int(Linear) << linear << QPoint(13, 41) << 360;
+    QTest::newRow("odd place, a fraction out") << int(Linear) << linear << QPoint(71, 7) << -17;
+    QTest::newRow("log x, in") << int(LogX) << QRectF(QPointF(0.37, 1e3), QPointF(2.9e5, 1e3 + 7.7))
+                               << QPoint(13, 41) << 360;
+    QTest::newRow("log y, out") << int(LogY) << QRectF(QPointF(-0.3, 3e-3), QPointF(2.9, 7.7))
+                                << QPoint(71, 7) << -120;
+    QTest::newRow("log-log, in") << int(LogX | LogY) << logs << QPoint(13, 41) << 360;
+    QTest::newRow("log-log, a fraction out") << int(LogX | LogY) << logs << QPoint(71, 7) << -17;
+    QTest::newRow("inverted x, in") << int(InvertedX) << linear << QPoint(13, 41) << 360;
+    QTest::newRow("inverted y, out") << int(InvertedY) << linear << QPoint(99, 49) << -120;
+    QTest::newRow("log and inverted, in") << int(LogX | LogY | InvertedX | InvertedY) << logs << QPoint(13, 41) << 360;
+    QTest::newRow("log and inverted, out") << int(LogX | LogY | InvertedX | InvertedY) << logs << QPoint(0, 49) << -120;
 }
 
 void TestCurvoNavigator::wheelKeepsDataUnderPointer()
 {
+    QFETCH(int, axes);
+    QFETCH(QRectF, limits);
     QFETCH(QPoint, pixel);
     QFETCH(int, delta);
     Plot plot;
-    plot.w.setLimits(-0.3, 2.9, 1e3, 1e3 + 7.7);
+    setAxes(plot.w, axes);
+    plot.w.setLimits(limits.left(), limits.right(), limits.top(), limits.bottom());
     const QPointF data = plot.w.mapFromWidget(pixel);
     for (int i = 0; i < 5; ++i) {
         sendWheel(&plot.w, at(pixel.x(), pixel.y()), QPoint(0, delta));
         const QPointF p = plot.w.mapToWidget(data);
-        QVERIFY(qAbs(p.x() - pixel.x()) <= 0.5 && qAbs(p.y() - pixel.y()) <= 0.5);
+        QVERIFY2(qAbs(p.x() - pixel.x()) <= 0.5 && qAbs(p.y() - pixel.y()) <= 0.5,
+                 qPrintable(QStringLiteral("%1,%2 after %3 events").arg(p.x()).arg(p.y()).arg(i + 1)));
     }
 }
 
@@ -323,6 +491,41 @@ void TestCurvoNavigator::secondaryFollows()
     // The primary range becomes -15..65 and -2..38; the secondary one is a tenth of it in x
     // and 2 * y + 100 in y.
     QCOMPARE(exactly(plot.w.secondaryDataRect()), exactly(QRectF(-1.5, 96, 8, 80)));
+}
+
+void TestCurvoNavigator::secondaryFollowsInScale_data()
+{
+    QTest::addColumn<int>("axes");
+    QTest::addColumn<QRectF>("primary");
+    QTest::addColumn<QRectF>("secondary");
+    QTest::addColumn<QPoint>("dragTo");
+    QTest::addColumn<QRectF>("expected");
+    // A drag from (30, 20); the secondary range moves by the same part of its own range,
+    // measured in decades on a log orientation.
+    QTest::newRow("log x: a quarter of 5 decades")
+            << int(LogX) << QRectF(QPointF(1, 0), QPointF(1e4, 50)) << QRectF(QPointF(10, 100), QPointF(1e6, 200))
+            << at(55, 20) << QRectF(QPointF(std::pow(10.0, -0.25), 100), QPointF(std::pow(10.0, 4.75), 200));
+    QTest::newRow("inverted x") << int(InvertedX) << StartLimits << QRectF(QPointF(0, 100), QPointF(10, 200))
+                                << at(50, 20) << QRectF(QPointF(2, 100), QPointF(12, 200));
+    QTest::newRow("log and inverted y: half of 4 decades")
+            << int(LogY | InvertedY) << QRectF(QPointF(0, 1), QPointF(100, 100))
+            << QRectF(QPointF(0, 1e3), QPointF(10, 1e7)) << at(30, 45)
+            << QRectF(QPointF(0, 10), QPointF(10, 1e5));
+}
+
+void TestCurvoNavigator::secondaryFollowsInScale()
+{
+    QFETCH(int, axes);
+    QFETCH(QRectF, primary);
+    QFETCH(QRectF, secondary);
+    QFETCH(QPoint, dragTo);
+    QFETCH(QRectF, expected);
+    Plot plot;
+    setAxes(plot.w, axes);
+    plot.w.setLimits(primary.left(), primary.right(), primary.top(), primary.bottom());
+    plot.w.setSecondaryLimits(secondary.left(), secondary.right(), secondary.top(), secondary.bottom());
+    plot.drag(Qt::LeftButton, {}, at(30, 20), dragTo);
+    QVERIFY2(closeTo(plot.w.secondaryDataRect(), expected), qPrintable(exactly(plot.w.secondaryDataRect())));
 }
 
 void TestCurvoNavigator::history()

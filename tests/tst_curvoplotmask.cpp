@@ -66,6 +66,7 @@ private Q_SLOTS:
     void maskAlongLine();
     void walksFollowTheirDefinition();
     void raisesFollowTheirDefinition();
+    void raisesSummedLaterAsOneByOne();
     void weightsRankWhatIsDrawn();
 };
 
@@ -121,6 +122,43 @@ void TestCurvoPlotMask::resetReusesTheImage()
     QCOMPARE(mask.image().size(), QSize(40, 10));
     QCOMPARE(mask.cost(QRectF(0, 0, 40, 10)), 0.0f);
     QCOMPARE(mask.cost(QRectF(35, 5, 10, 2)), CurvoPlotMask::OutsideCost);
+}
+
+// Raises are summed in a table and applied when the counts are read. Thousands of them
+// (rectangles and line walks, counts saturating at 255; in the second round now and then
+// a negative weight, which applies what is pending first; a reset with raises pending)
+// read at the end must give the counts that reading after every raise gives.
+void TestCurvoPlotMask::raisesSummedLaterAsOneByOne()
+{
+    const QSize size(57, 43);
+    const QRect area(QPoint(0, 0), size);
+    CurvoPlotMask later, now;
+    later.reset(size);
+    now.reset(size);
+    QRandomGenerator rng(77);
+    const auto uniform = [&rng](double lo, double hi) { return lo + rng.generateDouble() * (hi - lo); };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            const float weight = round == 1 && rng.bounded(400) == 0 ? -3.0f : float(rng.bounded(1, 30));
+            if (rng.bounded(2)) {
+                const QRectF r(uniform(-8, 60), uniform(-8, 46), uniform(0, 20), uniform(0, 12));
+                later.raiseRect(r, weight, area);
+                now.raiseRect(r, weight, area);
+            } else {
+                const QPointF a(uniform(-10, 67), uniform(-10, 53));
+                const QPointF b(uniform(-10, 67), uniform(-10, 53));
+                later.raiseLine(a, b, weight, area);
+                now.raiseLine(a, b, weight, area);
+            }
+            now.image();
+        }
+        QCOMPARE(later.image(), now.image());
+        if (round == 1) { // pending raises dropped by a reset
+            later.raiseRect(QRectF(0, 0, 57, 43), 7.0f, area);
+            later.reset(size);
+            now.reset(size);
+        }
+    }
 }
 
 // A label avoids markers before lines and lines before bars, and any box inside the area

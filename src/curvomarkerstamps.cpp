@@ -1,0 +1,632 @@
+#include "curvomarkerstamps_p.h"
+
+#include <QtCore/QByteArray>
+#include <QtGui/QImage>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRegion>
+#include <QtGui/QTransform>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// Why stamps are exact. Qt's raster engine takes a marker's outline to device coordinates
+// in doubles and from there works in integers on a 1/64 px grid, and those integer stages
+// do not care where on the device they run: a marker whose device geometry differs only by
+// whole pixels covers the same pixels with the same coverage. So a marker that Qt itself
+// renders into a small transparent image, with the painter moved by whole pixels and the
+// marker given at its own coordinates, holds exactly the pixels the direct call would
+// blend, and source-over of those pixels onto the device is what the direct call does.
+// Centres are rounded to the same 1/64 px grid, so that one stamp serves every marker at
+// the same sub-pixel position; offsets from the centre are rounded to 2^-16 px, so that
+// centre plus offset is exact in doubles at any position. What is left to chance are the
+// few double computations Qt makes on curves (a circle's control points and its flattening
+// test): a guard renders every new stamp at a few other positions as well and leaves the
+// sub-position to the painter when they differ.
+
+namespace {
+
+// CurvoObject::PointStyle values; Letter is text and never comes here.
+enum Style { Circle = 1, Triangle = 3, Square = 4, Pentagon = 5, Hexagon = 6, Asterisk = 7, Star = 8 };
+
+// Marker outlines as multiples of the marker size, y downwards.
+struct Vertex
+{
+    double x;
+    double y;
+};
+
+constexpr Vertex TriangleVertices[] = {{-1, 1}, {0, -1}, {1, 1}};
+constexpr Vertex PentagonVertices[] = {{0, -1}, {1, -0.309}, {0.588, 1}, {-0.588, 1}, {-1, -0.309}};
+constexpr Vertex HexagonVertices[] = {{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, -0.5}, {-1, 0.5}};
+constexpr Vertex AsteriskEnds[] = {{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, 0.5}, {-1, -0.5}};
+constexpr Vertex StarVertices[] = {{0, -1},      {0.2245, -0.309}, {1, -0.309},   {0.363, 0.118},
+                                   {0.588, 1},   {0, 0.382},       {-0.588, 1},   {-0.363, 0.118},
+                                   {-1, -0.309}, {-0.2245, -0.309}};
+constexpr int MaxVertices = 10;
+
+// The rasterizer's fixed-point step: centres are rounded to it.
+constexpr double CentreSteps = 64.0;
+constexpr int SubPositions = 64 * 64;
+// Offsets from the centre are rounded to this step: a centre below 2^24 px plus an offset
+// below 2^24 px then needs at most 48 bits, which a double holds exactly.
+constexpr double OffsetSteps = 65536.0;
+
+// Larger markers are drawn directly: their stamps would crowd the cache for little gain.
+constexpr double MaxStampSize = 24.0;
+// A stamp reaches this far beyond the marker's size: half a pen, antialiasing and slack.
+constexpr int StampSlack = 3;
+// Device translations beyond this are left to the painter (the sums above stay exact).
+constexpr double MaxTranslation = 16777216.0; // 2^24
+
+// The guard renders a new stamp with its centre at these whole-pixel positions as well
+// (plus the sub-pixel part), where doubles have other exponents than near the origin.
+constexpr QPoint GuardPositions[] = {QPoint(3, 5), QPoint(613, 389), QPoint(2901, 1733)};
+
+// The Qt versions whose rasterizer the differential tests have been run against.
+struct QtVersion
+{
+    int major;
+    int minor;
+};
+constexpr QtVersion ProvenVersions[] = {{5, 15}, {6, 4}};
+
+const char *&versionOverride()
+{
+    static const char *version = nullptr;
+    return version;
+}
+
+bool isProvenVersion(const char *version)
+{
+    const QList<QByteArray> parts = QByteArray(version).split('.');
+    if (parts.size() < 2)
+        return false;
+    const int major = parts.at(0).toInt();
+    const int minor = parts.at(1).toInt();
+    for (const QtVersion &v : ProvenVersions)
+        if (v.major == major && v.minor == minor)
+            return true;
+    return false;
+}
+
+bool runsOnProvenVersion()
+{
+    if (const char *v = versionOverride())
+        return isProvenVersion(v);
+    static const bool proven = isProvenVersion(qVersion());
+    return proven;
+}
+
+// Circles of radius 1 and 1/2 meet Qt's curve flattening threshold exactly, so that the
+// outline depends on the position through the last bit of a double (measured for every
+// radius in steps of 1/40 px up to 1.3 and for 360 random radii up to 24: only these
+// two). Smaller powers of two are left to the painter as well.
+bool isExactFlatteningRadius(double s)
+{
+    int exponent = 0;
+    return s <= 1.0 && std::frexp(s, &exponent) == 0.5;
+}
+
+// floor(v + 0.5) through an integer conversion where v is in range, which is much faster
+// than the library's floor() on the baseline x86-64 instruction set.
+inline double roundHalfUp(double v)
+{
+    constexpr double IntegerRange = 4503599627370496.0; // 2^52: every double beyond is whole
+    if (!(std::fabs(v) < IntegerRange))
+        return std::floor(v + 0.5);
+    const double w = v + 0.5;
+    double t = double(qint64(w));
+    if (t > w)
+        t -= 1.0;
+    return t;
+}
+
+double roundOffset(double v)
+{
+    return roundHalfUp(v * OffsetSteps) / OffsetSteps;
+}
+
+template <int N>
+void drawPolygonMarker(QPainter *painter, const Vertex (&shape)[N], const QPointF &c, double s,
+                       bool rounded)
+{
+    static_assert(N <= MaxVertices, "the vertex buffer holds every outline");
+    QPointF poly[MaxVertices];
+    for (int i = 0; i < N; ++i) {
+        const double ox = shape[i].x * s, oy = shape[i].y * s;
+        poly[i] = rounded ? QPointF(c.x() + roundOffset(ox), c.y() + roundOffset(oy))
+                          : QPointF(c.x() + ox, c.y() + oy);
+    }
+    painter->drawPolygon(poly, N, Qt::OddEvenFill);
+}
+
+// Every channel of x times a / 255, rounded to nearest, two channels at a time.
+inline quint32 scaleChannels(quint32 x, quint32 a)
+{
+    quint32 rb = (x & 0xff00ffu) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    quint32 ag = ((x >> 8) & 0xff00ffu) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return ag | rb;
+}
+
+// Premultiplied source-over of one pixel.
+inline quint32 sourceOver(quint32 src, quint32 dst)
+{
+    return src + scaleChannels(dst, 255u - (src >> 24));
+}
+
+} // namespace
+
+struct CurvoMarkerStamps::Stamp
+{
+    // A run of pixels in one row of the stamp, all opaque or all not.
+    struct Run
+    {
+        int x;
+        int y;
+        int length;
+        int offset; // into pixels
+        bool opaque;
+    };
+    std::vector<Run> runs;
+    std::vector<quint32> pixels;
+
+    qint64 bytes() const
+    {
+        return qint64(sizeof(Stamp) + runs.size() * sizeof(Run) + pixels.size() * sizeof(quint32));
+    }
+};
+
+struct CurvoMarkerStamps::Group
+{
+    static constexpr qint32 Unknown = -1;
+    static constexpr qint32 Direct = -2;
+
+    int style = 0;
+    double size = 0.0;
+    QPen pen;
+    QBrush brush;
+    QPainter::RenderHints hints;
+    std::vector<qint32> slots = std::vector<qint32>(SubPositions, Unknown);
+    std::vector<Stamp> stamps;
+    qint64 bytes = 0;
+    quint64 lastUse = 0;
+    int users = 0;   // passes drawing with it now: never dropped meanwhile
+    bool full = false;
+};
+
+namespace {
+
+// One cache for each painting thread, so that painting images in worker threads needs no
+// lock.
+struct StampCache
+{
+    std::vector<std::unique_ptr<CurvoMarkerStamps::Group>> groups;
+    qint64 bytes = 0;
+    quint64 clock = 0;
+    bool enabled = true;
+    bool skipExactRadii = true;
+    CurvoMarkerStamps::Counters counters;
+    QImage scratch;              // where new stamps are rendered
+    std::vector<quint32> base;   // a new stamp's pixels, while the guard checks them
+};
+
+StampCache &cache()
+{
+    thread_local StampCache c;
+    return c;
+}
+
+} // namespace
+
+/*!
+    \class CurvoMarkerStamps
+    \internal
+    \brief One pass over the markers of one object, copying exact stamps where it can.
+
+    Stamps are used only where every condition holds under which they were shown to be
+    bit-identical to the direct call: a QImage of Format_ARGB32_Premultiplied or
+    Format_RGB32 at a device pixel ratio of 1 (directly or as a widget's backing store), a
+    pure translation by multiples of 1/64 px, no clip or the plot area as the only clip
+    (and a system clip of at most one rectangle), source-over at full opacity, no pen or a
+    solid opaque pen at most 1 px wide, no brush or a solid one, no pen when antialiased,
+    a shape other than a circle of radius 1 or 1/2, and a Qt version the tests ran
+    against. A marker whose stamp would reach beyond the device pixels wholly inside the
+    clip and the device is drawn directly as well.
+
+    The cache keeps up to 64 x 64 stamps for each style (shape, size, pen, brush, render
+    hints), at most MaxCacheBytes for each thread; to make room the least recently used
+    styles are dropped whole, and a style that does not fit alone draws its remaining
+    markers directly.
+*/
+CurvoMarkerStamps::CurvoMarkerStamps(QPainter *painter, int style, double size,
+                                     const QRect &plotArea)
+    : m_painter(painter), m_style(style), m_size(size), m_counters(&cache().counters)
+{
+    if (!setUp(plotArea) && m_group) {
+        --m_group->users;
+        m_group = nullptr;
+    }
+}
+
+CurvoMarkerStamps::~CurvoMarkerStamps()
+{
+    if (m_group)
+        --m_group->users;
+}
+
+bool CurvoMarkerStamps::setUp(const QRect &plotArea)
+{
+    QPaintEngine *engine = m_painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    m_rounds = true;
+
+    StampCache &c = cache();
+    if (!c.enabled || !runsOnProvenVersion())
+        return false;
+    switch (m_style) {
+    case Circle: case Triangle: case Square: case Pentagon: case Hexagon: case Asterisk: case Star:
+        break;
+    default:
+        return false;
+    }
+    const double s = roundOffset(m_size);
+    if (!(s > 0.0 && s <= MaxStampSize)
+        || (m_style == Circle && c.skipExactRadii && isExactFlatteningRadius(s)))
+        return false;
+
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    QImage *image = static_cast<QImage *>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied
+        && image->format() != QImage::Format_RGB32)
+        return false;
+    // A shared image would detach on writing, away from the buffer the engine paints on.
+    if (image->devicePixelRatio() != 1.0 || m_painter->device()->devicePixelRatioF() != 1.0
+        || !image->isDetached())
+        return false;
+
+    const QTransform xf = m_painter->deviceTransform();
+    const double dx = xf.dx(), dy = xf.dy();
+    if (xf.type() > QTransform::TxTranslate || !(std::fabs(dx) < MaxTranslation)
+        || !(std::fabs(dy) < MaxTranslation) || std::floor(dx * CentreSteps) != dx * CentreSteps
+        || std::floor(dy * CentreSteps) != dy * CentreSteps)
+        return false;
+
+    if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver
+        || m_painter->opacity() < 1.0)
+        return false;
+    const QPen pen = m_painter->pen();
+    const QBrush brush = m_painter->brush();
+    const bool antialiased = m_painter->testRenderHint(QPainter::Antialiasing);
+    // A translucent pen is left out because the outline blends some pixels twice (where
+    // its segments meet), which a stamp blended once cannot repeat.
+    if (pen.style() != Qt::NoPen
+        && (pen.style() != Qt::SolidLine || !(pen.widthF() <= 1.0)
+            || pen.brush().style() != Qt::SolidPattern || !pen.brush().isOpaque() || antialiased))
+        return false;
+    if (brush.style() != Qt::NoBrush && brush.style() != Qt::SolidPattern)
+        return false;
+
+    // Device pixels that every clip keeps whole: those wholly inside the clip rectangle,
+    // whichever way its fractional edges are taken to pixels.
+    QRect safe = image->rect();
+    if (m_painter->hasClipping()) {
+        const QPainterPath clip = m_painter->clipPath();
+        const QRectF area(plotArea);
+        if (clip.elementCount() > 5 || clip.boundingRect() != area)
+            return false;
+        for (int i = 0; i < clip.elementCount(); ++i) {
+            const QPointF p = clip.elementAt(i);
+            if ((p.x() != area.left() && p.x() != area.right())
+                || (p.y() != area.top() && p.y() != area.bottom()))
+                return false;
+        }
+        const QRect inside(QPoint(int(std::ceil(area.left() + dx)), int(std::ceil(area.top() + dy))),
+                           QPoint(int(std::floor(area.right() + dx)) - 1,
+                                  int(std::floor(area.bottom() + dy)) - 1));
+        safe &= inside;
+    }
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return false;
+        safe &= system.boundingRect();
+    }
+    if (safe.isEmpty())
+        return false;
+
+    Group *group = nullptr;
+    for (const auto &g : c.groups) {
+        if (g->style == m_style && g->size == s && g->pen == pen && g->brush == brush
+            && g->hints == m_painter->renderHints()) {
+            group = g.get();
+            break;
+        }
+    }
+    if (!group) {
+        c.groups.push_back(std::make_unique<Group>());
+        group = c.groups.back().get();
+        group->style = m_style;
+        group->size = s;
+        group->pen = pen;
+        group->brush = brush;
+        group->hints = m_painter->renderHints();
+    }
+    group->lastUse = ++c.clock;
+    group->full = false;
+    ++group->users;
+    m_group = group;
+    m_bits = image->bits();
+    m_stride = image->bytesPerLine();
+    m_dx = dx;
+    m_dy = dy;
+    m_safe = safe;
+    m_margin = int(std::ceil(s)) + StampSlack;
+    return true;
+}
+
+/*! Returns \a c rounded to the nearest 1/64 px, halves upwards. */
+QPointF CurvoMarkerStamps::roundedCentre(const QPointF &c)
+{
+    return QPointF(roundHalfUp(c.x() * CentreSteps) / CentreSteps,
+                   roundHalfUp(c.y() * CentreSteps) / CentreSteps);
+}
+
+/*!
+    Draws a marker of \a style and \a size centred on \a c with \a painter's pen and brush.
+    With \a roundedOffsets the size and every offset from the centre are rounded to 2^-16 px.
+*/
+void CurvoMarkerStamps::drawDirect(QPainter *painter, int style, const QPointF &c, double size,
+                                   bool roundedOffsets)
+{
+    const double s = roundedOffsets ? roundOffset(size) : size;
+    const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
+    switch (style) {
+    case Circle:
+        painter->drawEllipse(square);
+        break;
+    case Triangle:
+        drawPolygonMarker(painter, TriangleVertices, c, size, roundedOffsets);
+        break;
+    case Square:
+        painter->drawRect(square);
+        break;
+    case Pentagon:
+        drawPolygonMarker(painter, PentagonVertices, c, size, roundedOffsets);
+        break;
+    case Hexagon:
+        drawPolygonMarker(painter, HexagonVertices, c, size, roundedOffsets);
+        break;
+    case Asterisk:
+        for (const Vertex &v : AsteriskEnds) {
+            const double ox = v.x * size, oy = v.y * size;
+            const QPointF end = roundedOffsets
+                    ? QPointF(c.x() + roundOffset(ox), c.y() + roundOffset(oy))
+                    : QPointF(c.x() + ox, c.y() + oy);
+            painter->drawLine(QLineF(c, end));
+        }
+        break;
+    case Star:
+        drawPolygonMarker(painter, StarVertices, c, size, roundedOffsets);
+        break;
+    default:
+        break;
+    }
+}
+
+/*! Draws one marker centred on \a centre, in the painter's coordinates. */
+void CurvoMarkerStamps::draw(const QPointF &centre)
+{
+    if (!m_rounds) {
+        ++m_counters->direct;
+        drawDirect(m_painter, m_style, centre, m_size, false);
+        return;
+    }
+    const QPointF r = roundedCentre(centre);
+    if (m_group) {
+        // Device position; exact, as both terms are multiples of 1/64 well below 2^30.
+        const double x = r.x() + m_dx, y = r.y() + m_dy;
+        const double left = m_safe.left() + m_margin, right = m_safe.right() - m_margin;
+        const double top = m_safe.top() + m_margin, bottom = m_safe.bottom() - m_margin;
+        if (x >= left && x < right && y >= top && y < bottom) {
+            const int ix = int(std::floor(x)), iy = int(std::floor(y));
+            const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
+            const int baseX = ix - m_margin, baseY = iy - m_margin;
+            if (const Stamp *stamp = stampFor(slot, r, baseX, baseY)) {
+                ++m_counters->stamped;
+                blit(*stamp, baseX, baseY);
+                return;
+            }
+        }
+    }
+    ++m_counters->direct;
+    drawDirect(m_painter, m_style, r, m_size, true);
+}
+
+namespace {
+
+bool touchesBorder(const quint32 *px, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (px[i] || px[(n - 1) * n + i] || px[i * n] || px[i * n + n - 1])
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The stamp of a sub-position, rendered now if it is new; null where the painter draws.
+const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPointF &centre,
+                                                            int baseX, int baseY)
+{
+    Group &g = *m_group;
+    const qint32 index = g.slots[size_t(slot)];
+    if (index >= 0)
+        return &g.stamps[size_t(index)];
+    if (index == Group::Direct || g.full)
+        return nullptr;
+
+    StampCache &c = cache();
+    const int n = 2 * m_margin + 2;
+    // One scratch image for each thread, so that its paint engine is made once.
+    if (c.scratch.width() != n)
+        c.scratch = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
+    std::vector<quint32> &base = c.base;
+    base.resize(size_t(n) * size_t(n));
+    bool stable = true;
+    {
+        QPainter p(&c.scratch);
+        p.setRenderHints(g.hints);
+        p.setPen(g.pen);
+        p.setBrush(g.brush);
+        // Renders the marker centred on the user position at, with the painter moved so
+        // that it lands where the real one does in the stamp; same reports whether the
+        // picture equals base.
+        const auto render = [&](const QPointF &at, double tx, double ty, bool compare) {
+            std::memset(c.scratch.bits(), 0, size_t(c.scratch.sizeInBytes()));
+            p.setTransform(QTransform::fromTranslate(tx, ty));
+            drawDirect(&p, g.style, at, g.size, true);
+            bool same = true;
+            for (int y = 0; y < n; ++y) {
+                const uchar *row = c.scratch.constScanLine(y);
+                quint32 *out = base.data() + size_t(y) * size_t(n);
+                if (!compare)
+                    std::memcpy(out, row, size_t(n) * sizeof(quint32));
+                else if (std::memcmp(out, row, size_t(n) * sizeof(quint32)) != 0)
+                    same = false;
+            }
+            return same;
+        };
+        const double tx = m_dx - baseX, ty = m_dy - baseY;
+        render(centre, tx, ty, false);
+        stable = !touchesBorder(base.data(), n);
+        const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
+        for (const QPoint &at : GuardPositions) {
+            if (!stable)
+                break;
+            const QPoint k = at - whole;
+            stable = render(centre + QPointF(k), tx - k.x(), ty - k.y(), true);
+        }
+    }
+    if (!stable) {
+        g.slots[size_t(slot)] = Group::Direct;
+        ++c.counters.rejected;
+        return nullptr;
+    }
+
+    Stamp stamp;
+    for (int y = 0; y < n; ++y) {
+        const quint32 *row = base.data() + size_t(y) * size_t(n);
+        int x = 0;
+        while (x < n) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const bool opaque = (row[x] >> 24) == 255u;
+            const int start = x;
+            while (x < n && row[x] && ((row[x] >> 24) == 255u) == opaque)
+                ++x;
+            stamp.runs.push_back({start, y, x - start, int(stamp.pixels.size()), opaque});
+            stamp.pixels.insert(stamp.pixels.end(), row + start, row + x);
+        }
+    }
+
+    const qint64 bytes = stamp.bytes();
+    while (c.bytes + bytes > MaxCacheBytes) {
+        auto victim = c.groups.end();
+        for (auto it = c.groups.begin(); it != c.groups.end(); ++it)
+            if ((*it)->users == 0 && (victim == c.groups.end() || (*it)->lastUse < (*victim)->lastUse))
+                victim = it;
+        if (victim == c.groups.end()) {
+            g.full = true; // this style alone fills the cache: the rest is drawn directly
+            return nullptr;
+        }
+        c.bytes -= (*victim)->bytes;
+        c.groups.erase(victim);
+        ++c.counters.evicted;
+    }
+    g.slots[size_t(slot)] = qint32(g.stamps.size());
+    g.stamps.push_back(std::move(stamp));
+    g.bytes += bytes;
+    c.bytes += bytes;
+    ++c.counters.created;
+    return &g.stamps.back();
+}
+
+// Source-over of the stamp onto the device with its top-left pixel at (x, y). Runs are a
+// few pixels long: plain loops beat a call to memcpy.
+void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
+{
+    uchar *const origin = m_bits + qsizetype(y) * m_stride;
+    const quint32 *const src = stamp.pixels.data();
+    for (const Stamp::Run &run : stamp.runs) {
+        quint32 *dst = reinterpret_cast<quint32 *>(origin + qsizetype(run.y) * m_stride) + x + run.x;
+        const quint32 *s = src + run.offset;
+        if (run.opaque) {
+            for (int i = 0; i < run.length; ++i)
+                dst[i] = s[i];
+        } else {
+            for (int i = 0; i < run.length; ++i)
+                dst[i] = sourceOver(s[i], dst[i]);
+        }
+    }
+}
+
+/*! Returns what the passes of the calling thread did since the last resetCounters(). */
+CurvoMarkerStamps::Counters CurvoMarkerStamps::counters()
+{
+    return cache().counters;
+}
+
+/*! Sets every counter of the calling thread to 0. */
+void CurvoMarkerStamps::resetCounters()
+{
+    cache().counters = Counters();
+}
+
+/*! Drops every stamp of the calling thread that no pass is using. */
+void CurvoMarkerStamps::clearCache()
+{
+    StampCache &c = cache();
+    for (auto it = c.groups.begin(); it != c.groups.end();) {
+        if ((*it)->users == 0) {
+            c.bytes -= (*it)->bytes;
+            it = c.groups.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+/*! Returns the bytes the calling thread's stamps take. */
+qint64 CurvoMarkerStamps::cacheBytes()
+{
+    return cache().bytes;
+}
+
+/*! Switches stamps on or off for the calling thread; off, the painter draws every marker. */
+void CurvoMarkerStamps::setStampsEnabled(bool enabled)
+{
+    cache().enabled = enabled;
+}
+
+/*! Makes the passes judge \a version instead of the running Qt's; null restores it. */
+void CurvoMarkerStamps::setQtVersionForTests(const char *version)
+{
+    versionOverride() = version;
+}
+
+/*! With \a skip false, circles of radius 1 and 1/2 are stamped too (and left to the guard). */
+void CurvoMarkerStamps::setSkipExactRadiiForTests(bool skip)
+{
+    cache().skipExactRadii = skip;
+}
