@@ -30,8 +30,10 @@ class CurvoProject(PyQtProject):
 
 class CurvoBindings(PyQtBindings):
     def __init__(self, project):
+        # Exceptions on: a tick formatter written in Python that fails throws to the axis,
+        # which catches it and keeps its own text.
         super().__init__(project, 'curvo', sip_file='curvo.sip', qmake_QT=['widgets'],
-                         pep484_pyi=True)
+                         pep484_pyi=True, exceptions=True)
 
     def apply_user_defaults(self, tool):
         super().apply_user_defaults(tool)

@@ -13,9 +13,9 @@ import pytest
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 PYQT = os.environ.get("CURVO_PYQT", "5")
 if PYQT == "6":
-    from PyQt6 import QtCore, QtGui, QtWidgets, sip
+    from PyQt6 import QtCore, QtGui, QtTest, QtWidgets, sip
 else:
-    from PyQt5 import QtCore, QtGui, QtWidgets, sip
+    from PyQt5 import QtCore, QtGui, QtTest, QtWidgets, sip
 import curvo  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), os.pardir, os.pardir, "examples"))
@@ -23,7 +23,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), os.pardir, os.pardir,
 
 class Qt:
     """The PyQt modules under test, for the tests to share."""
-    QtCore, QtGui, QtWidgets, sip, version = QtCore, QtGui, QtWidgets, sip, int(PYQT)
+    QtCore, QtGui, QtTest, QtWidgets, sip = QtCore, QtGui, QtTest, QtWidgets, sip
+    version = int(PYQT)
 
 
 @pytest.fixture(scope="session")
