@@ -134,6 +134,20 @@ void monthMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec spec, Ste
     }
 }
 
+// The minor step of a major step of n seconds or minutes (1, 2, 5, 10, 15 or 30): the steps
+// of 1 and 2 are divided in units of the next shorter kind, the others in their own unit,
+// into thirds for 15 and sixths for 30 and into fifths elsewhere.
+Step sexagesimalMinor(Unit unit, int n, Step ofOne, Step ofTwo)
+{
+    switch (n) {
+    case 1: return ofOne;
+    case 2: return ofTwo;
+    case 15:
+    case 30: return {unit, 5};
+    default: return {unit, n / 5};
+    }
+}
+
 } // namespace
 
 QString CurvoDateTicks::invalidText()
@@ -187,22 +201,8 @@ CurvoDateTicks::Step CurvoDateTicks::minorStep(Step major)
         // Fifths of 1, 10, 100 and 5, 50, 500 ms, quarters of 20 and 200 ms; whole
         // milliseconds below that (1 ms marks have no minor marks).
         return {Millisecond, n <= 5 ? 1 : (n == 20 || n == 200 ? n / 4 : n / 5)};
-    case Second:
-        switch (n) {
-        case 1: return {Millisecond, 200};
-        case 2: return {Millisecond, 500};
-        case 15:
-        case 30: return {Second, 5};
-        default: return {Second, n / 5};
-        }
-    case Minute:
-        switch (n) {
-        case 1: return {Second, 10};
-        case 2: return {Second, 30};
-        case 15:
-        case 30: return {Minute, 5};
-        default: return {Minute, n / 5};
-        }
+    case Second: return sexagesimalMinor(Second, n, {Millisecond, 200}, {Millisecond, 500});
+    case Minute: return sexagesimalMinor(Minute, n, {Second, 10}, {Second, 30});
     case Hour:
         switch (n) {
         case 1: return {Minute, 15};

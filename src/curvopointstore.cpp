@@ -29,6 +29,18 @@ void keep(T &)
 {
 }
 
+// Moves the cursor at of column forward to slot s and returns the entry there, or null
+// when the column has none. A cursor is asked for rising slots, so it never moves back.
+template <typename T>
+const typename CurvoSparseColumn<T>::Entry *
+seek(const CurvoSparseColumn<T> &column, const typename CurvoSparseColumn<T>::Entry *&at, int s)
+{
+    const auto end = column.end();
+    while (at != end && at->slot < s)
+        ++at;
+    return at != end && at->slot == s ? at : nullptr;
+}
+
 } // namespace
 
 CurvoPointStore::CurvoPointStore(int maxPoints) : m_maxPoints(qMax(0, maxPoints)) {}
@@ -110,6 +122,18 @@ void CurvoPointStore::shiftSlots(int dead)
     m_head = 0;
 }
 
+QPointF *CurvoPointStore::appendPositions(int *n)
+{
+    if (*n <= 0)
+        return nullptr;
+    *n = makeRoom(*n);
+    if (*n == 0)
+        return nullptr;
+    const int first = m_positions.size();
+    m_positions.resize(first + *n);
+    return m_positions.data() + first;
+}
+
 int CurvoPointStore::append(const QPointF &p, const QString &label, double barWidth)
 {
     if (makeRoom(1) < 1)
@@ -143,14 +167,11 @@ int CurvoPointStore::append(CurvoPoint *p)
 int CurvoPointStore::append(const QPointF *p, int n, const QStringList &labels,
                             const double *barWidths, int barWidthCount)
 {
-    if (!p || n <= 0)
+    QPointF *out = p ? appendPositions(&n) : nullptr;
+    if (!out)
         return 0;
-    n = makeRoom(n);
-    if (n == 0)
-        return 0;
-    const int first = m_positions.size();
-    m_positions.resize(first + n);
-    std::copy(p, p + n, m_positions.data() + first);
+    const int first = int(out - m_positions.data());
+    std::copy(p, p + n, out);
     for (int i = 0, e = qMin(int(labels.size()), n); i < e; ++i) {
         if (!labels.at(i).isEmpty())
             m_labels.insert(first + i, labels.at(i));
@@ -165,14 +186,9 @@ int CurvoPointStore::append(const QPointF *p, int n, const QStringList &labels,
 
 int CurvoPointStore::append(const double *x, const double *y, int n)
 {
-    if (!x || !y || n <= 0)
+    QPointF *out = x && y ? appendPositions(&n) : nullptr;
+    if (!out)
         return 0;
-    n = makeRoom(n);
-    if (n == 0)
-        return 0;
-    const int first = m_positions.size();
-    m_positions.resize(first + n);
-    QPointF *out = m_positions.data() + first;
     for (int i = 0; i < n; ++i)
         out[i] = QPointF(x[i], y[i]);
     invalidateList();
@@ -365,30 +381,27 @@ CurvoPointStore::Cursor::Cursor(const CurvoPointStore &store)
 
 const CurvoPoint *CurvoPointStore::Cursor::objectAt(int s)
 {
-    const auto end = m_store.m_objects.end();
-    while (m_object != end && m_object->slot < s)
-        ++m_object;
-    return m_object != end && m_object->slot == s ? m_object->value : nullptr;
+    const auto *e = seek(m_store.m_objects, m_object, s);
+    return e ? e->value : nullptr;
+}
+
+template <typename T>
+T CurvoPointStore::Cursor::valueAt(int s, const CurvoSparseColumn<T> &column,
+                                   const typename CurvoSparseColumn<T>::Entry *&at,
+                                   T (CurvoPoint::*ofObject)() const, T absent)
+{
+    if (const CurvoPoint *o = objectAt(s))
+        return (o->*ofObject)();
+    const auto *e = seek(column, at, s);
+    return e ? e->value : absent;
 }
 
 QString CurvoPointStore::Cursor::label(int i)
 {
-    const int s = m_store.slot(i);
-    if (const CurvoPoint *o = objectAt(s))
-        return o->label();
-    const auto end = m_store.m_labels.end();
-    while (m_label != end && m_label->slot < s)
-        ++m_label;
-    return m_label != end && m_label->slot == s ? m_label->value : QString();
+    return valueAt(m_store.slot(i), m_store.m_labels, m_label, &CurvoPoint::label, QString());
 }
 
 double CurvoPointStore::Cursor::barWidth(int i)
 {
-    const int s = m_store.slot(i);
-    if (const CurvoPoint *o = objectAt(s))
-        return o->barWidth();
-    const auto end = m_store.m_barWidths.end();
-    while (m_barWidth != end && m_barWidth->slot < s)
-        ++m_barWidth;
-    return m_barWidth != end && m_barWidth->slot == s ? m_barWidth->value : 0.0;
+    return valueAt(m_store.slot(i), m_store.m_barWidths, m_barWidth, &CurvoPoint::barWidth, 0.0);
 }

@@ -182,6 +182,12 @@ public:
 
     private:
         const CurvoPoint *objectAt(int slot);
+        // The value of slot s: its point object's where it has one, else the column's entry,
+        // else absent.
+        template <typename T>
+        T valueAt(int s, const CurvoSparseColumn<T> &column,
+                  const typename CurvoSparseColumn<T>::Entry *&at,
+                  T (CurvoPoint::*ofObject)() const, T absent);
         const CurvoPointStore &m_store;
         const CurvoSparseColumn<QString>::Entry *m_label;
         const CurvoSparseColumn<double>::Entry *m_barWidth;
@@ -205,6 +211,9 @@ private:
     int slot(int i) const { return m_head + i; }
     // How many of n more points fit, after making room for them.
     int makeRoom(int n);
+    // Appends as many of *n positions as fit, for the caller to write, and sets *n to how
+    // many: where they start, or null when none does (or *n is not positive).
+    QPointF *appendPositions(int *n);
     // Moves the live positions into a new array of capacity points.
     void relocate(int capacity);
     // The first dead slots left the array: renumbers the columns.

@@ -3,11 +3,7 @@
 
 #include "curvoaxespainter_p.h"
 #include "curvoaxis.h"
-#include "curvoaxis_p.h"
-#include "curvolabelplacer_p.h"
-#include "curvonumeric_p.h"
 #include "curvoobject.h"
-#include "curvopoint.h"
 #include "curvotooltipsearch_p.h"
 
 #include <QtCore/QtGlobal>
@@ -15,25 +11,6 @@
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QToolTip>
-
-#include <array>
-#include <limits>
-
-using namespace CurvoNumeric;
-
-namespace {
-
-// Plot areas are computed in 64 bits. A size that an int cannot hold, with room for the
-// few pixels that axes drawing adds to it, is cut to the nearest one that it can, so that
-// no paddings, however large, overflow an int on their way to the QRect.
-constexpr qint64 AreaLimit = qint64(std::numeric_limits<int>::max()) - 64;
-
-int clampedExtent(qint64 v)
-{
-    return int(qBound(-AreaLimit, v, AreaLimit));
-}
-
-} // namespace
 
 /*!
     \class CurvoWidget
@@ -53,10 +30,6 @@ int clampedExtent(qint64 v)
     own. The protected functions are for subclasses. What the widget paints, in which
     order, fonts and defaults, is told in \ref drawing.
 */
-
-/*! \enum CurvoWidget::Scale
-    How data maps along one orientation; setScale() chooses it. A plain enumeration
-    without Q_ENUM, so that the widget's meta-object keeps its nine properties alone. */
 
 /*! \enum CurvoWidget::Axis
     Names the four axes; axis() answers null for any other value. */
@@ -174,70 +147,6 @@ QPointF CurvoWidget::mapToWidget(const QPointF &p) const
 }
 
 /*!
-    Sets the \a scale of one \a orientation: Qt::Horizontal for the bottom and top axes,
-    Qt::Vertical for the left and right ones. On a LogScale orientation data maps in
-    proportion to its logarithm, and the axes carry marks at powers of ten with compact
-    labels ("1", "10", "10⁶"); the secondary limits, when set, map the same way on the top
-    or right axis.
-
-    Only positive values exist on a log scale. Limits are clipped to them: a lower limit
-    that is not positive becomes the upper one divided by 10^6; an upper limit that is not
-    positive gives the range 1 to 10, an infinite one the largest double. dataRect() tells
-    the range shown. Points, line ends and bars at values that are not positive are
-    outside: they are not drawn, not recorded in the plot mask and get no tool-tip; bars
-    on a log y scale start at the lower limit instead of 0.
-
-    The limits as last given are kept, so that a return to LinearScale shows them again.
-    An orientation other than the two is ignored. Repaints.
-*/
-void CurvoWidget::setScale(Qt::Orientation orientation, Scale scale)
-{
-    const int i = Private::directionIndex(orientation);
-    if (i < 0)
-        return;
-    d->m_scales[i] = scale;
-    const bool log = scale == LogScale;
-    for (Axis side : i == 0 ? std::array<Axis, 2>{{BottomAxis, TopAxis}} : std::array<Axis, 2>{{LeftAxis, RightAxis}})
-        CurvoAxisInternal::setLogScale(d->m_axes[side], log);
-    const bool secondary = !d->m_secondDataRect.isNull();
-    d->calcDataRectLimits(d->m_limits[0], d->m_limits[1], d->m_limits[2], d->m_limits[3]);
-    if (secondary)
-        d->applySecondaryLimits();
-    update();
-}
-
-/*! Returns the scale of \a orientation; LinearScale for a value that names neither. */
-CurvoWidget::Scale CurvoWidget::scale(Qt::Orientation orientation) const
-{
-    const int i = Private::directionIndex(orientation);
-    return i < 0 ? LinearScale : d->m_scales[i];
-}
-
-/*!
-    Turns \a orientation around when \a inverted is true: the upper limit then lies at the
-    left (Qt::Horizontal) or at the top (Qt::Vertical), for a depth that grows downwards or
-    a time that runs back. Limits are still given and reported in ascending order; the
-    switch alone decides the direction, so later setLimits() calls keep it. Plot objects,
-    ticks, the grid, tool-tips and the secondary axes all follow. Repaints.
-*/
-void CurvoWidget::setInverted(Qt::Orientation orientation, bool inverted)
-{
-    const int i = Private::directionIndex(orientation);
-    if (i < 0)
-        return;
-    d->m_inverted[i] = inverted;
-    d->updateMapping();
-    update();
-}
-
-/*! Returns whether \a orientation runs from its upper limit; false for other values. */
-bool CurvoWidget::isInverted(Qt::Orientation orientation) const
-{
-    const int i = Private::directionIndex(orientation);
-    return i >= 0 && d->m_inverted[i];
-}
-
-/*!
     Maps the plot-area position \a pixel (y downwards, as mapToWidget() returns it) back to
     data units, in double precision. mapFromWidget(mapToWidget(p)) gives \a p back to within
     the single-precision rounding of the forward mapping. An empty plot area or a position
@@ -248,21 +157,6 @@ bool CurvoWidget::isInverted(Qt::Orientation orientation) const
 QPointF CurvoWidget::mapFromWidget(const QPointF &pixel) const
 {
     return d->m_mapping.inverted(pixel);
-}
-
-/*!
-    Recomputes the plot area from the contents rectangle and the effective paddings.
-    A widget smaller than its paddings gets an empty or negative plot area.
-    Called by the widget at every resize and paint; a subclass calls it after changing
-    the paddings when it needs pixRect() before the next paint.
-*/
-void CurvoWidget::setPixRect()
-{
-    const QRect cr = contentsRect();
-    const qint64 w = qint64(cr.width()) - leftPadding() - rightPadding();
-    const qint64 h = qint64(cr.height()) - topPadding() - bottomPadding();
-    d->m_pixRect = QRect(0, 0, clampedExtent(w), clampedExtent(h));
-    d->updateMapping();
 }
 
 /*! Returns the axis \a type, or null for a value that names none of the four axes. */
@@ -442,71 +336,6 @@ void CurvoWidget::setAntialiasing(bool b)
     update();
 }
 
-/*!
-    Returns the effective left padding in pixels: the stored one, or while that is
-    negative 60 for a visible axis with tick labels and a title, 40 without a title, and
-    20 otherwise. The other three padding getters follow the same rule; an automatic
-    padding grows by the room of a CurvoLegend placed outside on its side.
-*/
-int CurvoWidget::leftPadding() const
-{
-    return d->effectivePadding(d->m_leftPadding, LeftAxis);
-}
-
-/*! Returns the effective right padding in pixels. \sa leftPadding() */
-int CurvoWidget::rightPadding() const
-{
-    return d->effectivePadding(d->m_rightPadding, RightAxis);
-}
-
-/*! Returns the effective top padding in pixels. \sa leftPadding() */
-int CurvoWidget::topPadding() const
-{
-    return d->effectivePadding(d->m_topPadding, TopAxis);
-}
-
-/*! Returns the effective bottom padding in pixels. \sa leftPadding() */
-int CurvoWidget::bottomPadding() const
-{
-    return d->effectivePadding(d->m_bottomPadding, BottomAxis);
-}
-
-/*!
-    Stores the left padding; a negative \a padding selects the automatic one. Takes effect
-    at the next resize or paint; no repaint.
-*/
-void CurvoWidget::setLeftPadding(int padding)
-{
-    d->m_leftPadding = padding;
-}
-
-/*! Stores the right padding. \sa setLeftPadding() */
-void CurvoWidget::setRightPadding(int padding)
-{
-    d->m_rightPadding = padding;
-}
-
-/*! Stores the top padding. \sa setLeftPadding() */
-void CurvoWidget::setTopPadding(int padding)
-{
-    d->m_topPadding = padding;
-}
-
-/*! Stores the bottom padding. \sa setLeftPadding() */
-void CurvoWidget::setBottomPadding(int padding)
-{
-    d->m_bottomPadding = padding;
-}
-
-/*! Makes all four paddings automatic; no repaint. */
-void CurvoWidget::setDefaultPaddings()
-{
-    d->m_leftPadding = -1;
-    d->m_rightPadding = -1;
-    d->m_topPadding = -1;
-    d->m_bottomPadding = -1;
-}
-
 /*! \reimp Returns the widget's current size. */
 QSize CurvoWidget::sizeHint() const
 {
@@ -544,74 +373,6 @@ void CurvoWidget::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     setPixRect();
     resetPlotMask();
-}
-
-/*!
-    Replaces the plot mask by an empty one of the plot area's size. Called by the widget
-    before every paint, at every resize and by resetPlot(); placed labels avoid only what
-    was drawn since. Application code has no need to call it.
-*/
-void CurvoWidget::resetPlotMask()
-{
-    d->m_mask.reset(d->m_pixRect.size());
-}
-
-/*!
-    Raises the plot mask under \a rf by \a fvalue truncated toward zero, within the plot
-    area; counts stay between 0 and 255. A weight between -1 and 1 changes nothing, and so
-    does a rectangle with an edge that is not finite, which has no definite area (it is not
-    drawn either).
-
-    Called while the widget paints: by CurvoObject::draw() for bars (weight 0.25) and
-    markers (2), by placeLabel() for each placed label (1), and by subclasses that draw
-    items of their own which later labels should avoid. Not for application code: the
-    mask is cleared before every paint.
-*/
-void CurvoWidget::maskRect(const QRectF &rf, float fvalue)
-{
-    d->m_mask.raiseRect(rf, fvalue, d->m_pixRect);
-}
-
-/*!
-    Raises the plot mask by \a fvalue, truncated toward zero, along the segment from \a p1
-    to \a p2: one pixel per column, or per row where the segment is steeper than 1. A
-    segment whose two ends lie outside the plot area, or with an end that is not finite,
-    raises nothing.
-
-    Called while the widget paints: by CurvoObject::draw() for every connecting line
-    segment (weight 1), and by subclasses that draw lines of their own. Not for
-    application code.
-*/
-void CurvoWidget::maskAlongLine(const QPointF &p1, const QPointF &p2, float fvalue)
-{
-    d->m_mask.raiseLine(p1, p2, fvalue, d->m_pixRect);
-}
-
-/*!
-    Draws the label of \a pp with \a painter's pen and font where it covers least of the
-    plot mask, searching in half-label steps around the point, and raises the mask under
-    it by 1. A label that ends up more than 20 pixels from its point gets a rounded box
-    and a line to the point. Nothing happens for a point outside the plot area.
-
-    Called by CurvoObject::draw() for every labelled point in the plot area, with the
-    widget's painter during its paint event and the pen set to the object's label pen;
-    a subclass or a CurvoObject drawn by hand may call it the same way. Not for application
-    code: outside a paint there is no painter on the widget. See \ref drawing-point-labels.
-*/
-void CurvoWidget::placeLabel(QPainter *painter, CurvoPoint *pp)
-{
-    const QPointF pos = mapToWidget(pp->position());
-    if (!roundsInto(d->m_pixRect, pos))
-        return;
-    // In motion a label keeps the place the last exact paint found for it.
-    QRectF box;
-    const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, this);
-    if (motion && motion->keptLabel(pp, -1, pos, &box)) {
-        CurvoLabelPlacer::draw(painter, box, pos, pp->label());
-        return;
-    }
-    box = CurvoLabelPlacer(d->m_mask, d->m_pixRect).place(painter, pos, pp->label());
-    d->m_motion.rememberLabel(pp, -1, box, pos);
 }
 
 /*!

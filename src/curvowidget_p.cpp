@@ -10,7 +10,6 @@
 CurvoWidget::Private::Private(CurvoWidget *owner)
     : q(owner), m_background(Qt::black), m_foreground(Qt::white), m_gridColor(Qt::gray),
       m_showGrid(false), m_showObjectToolTip(true), m_antialias(false), m_autoDelete(true),
-      m_leftPadding(-1), m_rightPadding(-1), m_topPadding(-1), m_bottomPadding(-1),
       m_dataRect(0.0, 0.0, 1.0, 1.0), m_paintHook(nullptr)
 {
     for (CurvoAxis *&a : m_axes)
@@ -140,8 +139,9 @@ void CurvoWidget::Private::paintPlot(QPainter *p)
     }
 }
 
-int CurvoWidget::Private::effectivePadding(int stored, Axis side) const
+int CurvoWidget::Private::effectivePadding(Axis side) const
 {
+    const int stored = m_paddings[side];
     if (stored >= 0)
         return stored;
     const int automatic = CurvoAxesPainter::automaticPadding(m_axes[side]);

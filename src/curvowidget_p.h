@@ -60,7 +60,7 @@ public:
     void paintPlot(QPainter *p);
 
     // Padding of one side: the stored value, or the automatic one while it is negative.
-    int effectivePadding(int stored, Axis side) const;
+    int effectivePadding(Axis side) const;
 
     CurvoWidget *const q; // for the paddings that place the plot area
     QColor m_background;
@@ -70,10 +70,7 @@ public:
     bool m_showObjectToolTip;
     bool m_antialias;
     bool m_autoDelete;
-    int m_leftPadding;
-    int m_rightPadding;
-    int m_topPadding;
-    int m_bottomPadding;
+    std::array<int, 4> m_paddings{{-1, -1, -1, -1}}; // as stored, indexed by Axis like m_axes
     std::array<CurvoAxis *, 4> m_axes;
     QList<CurvoObject *> m_objects;
     QRectF m_dataRect;

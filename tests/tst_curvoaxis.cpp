@@ -1,6 +1,6 @@
 #include "curvoaxis.h"
-#include "testsupport.h"
 #include "curvoaxis_p.h"
+#include "testsupport.h"
 
 #include <QtCore/QDateTime>
 #include <QtTest/QtTest>
@@ -479,4 +479,3 @@ void TestCurvoAxis::formatterLabels()
 
 QTEST_MAIN(TestCurvoAxis)
 #include "tst_curvoaxis.moc"
-#include "testsupport.h"
