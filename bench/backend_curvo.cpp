@@ -26,8 +26,8 @@ void configureCurvo(CurvoWidget &w, const Case &c)
         w.axis(CurvoWidget::BottomAxis)->setLabel(xTitle());
         w.axis(CurvoWidget::LeftAxis)->setLabel(yTitle());
     } else {
-        for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis,
-                                    CurvoWidget::TopAxis})
+        for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis,
+                                    CurvoWidget::RightAxis, CurvoWidget::TopAxis})
             w.axis(a)->setVisible(false);
     }
 }
@@ -98,7 +98,8 @@ public:
     void paint(QImage &image) override
     {
         if (m_unitsPerPixel > 0.0)
-            send(QEvent::MouseMove, m_press - QPointF(panShift(++m_frame) / m_unitsPerPixel, 0.0), Qt::NoButton);
+            send(QEvent::MouseMove, m_press - QPointF(panShift(++m_frame) / m_unitsPerPixel, 0.0),
+                 Qt::NoButton);
         m_widget->render(&image);
     }
 
@@ -121,19 +122,22 @@ private:
 std::vector<BackendInfo> curvoBackends()
 {
     return {{QStringLiteral("curvo"), QStringLiteral("curvo"), QString(),
-             QStringLiteral("`curvo`: a `CurvoWidget` of 800 x 600 painted with `QWidget::render`, which runs its "
-                            "paint event. The plot workloads hide the four axes (paddings of 20 pixels), so that "
-                            "only the data is drawn. The data is handed over in bulk: `setPoints()` with a "
-                            "`QVector<QPointF>` made from the data set (the object shares it), or `addPoints()` "
-                            "with the labels. In the pan workloads a `CurvoNavigator` is dragged: a mouse press, "
-                            "then a mouse move before each frame, so that the frames are its reduced paint."),
-             false, true, placesLabels, [] { return std::unique_ptr<Backend>(new CurvoBackend(false)); }},
+             QStringLiteral(
+                     "`curvo`: a `CurvoWidget` of 800 x 600 painted with `QWidget::render`, which runs its "
+                     "paint event. The plot workloads hide the four axes (paddings of 20 pixels), so that "
+                     "only the data is drawn. The data is handed over in bulk: `setPoints()` with a "
+                     "`QVector<QPointF>` made from the data set (the object shares it), or `addPoints()` "
+                     "with the labels. In the pan workloads a `CurvoNavigator` is dragged: a mouse press, "
+                     "then a mouse move before each frame, so that the frames are its reduced paint."),
+             false, true, placesLabels,
+             [] { return std::unique_ptr<Backend>(new CurvoBackend(false)); }},
             {QStringLiteral("curvo-addpoint"), QStringLiteral("curvo, addPoint()"), QString(),
-             QStringLiteral("`curvo-addpoint`: the same widget with the data added one `addPoint(x, y)` at a "
-                            "time; measured for the data hand-over and memory tables only."),
+             QStringLiteral(
+                     "`curvo-addpoint`: the same widget with the data added one `addPoint(x, y)` at a "
+                     "time; measured for the data hand-over and memory tables only."),
              false, true,
              [](const Workload &w) {
-                 return w.dataSet ? QString() : QStringLiteral("n/a (measured for the data tables only)");
+        return w.dataSet ? QString() : QStringLiteral("n/a (measured for the data tables only)");
              },
              [] { return std::unique_ptr<Backend>(new CurvoBackend(true)); }}};
 }

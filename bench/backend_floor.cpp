@@ -87,7 +87,8 @@ public:
                 continue;
             const QPointF q = w.mapToWidget(o->position(i));
             if (m_area.contains(q.toPoint(), false))
-                m_labels.push_back({fm.boundingRect(QRectF(q.x(), q.y(), 1, 1), LabelFlags, text), text});
+                m_labels.push_back(
+                        {fm.boundingRect(QRectF(q.x(), q.y(), 1, 1), LabelFlags, text), text});
         }
         if (c.workload->frame)
             prepareAxes(w);
@@ -169,36 +170,49 @@ private:
         if (m_font.pointSize() > 0)
             m_font.setPointSize(qMax(1, m_font.pointSize() - 2));
 
-        for (CurvoWidget::Axis side : {CurvoWidget::BottomAxis, CurvoWidget::LeftAxis, CurvoWidget::TopAxis,
-                                       CurvoWidget::RightAxis}) {
+        for (CurvoWidget::Axis side : {CurvoWidget::BottomAxis, CurvoWidget::LeftAxis,
+                                       CurvoWidget::TopAxis, CurvoWidget::RightAxis}) {
             const CurvoAxis *axis = w.axis(side);
             if (!axis->isVisible())
                 continue;
             const bool horizontal = side == CurvoWidget::BottomAxis || side == CurvoWidget::TopAxis;
             const int extent = horizontal ? wd : ht;
-            const int base = side == CurvoWidget::BottomAxis ? ht : side == CurvoWidget::RightAxis ? wd : 0;
+            const int base = side == CurvoWidget::BottomAxis ? ht
+                    : side == CurvoWidget::RightAxis         ? wd
+                                                             : 0;
             const double inward =
-                    (side == CurvoWidget::BottomAxis || side == CurvoWidget::RightAxis) ? -1.0 : 1.0;
+                    (side == CurvoWidget::BottomAxis || side == CurvoWidget::RightAxis) ? -1.0
+                                                                                        : 1.0;
             auto tick = [&](double at, double length) {
                 const double tip = base + inward * length;
                 return horizontal ? QLineF(at, base, at, tip) : QLineF(base, at, tip, at);
             };
-            AxisOp line{AxisOp::IntLine, horizontal ? QLine(0, base, wd, base) : QLine(base, 0, base, ht),
-                        QLineF(), QRect(), 0, QString(), QPointF()};
+            AxisOp line{AxisOp::IntLine,
+                        horizontal ? QLine(0, base, wd, base) : QLine(base, 0, base, ht),
+                        QLineF(),
+                        QRect(),
+                        0,
+                        QString(),
+                        QPointF()};
             m_axisOps.push_back(line);
             for (double v : axis->majorTickMarks()) {
                 const double at = horizontal ? xAt(v) : yAt(v);
                 if (!(at > 0.0 && at < extent))
                     continue;
-                m_axisOps.push_back({AxisOp::Line, QLine(), tick(at, 10.0), QRect(), 0, QString(), QPointF()});
+                m_axisOps.push_back(
+                        {AxisOp::Line, QLine(), tick(at, 10.0), QRect(), 0, QString(), QPointF()});
                 if (!axis->areTickLabelsShown())
                     continue;
                 const int i = int(at);
                 QRect box;
                 int flags = Qt::AlignCenter | Qt::TextDontClip;
                 switch (side) {
-                case CurvoWidget::BottomAxis: box = QRect(i - 10, ht + 10, 20, 10); break;
-                case CurvoWidget::TopAxis: box = QRect(i - 10, -10, 20, 10); break;
+                case CurvoWidget::BottomAxis:
+                    box = QRect(i - 10, ht + 10, 20, 10);
+                    break;
+                case CurvoWidget::TopAxis:
+                    box = QRect(i - 10, -10, 20, 10);
+                    break;
                 case CurvoWidget::LeftAxis:
                     box = QRect(-24, i - 4, 20, 8);
                     flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip;
@@ -208,23 +222,29 @@ private:
                     flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
                     break;
                 }
-                m_axisOps.push_back({AxisOp::Text, QLine(), QLineF(), box, flags, axis->tickLabel(v), QPointF()});
+                m_axisOps.push_back({AxisOp::Text, QLine(), QLineF(), box, flags,
+                                     axis->tickLabel(v), QPointF()});
             }
             for (double v : axis->minorTickMarks()) {
                 const double at = horizontal ? xAt(v) : yAt(v);
                 if (at > 0.0 && at < extent)
-                    m_axisOps.push_back({AxisOp::Line, QLine(), tick(at, 4.0), QRect(), 0, QString(), QPointF()});
+                    m_axisOps.push_back({AxisOp::Line, QLine(), tick(at, 4.0), QRect(), 0,
+                                         QString(), QPointF()});
             }
             const QString title = axis->label();
             if (title.isEmpty())
                 continue;
             if (side == CurvoWidget::BottomAxis)
-                m_axisOps.push_back({AxisOp::Text, QLine(), QLineF(), QRect(0, ht + 40, wd, 20), Qt::AlignCenter, title, QPointF()});
+                m_axisOps.push_back({AxisOp::Text, QLine(), QLineF(), QRect(0, ht + 40, wd, 20),
+                                     Qt::AlignCenter, title, QPointF()});
             else if (side == CurvoWidget::TopAxis)
-                m_axisOps.push_back({AxisOp::Text, QLine(), QLineF(), QRect(0, -60, wd, 20), Qt::AlignCenter, title, QPointF()});
+                m_axisOps.push_back({AxisOp::Text, QLine(), QLineF(), QRect(0, -60, wd, 20),
+                                     Qt::AlignCenter, title, QPointF()});
             else
-                m_axisOps.push_back({AxisOp::RotatedText, QLine(), QLineF(), QRect(0, 0, ht, 20), Qt::AlignCenter, title,
-                                     side == CurvoWidget::LeftAxis ? QPointF(-60.0, ht) : QPointF(wd + 40, ht)});
+                m_axisOps.push_back({AxisOp::RotatedText, QLine(), QLineF(), QRect(0, 0, ht, 20),
+                                     Qt::AlignCenter, title,
+                                     side == CurvoWidget::LeftAxis ? QPointF(-60.0, ht)
+                                                                   : QPointF(wd + 40, ht)});
         }
     }
 
@@ -282,12 +302,13 @@ private:
 std::vector<BackendInfo> floorBackends()
 {
     return {{QStringLiteral("floor"), QStringLiteral("floor"), QString(),
-             QStringLiteral("`floor`: a bare `QPainter` making exactly the primitive calls of Curvo's paint (the "
-                            "same pens and brushes; `drawEllipse`, `drawLine(QLineF)`, `drawRect`, `drawText` at "
-                            "the same pixel positions, computed beforehand with the widget's mapping; the same "
-                            "translation and clipping), without plot mask, mapping or label placement. Its labels "
-                            "are drawn with `drawText(QRectF, flags, text)` where the label search starts, centred "
-                            "on the point. In the widget workload it also makes the frame's calls (grid, axis "
-                            "lines, ticks, tick labels, titles)."),
+             QStringLiteral(
+                     "`floor`: a bare `QPainter` making exactly the primitive calls of Curvo's paint (the "
+                     "same pens and brushes; `drawEllipse`, `drawLine(QLineF)`, `drawRect`, `drawText` at "
+                     "the same pixel positions, computed beforehand with the widget's mapping; the same "
+                     "translation and clipping), without plot mask, mapping or label placement. Its labels "
+                     "are drawn with `drawText(QRectF, flags, text)` where the label search starts, centred "
+                     "on the point. In the widget workload it also makes the frame's calls (grid, axis "
+                     "lines, ticks, tick labels, titles)."),
              false, false, notPanned, [] { return std::unique_ptr<Backend>(new FloorBackend); }}};
 }

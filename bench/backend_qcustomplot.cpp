@@ -38,7 +38,8 @@ public:
             }
         } else {
             m_plot->axisRect()->setAutoMargins(QCP::msNone);
-            m_plot->axisRect()->setMargins(QMargins(PlainMargin, PlainMargin, PlainMargin, PlainMargin));
+            m_plot->axisRect()->setMargins(
+                    QMargins(PlainMargin, PlainMargin, PlainMargin, PlainMargin));
             for (QCPAxis *a : {m_plot->xAxis, m_plot->yAxis}) {
                 a->setVisible(false);
                 a->grid()->setVisible(false);
@@ -77,7 +78,8 @@ public:
         else
             g->setLineStyle(QCPGraph::lsNone);
         if (c.workload->markers)
-            g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(colour, 1), QBrush(colour), 2 * MarkerSize));
+            g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(colour, 1),
+                                               QBrush(colour), 2 * MarkerSize));
     }
 
     void paint(QImage &image) override
@@ -104,17 +106,19 @@ std::vector<BackendInfo> qcustomplotBackends()
 {
     return {{QStringLiteral("qcustomplot"), QStringLiteral("QCustomPlot"),
              QStringLiteral("QCustomPlot %1").arg(QLatin1String(QCUSTOMPLOT_VERSION_STR)),
-             QStringLiteral("`QCustomPlot`: a `QCPGraph` (no line and `ssCircle` of diameter 6; `lsLine`) or "
-                            "`QCPBars`, painted with `QCustomPlot::toPainter` into the image; once as shipped "
-                            "(adaptive sampling on) and once with `setAdaptiveSampling(false)`. Antialiasing is "
-                            "switched for all elements with "
-                            "`setAntialiasedElements`/`setNotAntialiasedElements(QCP::aeAll)`."),
-             true, true, placesNoLabels, [] { return std::unique_ptr<Backend>(new QcpBackend(true)); }},
-            {QStringLiteral("qcustomplot-noadapt"), QStringLiteral("QCustomPlot, no adaptive sampling"), QString(),
-             QString(), true, false,
+             QStringLiteral(
+                     "`QCustomPlot`: a `QCPGraph` (no line and `ssCircle` of diameter 6; `lsLine`) or "
+                     "`QCPBars`, painted with `QCustomPlot::toPainter` into the image; once as shipped "
+                     "(adaptive sampling on) and once with `setAdaptiveSampling(false)`. Antialiasing is "
+                     "switched for all elements with "
+                     "`setAntialiasedElements`/`setNotAntialiasedElements(QCP::aeAll)`."),
+             true, true, placesNoLabels,
+             [] { return std::unique_ptr<Backend>(new QcpBackend(true)); }},
+            {QStringLiteral("qcustomplot-noadapt"),
+             QStringLiteral("QCustomPlot, no adaptive sampling"), QString(), QString(), true, false,
              [](const Workload &w) {
-                 // QCPBars samples nothing: the plot would be the one measured as shipped.
-                 return w.bars ? QStringLiteral("n/a (bars have no adaptive sampling)") : placesNoLabels(w);
+        // QCPBars samples nothing: the plot would be the one measured as shipped.
+        return w.bars ? QStringLiteral("n/a (bars have no adaptive sampling)") : placesNoLabels(w);
              },
              [] { return std::unique_ptr<Backend>(new QcpBackend(false)); }}};
 }

@@ -52,7 +52,8 @@ public:
         } else {
             m_x->setVisible(false);
             m_y->setVisible(false);
-            chart->setPlotArea(QRectF(PlainMargin, PlainMargin, ImageWidth - 2 * PlainMargin, ImageHeight - 2 * PlainMargin));
+            chart->setPlotArea(QRectF(PlainMargin, PlainMargin, ImageWidth - 2 * PlainMargin,
+                                      ImageHeight - 2 * PlainMargin));
         }
     }
 
@@ -119,11 +120,11 @@ std::vector<BackendInfo> qtChartsBackends()
 {
     return {{QStringLiteral("qtcharts"), QStringLiteral("Qt Charts"),
              QStringLiteral("Qt Charts %1").arg(QLatin1String(QTCHARTS_VERSION_STR)),
-             QStringLiteral("`Qt Charts`: a `QChartView` with a `QScatterSeries` (circles of 6), a `QLineSeries` or "
-                            "a `QBarSeries` of one set, painted with `QWidget::render`; the full widget adds a "
-                            "scatter series to the line series for the markers. Antialiasing is the view's render "
-                            "hint."),
-             true, true,
-             [](const Workload &w) { return w.pan ? notPanned(w) : placesNoLabels(w); },
+             QStringLiteral(
+                     "`Qt Charts`: a `QChartView` with a `QScatterSeries` (circles of 6), a `QLineSeries` or "
+                     "a `QBarSeries` of one set, painted with `QWidget::render`; the full widget adds a "
+                     "scatter series to the line series for the markers. Antialiasing is the view's render "
+                     "hint."),
+             true, true, [](const Workload &w) { return w.pan ? notPanned(w) : placesNoLabels(w); },
              [] { return std::unique_ptr<Backend>(new QtChartsBackend); }}};
 }

@@ -41,7 +41,8 @@ public:
         m_plot->plotLayout()->setCanvasMargin(0);
         m_plot->plotLayout()->setAlignCanvasToScales(true);
         if (auto *canvas = qobject_cast<QwtPlotCanvas *>(m_plot->canvas())) {
-            canvas->setFrameStyle(c.workload->frame ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+            canvas->setFrameStyle(c.workload->frame ? QFrame::Box | QFrame::Plain
+                                                    : QFrame::NoFrame);
             canvas->setLineWidth(c.workload->frame ? 1 : 0);
         }
         if (c.workload->frame) {
@@ -92,7 +93,8 @@ public:
             curve->setStyle(QwtPlotCurve::NoCurve);
         if (c.workload->markers) {
             const int d = int(2 * MarkerSize);
-            curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(colour), QPen(colour, 1), QSize(d, d)));
+            curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(colour), QPen(colour, 1),
+                                           QSize(d, d)));
         }
         curve->setSamples(samples);
         curve->setRenderHint(QwtPlotItem::RenderAntialiased, c.aa);
@@ -122,10 +124,12 @@ private:
 
 std::vector<BackendInfo> qwtBackends()
 {
-    return {{QStringLiteral("qwt"), QStringLiteral("Qwt"), QStringLiteral("Qwt %1").arg(QLatin1String(QWT_VERSION_STR)),
-             QStringLiteral("`Qwt`: a `QwtPlot` with a `QwtPlotCurve` (style `NoCurve` with a `QwtSymbol::Ellipse` of "
-                            "6 x 6 for the scatter, `Lines` for the polyline) or a `QwtPlotBarChart` of plain boxes, "
-                            "painted with `QwtPlotRenderer::render`; antialiasing through the items' "
-                            "`RenderAntialiased` hint."),
+    return {{QStringLiteral("qwt"), QStringLiteral("Qwt"),
+             QStringLiteral("Qwt %1").arg(QLatin1String(QWT_VERSION_STR)),
+             QStringLiteral(
+                     "`Qwt`: a `QwtPlot` with a `QwtPlotCurve` (style `NoCurve` with a `QwtSymbol::Ellipse` of "
+                     "6 x 6 for the scatter, `Lines` for the polyline) or a `QwtPlotBarChart` of plain boxes, "
+                     "painted with `QwtPlotRenderer::render`; antialiasing through the items' "
+                     "`RenderAntialiased` hint."),
              true, true, placesNoLabels, [] { return std::unique_ptr<Backend>(new QwtBackend); }}};
 }

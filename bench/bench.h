@@ -98,7 +98,7 @@ struct BackendInfo
     QString library;
     // What is measured, a Markdown list item for the report, or empty.
     QString description;
-    bool peer;      // compared with Curvo in the ratio columns
+    bool peer;       // compared with Curvo in the ratio columns
     bool dataTables; // listed in the memory and data hand-over tables
     // Why the backend has no figure for a workload, or an empty string.
     std::function<QString(const Workload &)> notApplicable;
@@ -121,6 +121,7 @@ QString placesNoLabels(const Workload &w);
 // takes its geometry from the same.
 void configureCurvo(CurvoWidget &w, const Case &c);
 // In bulk, or (perPoint) one addPoint() call per point.
-CurvoObject *makeCurvoObject(const Case &c, const std::vector<QPointF> &data, bool perPoint = false);
+CurvoObject *makeCurvoObject(const Case &c, const std::vector<QPointF> &data,
+                             bool perPoint = false);
 
 #endif // CURVOBENCH_BENCH_H

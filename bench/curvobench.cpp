@@ -237,7 +237,7 @@ private:
         const qint64 afterPaint = heapInUse();
         if (c.workload->dataSet && !c.aa && c.n > 0)
             m_results.memory[std::make_pair(b.key, c.n)] = {double(afterData - before) / c.n,
-                                                    double(afterPaint - before) / c.n};
+                                                            double(afterPaint - before) / c.n};
 
         const Timing timing = timeRepeated([&] { backend->paint(image); }, m_opt);
         r.median = timing.median;
@@ -248,8 +248,11 @@ private:
                                .arg(m_opt.imageDir, c.workload->key, QString::number(c.n),
                                     c.aa ? QStringLiteral("aa") : QStringLiteral("noaa"), b.key));
         backend.reset();
-        progress(c, b, QStringLiteral("%1 (%2 paints; data handed over in %3, first paint %4)")
-                               .arg(formatTime(r.median)).arg(r.reps).arg(formatTime(r.build), formatTime(r.warmUp)));
+        progress(c, b,
+                 QStringLiteral("%1 (%2 paints; data handed over in %3, first paint %4)")
+                         .arg(formatTime(r.median))
+                         .arg(r.reps)
+                         .arg(formatTime(r.build), formatTime(r.warmUp)));
     }
 
     void progress(const Case &c, const BackendInfo &b, const QString &what) const
@@ -304,7 +307,8 @@ void Bench::runToolTip()
     // The widget's mapping: double precision, then rounded to single precision.
     auto within = [&](const QPointF &pt) {
         const double px = area.left() + double(area.width()) * (pt.x() - dr.x()) / dr.width();
-        const double py = area.top() + double(area.height()) * (dr.y() + dr.height() - pt.y()) / dr.height();
+        const double py =
+                area.top() + double(area.height()) * (dr.y() + dr.height() - pt.y()) / dr.height();
         volatile float fx = float(px);
         volatile float fy = float(py);
         const QPoint q = QPointF(fx, fy).toPoint();
@@ -383,7 +387,8 @@ void Bench::runStreaming()
             r.windowFrame = perFrame(window, true);
         }
         {
-            CurvoObject growing(dataColour(), CurvoObject::Lines, MarkerSize, CurvoObject::NoPoints);
+            CurvoObject growing(dataColour(), CurvoObject::Lines, MarkerSize,
+                                CurvoObject::NoPoints);
             growing.setPoints(positions);
             r.appendFrame = perFrame(growing, false);
         }
@@ -483,7 +488,9 @@ int main(int argc, char **argv)
                 opt.onlyN = ok ? n.first() : 0;
                 if (ok && opt.onlyWorkload == ToolTipKey)
                     opt.toolTipN = opt.onlyN;
-                else if (ok && (findWorkload(opt.onlyWorkload) && findWorkload(opt.onlyWorkload)->labels))
+                else if (ok
+                         && (findWorkload(opt.onlyWorkload)
+                             && findWorkload(opt.onlyWorkload)->labels))
                     opt.labelNs = n;
                 else if (ok)
                     opt.ns = n;

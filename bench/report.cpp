@@ -17,7 +17,11 @@ QString formatTime(double s)
     if (s < 1e-3)
         return QString::number(s * 1e6, 'f', s < 1e-5 ? 2 : 1) + QStringLiteral(" µs");
     if (s < 1.0)
-        return QString::number(s * 1e3, 'f', s < 1e-2 ? 3 : s < 1e-1 ? 2 : 1) + QStringLiteral(" ms");
+        return QString::number(s * 1e3, 'f',
+                               s < 1e-2           ? 3
+                                       : s < 1e-1 ? 2
+                                                  : 1)
+                + QStringLiteral(" ms");
     return QString::number(s, 'f', 2) + QStringLiteral(" s");
 }
 
@@ -59,7 +63,8 @@ QString cpuModel()
 
 } // namespace
 
-QString markdownReport(const Options &opt, const Results &res, const std::vector<BackendInfo> &backends)
+QString markdownReport(const Options &opt, const Results &res,
+                       const std::vector<BackendInfo> &backends)
 {
     QString s;
     QTextStream out(&s);
@@ -68,7 +73,8 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
         for (const BackendInfo &b : backends)
             if (!b.library.isEmpty())
                 l << b.library;
-        return l.isEmpty() ? QStringLiteral("none found at build time") : l.join(QStringLiteral(", "));
+        return l.isEmpty() ? QStringLiteral("none found at build time")
+                           : l.join(QStringLiteral(", "));
     }();
     const QFontInfo fi(QApplication::font());
 
@@ -82,14 +88,17 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
         << "| Qt | " << qVersion() << " (built against " << QT_VERSION_STR << "), platform "
         << QGuiApplication::platformName() << " |\n"
         << "| revision | " << QLatin1String(CURVOBENCH_REVISION) << " (at configure time) |\n"
-        << "| compiler | GCC " << QLatin1String(__VERSION__) << ", " << QLatin1String(CURVOBENCH_BUILD_FLAGS)
-        << " |\n"
+        << "| compiler | GCC " << QLatin1String(__VERSION__) << ", "
+        << QLatin1String(CURVOBENCH_BUILD_FLAGS) << " |\n"
         << "| peers | " << peers << " |\n"
         << "| font | " << fi.family() << ' ' << fi.pointSize() << " pt |\n"
-        << "| options | " << (opt.commandLine.isEmpty() ? QStringLiteral("(defaults)") : QStringLiteral("`%1`").arg(opt.commandLine))
+        << "| options | "
+        << (opt.commandLine.isEmpty() ? QStringLiteral("(defaults)")
+                                      : QStringLiteral("`%1`").arg(opt.commandLine))
         << " |\n"
         << "| run time | " << QString::number(res.totalSeconds, 'f', 0) << " s |\n"
-        << "| load average (1, 5, 15 min) | " << res.loadBefore << " before, " << res.loadAfter << " after |\n\n";
+        << "| load average (1, 5, 15 min) | " << res.loadBefore << " before, " << res.loadAfter
+        << " after |\n\n";
 #ifndef NDEBUG
     out << "**This is not an optimised build: the figures below mean little.**\n\n";
 #endif
@@ -100,17 +109,24 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
            "over 0 to 1000, y a slow wave plus noise from a fixed-seed generator, all inside the limits "
            "0 to 1000 by 0 to 100.\n"
         << "- Time per paint: the median over repeated paints after one warm-up paint, repeated until a cell "
-           "has taken about " << opt.cellSeconds << " s: at least five paints when a paint takes less than "
+           "has taken about "
+        << opt.cellSeconds
+        << " s: at least five paints when a paint takes less than "
            "50 ms, three below a second, two below two seconds, one above. Each backend builds its own plot afresh for "
            "every cell, and the backends of a cell run one after the other in the same process.\n";
     for (const BackendInfo &b : backends)
         if (!b.description.isEmpty())
             out << "- " << b.description << '\n';
-    out << QStringLiteral("- Ratios: `×floor` is a backend's time over the floor's; `curvo/peer` is Curvo's time "
-                          "over the peer's (below 1: Curvo is faster). Peers have no automatic label placement.\n")
+    out << QStringLiteral(
+            "- Ratios: `×floor` is a backend's time over the floor's; `curvo/peer` is Curvo's time "
+            "over the peer's (below 1: Curvo is faster). Peers have no automatic label placement.\n")
         << "- A cell is skipped when the same backend's paint time at the previous N, scaled linearly, would "
-           "exceed " << opt.maxPaint << " s, or its time to take the data set, scaled quadratically (Qt Charts "
-           "builds its scatter markers in quadratic time), would exceed " << opt.maxBuild << " s "
+           "exceed "
+        << opt.maxPaint
+        << " s, or its time to take the data set, scaled quadratically (Qt Charts "
+           "builds its scatter markers in quadratic time), would exceed "
+        << opt.maxBuild
+        << " s "
            "(`--max-paint`, `--max-build`).\n\n";
 
     // Headline figures.
@@ -118,13 +134,15 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
         const auto it = res.cells.find(CellKey{w.key, n, aa, b});
         return it != res.cells.end() && it->second.status == CellResult::Ok ? &it->second : nullptr;
     };
-    auto ratio = [&](const Workload &w, int n, bool aa, const QString &a, const QString &b) -> QString {
+    auto ratio = [&](const Workload &w, int n, bool aa, const QString &a,
+                     const QString &b) -> QString {
         const CellResult *x = cell(w, n, aa, a);
         const CellResult *y = cell(w, n, aa, b);
         return x && y && y->median > 0 ? formatRatio(x->median / y->median) : QStringLiteral("–");
     };
     const int headN = opt.ns.contains(100000) ? 100000 : (opt.ns.isEmpty() ? 0 : opt.ns.last());
-    const int headLabels = opt.labelNs.contains(1000) ? 1000 : (opt.labelNs.isEmpty() ? 0 : opt.labelNs.last());
+    const int headLabels =
+            opt.labelNs.contains(1000) ? 1000 : (opt.labelNs.isEmpty() ? 0 : opt.labelNs.last());
     QStringList peerKeys;
     for (const BackendInfo &b : backends)
         if (b.peer)
@@ -152,7 +170,9 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
             out << "| " << w.key << " | " << formatN(n) << " | " << (aa ? "on" : "off") << " | "
                 << ratio(w, n, aa, QStringLiteral("curvo"), QStringLiteral("floor")) << " |";
             for (const QString &p : peerKeys)
-                out << ' ' << (w.labels ? QStringLiteral("n/a") : ratio(w, n, aa, QStringLiteral("curvo"), p))
+                out << ' '
+                    << (w.labels ? QStringLiteral("n/a")
+                                 : ratio(w, n, aa, QStringLiteral("curvo"), p))
                     << " |";
             out << '\n';
         }
@@ -197,11 +217,13 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
                     else if (b.key == QStringLiteral("floor") || !floor)
                         out << ' ' << formatTime(r.median) << " |";
                     else
-                        out << ' ' << formatTime(r.median) << " (" << formatRatio(r.median / floor->median) << ") |";
+                        out << ' ' << formatTime(r.median) << " ("
+                            << formatRatio(r.median / floor->median) << ") |";
                 }
                 for (const QString &p : peerKeys)
                     out << ' '
-                        << (w.labels ? QStringLiteral("n/a") : ratio(w, n, aa, QStringLiteral("curvo"), p))
+                        << (w.labels ? QStringLiteral("n/a")
+                                     : ratio(w, n, aa, QStringLiteral("curvo"), p))
                         << " |";
                 out << '\n';
             }
@@ -298,9 +320,10 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
             << "| N | per event | bare loop, contiguous array | ratio | bare loop, points() list | ratio |\n"
             << "|---|---|---|---|---|---|\n"
             << "| " << formatN(res.toolTip.n) << " | " << formatTime(res.toolTip.event) << " | "
-            << formatTime(res.toolTip.bareArray) << " | " << formatRatio(res.toolTip.event / res.toolTip.bareArray)
-            << " | " << formatTime(res.toolTip.bareList) << " | " << formatRatio(res.toolTip.event / res.toolTip.bareList)
-            << " |\n\n";
+            << formatTime(res.toolTip.bareArray) << " | "
+            << formatRatio(res.toolTip.event / res.toolTip.bareArray) << " | "
+            << formatTime(res.toolTip.bareList) << " | "
+            << formatRatio(res.toolTip.event / res.toolTip.bareList) << " |\n\n";
     }
 
     if (!res.streaming.empty()) {
@@ -312,8 +335,8 @@ QString markdownReport(const Options &opt, const Results &res, const std::vector
                "arrays is part of it. A frame should cost the same at every N.\n\n"
             << "| N | window frame | append-only frame |\n|---|---|---|\n";
         for (const StreamResult &r : res.streaming)
-            out << "| " << formatN(r.n) << " | " << formatTime(r.windowFrame) << " | " << formatTime(r.appendFrame)
-                << " |\n";
+            out << "| " << formatN(r.n) << " | " << formatTime(r.windowFrame) << " | "
+                << formatTime(r.appendFrame) << " |\n";
         out << '\n';
     }
 

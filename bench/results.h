@@ -85,6 +85,7 @@ QString formatRatio(double r);
 QString formatN(int n);
 
 // The Markdown document: the machine, what is measured, and the tables.
-QString markdownReport(const Options &opt, const Results &results, const std::vector<BackendInfo> &backends);
+QString markdownReport(const Options &opt, const Results &results,
+                       const std::vector<BackendInfo> &backends);
 
 #endif // CURVOBENCH_RESULTS_H

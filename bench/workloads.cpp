@@ -29,24 +29,28 @@ const std::vector<Workload> &workloads()
 {
     //                           markers lines  bars   labels frame  dataSet pan
     static const std::vector<Workload> list = {
-        {QStringLiteral("scatter"),
-         QStringLiteral("Scatter: filled circles of radius 3 (`Points`, `Circle`, size 3)"),
-         true, false, false, false, false, true, false},
-        {QStringLiteral("lines"), QStringLiteral("Polyline of width 1 (`Lines`)"),
-         false, true, false, false, false, false, false},
-        {QStringLiteral("bars"), QStringLiteral("A bar per point (`Bars`)"),
-         false, false, true, false, false, false, false},
-        {QStringLiteral("labels"), QStringLiteral("Labelled scatter: circles of radius 3, each point labelled"),
-         true, false, false, true, false, false, false},
-        {QStringLiteral("widget"),
-         QStringLiteral("Full widget: markers and lines with axes, tick labels, grid and two axis titles"),
-         true, true, false, false, true, false, false},
-        {QStringLiteral("pan-scatter"),
-         QStringLiteral("Pan of the scatter: a frame of a drag by 3 pixels (Curvo: navigator, reduced paint)"),
-         true, false, false, false, false, false, true},
-        {QStringLiteral("pan-lines"),
-         QStringLiteral("Pan of the polyline: a frame of a drag by 3 pixels (Curvo: navigator, reduced paint)"),
-         false, true, false, false, false, false, true},
+            {QStringLiteral("scatter"),
+             QStringLiteral("Scatter: filled circles of radius 3 (`Points`, `Circle`, size 3)"),
+             true, false, false, false, false, true, false},
+            {QStringLiteral("lines"), QStringLiteral("Polyline of width 1 (`Lines`)"), false, true,
+             false, false, false, false, false},
+            {QStringLiteral("bars"), QStringLiteral("A bar per point (`Bars`)"), false, false, true,
+             false, false, false, false},
+            {QStringLiteral("labels"),
+             QStringLiteral("Labelled scatter: circles of radius 3, each point labelled"), true,
+             false, false, true, false, false, false},
+            {QStringLiteral("widget"),
+             QStringLiteral(
+                     "Full widget: markers and lines with axes, tick labels, grid and two axis titles"),
+             true, true, false, false, true, false, false},
+            {QStringLiteral("pan-scatter"),
+             QStringLiteral(
+                     "Pan of the scatter: a frame of a drag by 3 pixels (Curvo: navigator, reduced paint)"),
+             true, false, false, false, false, false, true},
+            {QStringLiteral("pan-lines"),
+             QStringLiteral(
+                     "Pan of the polyline: a frame of a drag by 3 pixels (Curvo: navigator, reduced paint)"),
+             false, true, false, false, false, false, true},
     };
     return list;
 }
@@ -112,7 +116,8 @@ std::vector<QPointF> makeData(int n)
     const double span = XMax - XMin;
     for (int i = 0; i < n; ++i) {
         const double x = XMin + (i + 0.5) * span / n;
-        const double y = 50.0 + 30.0 * std::sin(6.0 * M_PI * (x - XMin) / span) + 30.0 * (rng.uniform() - 0.5);
+        const double y = 50.0 + 30.0 * std::sin(6.0 * M_PI * (x - XMin) / span)
+                + 30.0 * (rng.uniform() - 0.5);
         v.emplace_back(x, y);
     }
     return v;

@@ -35,7 +35,8 @@ void logLog(CurvoWidget &w)
     for (int i = 0; i <= 16; ++i) {
         const double f = std::pow(10.0, i / 4.0);
         square->addPoint(f, f * f, i == 12 ? QStringLiteral("f\u00b2") : QString());
-        root->addPoint(f, 10.0 * std::pow(f, 1.5), i == 4 ? QStringLiteral("10 f\u00b9\u00b7\u2075") : QString());
+        root->addPoint(f, 10.0 * std::pow(f, 1.5),
+                       i == 4 ? QStringLiteral("10 f\u00b9\u00b7\u2075") : QString());
     }
     // A point at 0 Hz has no place on a log axis: it is left out of the drawing.
     square->addPoint(0.0, 1.0, QStringLiteral("never drawn"));
@@ -64,7 +65,8 @@ void week(CurvoWidget &w)
     w.setShowGrid(true);
     w.setGridColor(QColor(60, 60, 60));
 
-    auto *temps = new CurvoObject(QColor(255, 90, 90), CurvoObject::Lines, 2.0, CurvoObject::Circle);
+    auto *temps =
+            new CurvoObject(QColor(255, 90, 90), CurvoObject::Lines, 2.0, CurvoObject::Circle);
     temps->setLinePen(QPen(QColor(255, 90, 90), 1.5));
     for (int h = 0; h <= 7 * 24; ++h) {
         const double daily = 6.0 * std::sin(2.0 * Pi * (h - 9) / 24.0);
@@ -113,9 +115,16 @@ QString AxesScenes::sceneName(int index)
 void AxesScenes::build(int index, CurvoWidget &w)
 {
     switch (index) {
-    case 0: logLog(w); break;
-    case 1: week(w); break;
-    case 2: depth(w); break;
-    default: break;
+    case 0:
+        logLog(w);
+        break;
+    case 1:
+        week(w);
+        break;
+    case 2:
+        depth(w);
+        break;
+    default:
+        break;
     }
 }

@@ -53,7 +53,8 @@ int main(int argc, char **argv)
         image.fill(Qt::transparent);
         plot.render(&image);
         // A failed write leaves the picture that was there.
-        const QString file = dir.filePath(QStringLiteral("axes-%1.png").arg(AxesScenes::sceneName(i)));
+        const QString file =
+                dir.filePath(QStringLiteral("axes-%1.png").arg(AxesScenes::sceneName(i)));
         QSaveFile saved(file);
         if (!saved.open(QIODevice::WriteOnly) || !image.save(&saved, "PNG") || !saved.commit()) {
             err << "curvoaxes-shots: cannot write " << file << '\n';

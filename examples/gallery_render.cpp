@@ -25,7 +25,7 @@ CurvoWidget *select(TestPlot *window, int index)
 QString GalleryRender::plotName(int index)
 {
     static const char *const names[PlotCount] = {
-        "points", "lines", "bars", "labels", "points-lines-bars", "points-lines-bars-labels",
+            "points", "lines", "bars", "labels", "points-lines-bars", "points-lines-bars-labels",
     };
     if (index < 0 || index >= PlotCount)
         return QString();

@@ -24,8 +24,8 @@ QImage renderPlot(TestPlot *window, int index, const QSize &plotSize);
 // Selects sample plot index, resizes the whole window to windowSize and renders it into
 // an image of Format_ARGB32; plotRect and selectorRect receive the places of the plot
 // widget and of the combo box in that image.
-QImage renderWindow(TestPlot *window, int index, const QSize &windowSize,
-                    QRect *plotRect = nullptr, QRect *selectorRect = nullptr);
+QImage renderWindow(TestPlot *window, int index, const QSize &windowSize, QRect *plotRect = nullptr,
+                    QRect *selectorRect = nullptr);
 
 } // namespace GalleryRender
 

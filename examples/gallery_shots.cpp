@@ -42,9 +42,9 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Renders the gallery's plots into PNG files."));
     parser.addHelpOption();
     const QCommandLineOption windowOption(
-        QStringLiteral("window"),
-        QStringLiteral("Render the whole window at <size> (WIDTHxHEIGHT) instead of the plot."),
-        QStringLiteral("size"));
+            QStringLiteral("window"),
+            QStringLiteral("Render the whole window at <size> (WIDTHxHEIGHT) instead of the plot."),
+            QStringLiteral("size"));
     parser.addOption(windowOption);
     parser.addPositionalArgument(QStringLiteral("outdir"),
                                  QStringLiteral("Directory that receives the pictures."));
@@ -57,8 +57,8 @@ int main(int argc, char **argv)
     }
     QSize windowSize;
     if (parser.isSet(windowOption)) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(parser.value(windowOption));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$"))
+                                                  .match(parser.value(windowOption));
         if (!m.hasMatch()) {
             err << "curvogallery-shots: --window takes WIDTHxHEIGHT, e.g. 418x466\n";
             return 2;

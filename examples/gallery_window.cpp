@@ -116,12 +116,12 @@ struct SamplePlot
 
 // In the selector's order: an entry's index is its row here.
 constexpr SamplePlot SamplePlots[] = {
-    {"Points plot", buildPointsPlot},
-    {"Lines plot", buildLinesPlot},
-    {"Bars plot", buildBarsPlot},
-    {"Points plot with labels", buildLabelledPointsPlot},
-    {"Points, lines and bars", buildMixedPlotUnlabelled},
-    {"Points, lines and bars with labels", buildMixedPlotLabelled},
+        {"Points plot", buildPointsPlot},
+        {"Lines plot", buildLinesPlot},
+        {"Bars plot", buildBarsPlot},
+        {"Points plot with labels", buildLabelledPointsPlot},
+        {"Points, lines and bars", buildMixedPlotUnlabelled},
+        {"Points, lines and bars with labels", buildMixedPlotLabelled},
 };
 constexpr int SamplePlotCount = int(std::size(SamplePlots));
 

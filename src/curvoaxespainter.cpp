@@ -65,7 +65,8 @@ void CurvoAxesPainter::paintAxis(QPainter *p, CurvoWidget::Axis side) const
     const int extent = horizontal ? w : h;
     // Where the axis line lies across its direction, and which way ticks point from it.
     const int base = side == CurvoWidget::BottomAxis ? h : side == CurvoWidget::RightAxis ? w : 0;
-    const double inward = (side == CurvoWidget::BottomAxis || side == CurvoWidget::RightAxis) ? -1.0 : 1.0;
+    const double inward =
+            (side == CurvoWidget::BottomAxis || side == CurvoWidget::RightAxis) ? -1.0 : 1.0;
 
     auto position = [&](double v) { return horizontal ? mapping.tickX(v) : mapping.tickY(v); };
     auto tick = [&](double at, double length) {
@@ -82,7 +83,9 @@ void CurvoAxesPainter::paintAxis(QPainter *p, CurvoWidget::Axis side) const
     // Marks on the ends lie on the frame's corners and are left out, unless the axis
     // asks for their labels.
     const bool ends = axis->areEndTickLabelsShown();
-    auto inside = [&](double at) { return ends ? at >= 0.0 && at <= extent : at > 0.0 && at < extent; };
+    auto inside = [&](double at) {
+        return ends ? at >= 0.0 && at <= extent : at > 0.0 && at < extent;
+    };
     const bool ownFont = labels && axis->hasTickLabelFont();
     const QFont shared = p->font();
     if (ownFont)
@@ -129,12 +132,13 @@ void CurvoAxesPainter::paintTickLabel(QPainter *p, CurvoWidget::Axis side, int a
                     Qt::AlignCenter | Qt::TextDontClip, text);
         break;
     case CurvoWidget::LeftAxis:
-        p->drawText(QRect(-VerticalLabelGap - VerticalLabelWidth, at - halfHeight, VerticalLabelWidth,
-                          VerticalLabelHeight),
+        p->drawText(QRect(-VerticalLabelGap - VerticalLabelWidth, at - halfHeight,
+                          VerticalLabelWidth, VerticalLabelHeight),
                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, text);
         break;
     case CurvoWidget::RightAxis:
-        p->drawText(QRect(w + VerticalLabelGap, at - halfHeight, VerticalLabelWidth, VerticalLabelHeight),
+        p->drawText(QRect(w + VerticalLabelGap, at - halfHeight, VerticalLabelWidth,
+                          VerticalLabelHeight),
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
         break;
     }

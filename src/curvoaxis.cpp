@@ -14,8 +14,8 @@ class CurvoAxis::Private
 {
 public:
     explicit Private(const QString &label)
-        : m_visible(true), m_showTickLabels(false), m_showEndTickLabels(false),
-          m_logScale(false), m_dateTime(false), m_hasFont(false), m_labelFmt('g'), m_label(label),
+        : m_visible(true), m_showTickLabels(false), m_showEndTickLabels(false), m_logScale(false),
+          m_dateTime(false), m_hasFont(false), m_labelFmt('g'), m_label(label),
           m_labelFieldWidth(0), m_labelPrec(-1)
     {
     }
@@ -27,7 +27,7 @@ public:
     bool m_visible : 1;
     bool m_showTickLabels : 1;
     bool m_showEndTickLabels : 1;
-    bool m_logScale : 1;     // set by the widget for the orientation's scale
+    bool m_logScale : 1; // set by the widget for the orientation's scale
     bool m_dateTime : 1;
     bool m_hasFont : 1;
     char m_labelFmt;
@@ -68,7 +68,8 @@ void CurvoAxis::Private::computeTicks()
         m_dateStep = step;
         ticks = CurvoDateTicks::compute(lo, hi, m_timeSpec, step);
     } else if (m_logScale) {
-        ticks = CurvoLogTicks::compute(lo, hi, m_tickCount > 0 ? m_tickCount : CurvoLogTicks::DefaultMaxMajors);
+        ticks = CurvoLogTicks::compute(
+                lo, hi, m_tickCount > 0 ? m_tickCount : CurvoLogTicks::DefaultMaxMajors);
     } else if (m_tickStep > 0.0) {
         ticks = CurvoLinearTicks::withStep(lo, hi, m_tickStep);
     } else if (m_tickCount > 0) {
@@ -103,8 +104,7 @@ void CurvoAxis::Private::computeTicks()
     and top axes not. Application code reaches the widget's axes through
     CurvoWidget::axis() and has no need to create one.
 */
-CurvoAxis::CurvoAxis(const QString &label)
-    : d(new Private(label))
+CurvoAxis::CurvoAxis(const QString &label) : d(new Private(label))
 {
 }
 
@@ -227,7 +227,9 @@ QString CurvoAxis::Private::numberLabel(double val) const
         }
         const int h = int(val);
         const int m = int((val - h) * 60.0);
-        return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1:%2")
+                .arg(h, 2, 10, QLatin1Char('0'))
+                .arg(m, 2, 10, QLatin1Char('0'));
     }
     // QString::arg(double) needs memory in proportion to the field width and the precision
     // and aborts near INT_MAX, so both are bounded where it matters to no text: 1074
@@ -267,7 +269,6 @@ void CurvoAxis::setTickMarks(double x0, double length)
 /// \cond PRIVATE
 void CurvoAxis::Private::automaticTicks(double x0, double length)
 {
-
     if (!(length > 0.0) || !qIsFinite(length) || !qIsFinite(x0))
         return;
 

@@ -21,28 +21,28 @@ constexpr double YearSeconds = 31556952.0;
 
 // The automatic steps, shortest first. Longer year steps continue as 1, 2, 5 times ten.
 const Step Candidates[] = {
-    {CurvoDateTicks::Millisecond, 1},   {CurvoDateTicks::Millisecond, 2},
-    {CurvoDateTicks::Millisecond, 5},   {CurvoDateTicks::Millisecond, 10},
-    {CurvoDateTicks::Millisecond, 20},  {CurvoDateTicks::Millisecond, 50},
-    {CurvoDateTicks::Millisecond, 100}, {CurvoDateTicks::Millisecond, 200},
-    {CurvoDateTicks::Millisecond, 500}, {CurvoDateTicks::Second, 1},
-    {CurvoDateTicks::Second, 2},        {CurvoDateTicks::Second, 5},
-    {CurvoDateTicks::Second, 10},       {CurvoDateTicks::Second, 15},
-    {CurvoDateTicks::Second, 30},       {CurvoDateTicks::Minute, 1},
-    {CurvoDateTicks::Minute, 2},        {CurvoDateTicks::Minute, 5},
-    {CurvoDateTicks::Minute, 10},       {CurvoDateTicks::Minute, 15},
-    {CurvoDateTicks::Minute, 30},       {CurvoDateTicks::Hour, 1},
-    {CurvoDateTicks::Hour, 3},          {CurvoDateTicks::Hour, 6},
-    {CurvoDateTicks::Hour, 12},         {CurvoDateTicks::Day, 1},
-    {CurvoDateTicks::Day, 2},           {CurvoDateTicks::Week, 1},
-    {CurvoDateTicks::Month, 1},         {CurvoDateTicks::Month, 3},
-    {CurvoDateTicks::Month, 6},         {CurvoDateTicks::Year, 1},
-    {CurvoDateTicks::Year, 2},          {CurvoDateTicks::Year, 5},
-    {CurvoDateTicks::Year, 10},         {CurvoDateTicks::Year, 20},
-    {CurvoDateTicks::Year, 50},         {CurvoDateTicks::Year, 100},
-    {CurvoDateTicks::Year, 200},        {CurvoDateTicks::Year, 500},
-    {CurvoDateTicks::Year, 1000},       {CurvoDateTicks::Year, 2000},
-    {CurvoDateTicks::Year, 5000},       {CurvoDateTicks::Year, 10000},
+        {CurvoDateTicks::Millisecond, 1},   {CurvoDateTicks::Millisecond, 2},
+        {CurvoDateTicks::Millisecond, 5},   {CurvoDateTicks::Millisecond, 10},
+        {CurvoDateTicks::Millisecond, 20},  {CurvoDateTicks::Millisecond, 50},
+        {CurvoDateTicks::Millisecond, 100}, {CurvoDateTicks::Millisecond, 200},
+        {CurvoDateTicks::Millisecond, 500}, {CurvoDateTicks::Second, 1},
+        {CurvoDateTicks::Second, 2},        {CurvoDateTicks::Second, 5},
+        {CurvoDateTicks::Second, 10},       {CurvoDateTicks::Second, 15},
+        {CurvoDateTicks::Second, 30},       {CurvoDateTicks::Minute, 1},
+        {CurvoDateTicks::Minute, 2},        {CurvoDateTicks::Minute, 5},
+        {CurvoDateTicks::Minute, 10},       {CurvoDateTicks::Minute, 15},
+        {CurvoDateTicks::Minute, 30},       {CurvoDateTicks::Hour, 1},
+        {CurvoDateTicks::Hour, 3},          {CurvoDateTicks::Hour, 6},
+        {CurvoDateTicks::Hour, 12},         {CurvoDateTicks::Day, 1},
+        {CurvoDateTicks::Day, 2},           {CurvoDateTicks::Week, 1},
+        {CurvoDateTicks::Month, 1},         {CurvoDateTicks::Month, 3},
+        {CurvoDateTicks::Month, 6},         {CurvoDateTicks::Year, 1},
+        {CurvoDateTicks::Year, 2},          {CurvoDateTicks::Year, 5},
+        {CurvoDateTicks::Year, 10},         {CurvoDateTicks::Year, 20},
+        {CurvoDateTicks::Year, 50},         {CurvoDateTicks::Year, 100},
+        {CurvoDateTicks::Year, 200},        {CurvoDateTicks::Year, 500},
+        {CurvoDateTicks::Year, 1000},       {CurvoDateTicks::Year, 2000},
+        {CurvoDateTicks::Year, 5000},       {CurvoDateTicks::Year, 10000},
 };
 
 // A loop over calendar days stops after this many, whatever the range: it covers the
@@ -140,11 +140,15 @@ void monthMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec spec, Ste
 Step sexagesimalMinor(Unit unit, int n, Step ofOne, Step ofTwo)
 {
     switch (n) {
-    case 1: return ofOne;
-    case 2: return ofTwo;
+    case 1:
+        return ofOne;
+    case 2:
+        return ofTwo;
     case 15:
-    case 30: return {unit, 5};
-    default: return {unit, n / 5};
+    case 30:
+        return {unit, 5};
+    default:
+        return {unit, n / 5};
     }
 }
 
@@ -163,14 +167,22 @@ bool CurvoDateTicks::isRepresentable(double seconds)
 double CurvoDateTicks::approximateSeconds(Step step)
 {
     switch (step.unit) {
-    case Millisecond: return step.count / 1000.0;
-    case Second: return step.count;
-    case Minute: return step.count * 60.0;
-    case Hour: return step.count * 3600.0;
-    case Day: return step.count * DaySeconds;
-    case Week: return step.count * 7.0 * DaySeconds;
-    case Month: return step.count * MonthSeconds;
-    case Year: return step.count * YearSeconds;
+    case Millisecond:
+        return step.count / 1000.0;
+    case Second:
+        return step.count;
+    case Minute:
+        return step.count * 60.0;
+    case Hour:
+        return step.count * 3600.0;
+    case Day:
+        return step.count * DaySeconds;
+    case Week:
+        return step.count * 7.0 * DaySeconds;
+    case Month:
+        return step.count * MonthSeconds;
+    case Year:
+        return step.count * YearSeconds;
     }
     return 1.0;
 }
@@ -201,24 +213,33 @@ CurvoDateTicks::Step CurvoDateTicks::minorStep(Step major)
         // Fifths of 1, 10, 100 and 5, 50, 500 ms, quarters of 20 and 200 ms; whole
         // milliseconds below that (1 ms marks have no minor marks).
         return {Millisecond, n <= 5 ? 1 : (n == 20 || n == 200 ? n / 4 : n / 5)};
-    case Second: return sexagesimalMinor(Second, n, {Millisecond, 200}, {Millisecond, 500});
-    case Minute: return sexagesimalMinor(Minute, n, {Second, 10}, {Second, 30});
+    case Second:
+        return sexagesimalMinor(Second, n, {Millisecond, 200}, {Millisecond, 500});
+    case Minute:
+        return sexagesimalMinor(Minute, n, {Second, 10}, {Second, 30});
     case Hour:
         switch (n) {
-        case 1: return {Minute, 15};
-        case 12: return {Hour, 3};
-        default: return {Hour, 1};
+        case 1:
+            return {Minute, 15};
+        case 12:
+            return {Hour, 3};
+        default:
+            return {Hour, 1};
         }
-    case Day: return n == 1 ? Step{Hour, 6} : Step{Day, 1};
-    case Week: return {Day, 1};
-    case Month: return n == 1 ? Step{Day, 7} : Step{Month, 1};
+    case Day:
+        return n == 1 ? Step{Hour, 6} : Step{Day, 1};
+    case Week:
+        return {Day, 1};
+    case Month:
+        return n == 1 ? Step{Day, 7} : Step{Month, 1};
     case Year: {
         if (n == 1)
             return {Month, 3};
         int decade = 1;
         while (n >= 10 * decade)
             decade *= 10;
-        return {Year, n / decade == 2 ? n / 2 : n / 5}; // halves of 2, 20, ...; fifths of 5, 10, ...
+        return {Year,
+                n / decade == 2 ? n / 2 : n / 5}; // halves of 2, 20, ...; fifths of 5, 10, ...
     }
     }
     return major;
@@ -233,14 +254,26 @@ QList<double> CurvoDateTicks::marks(double lo, double hi, Qt::TimeSpec spec, Ste
         return out;
     spec = normalized(spec);
     switch (step.unit) {
-    case Millisecond: clockMarks(out, lo, hi, spec, step.count); break;
-    case Second: clockMarks(out, lo, hi, spec, step.count * qint64(1000)); break;
-    case Minute: clockMarks(out, lo, hi, spec, step.count * qint64(60000)); break;
-    case Hour: hourMarks(out, lo, hi, spec, step.count); break;
+    case Millisecond:
+        clockMarks(out, lo, hi, spec, step.count);
+        break;
+    case Second:
+        clockMarks(out, lo, hi, spec, step.count * qint64(1000));
+        break;
+    case Minute:
+        clockMarks(out, lo, hi, spec, step.count * qint64(60000));
+        break;
+    case Hour:
+        hourMarks(out, lo, hi, spec, step.count);
+        break;
     case Day:
-    case Week: dayMarks(out, lo, hi, spec, step); break;
+    case Week:
+        dayMarks(out, lo, hi, spec, step);
+        break;
     case Month:
-    case Year: monthMarks(out, lo, hi, spec, step); break;
+    case Year:
+        monthMarks(out, lo, hi, spec, step);
+        break;
     }
     return out;
 }
@@ -271,14 +304,20 @@ CurvoTicks CurvoDateTicks::compute(double lo, double hi, Qt::TimeSpec spec, Step
 QString CurvoDateTicks::labelFormat(Step step)
 {
     switch (step.unit) {
-    case Millisecond: return QStringLiteral("hh:mm:ss.zzz");
-    case Second: return QStringLiteral("hh:mm:ss");
+    case Millisecond:
+        return QStringLiteral("hh:mm:ss.zzz");
+    case Second:
+        return QStringLiteral("hh:mm:ss");
     case Minute:
-    case Hour: return QStringLiteral("hh:mm");
+    case Hour:
+        return QStringLiteral("hh:mm");
     case Day:
-    case Week: return QStringLiteral("MMM d");
-    case Month: return QStringLiteral("MMM yyyy");
-    case Year: return QStringLiteral("yyyy");
+    case Week:
+        return QStringLiteral("MMM d");
+    case Month:
+        return QStringLiteral("MMM yyyy");
+    case Year:
+        return QStringLiteral("yyyy");
     }
     return QStringLiteral("yyyy");
 }
@@ -287,8 +326,8 @@ QString CurvoDateTicks::label(double value, Qt::TimeSpec spec, const QString &fo
 {
     if (!isRepresentable(value))
         return invalidText();
-    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value * 1000.0)),
-                                                        normalized(spec));
+    const QDateTime dt =
+            QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value * 1000.0)), normalized(spec));
     // The C locale: month names in English whatever the system's language.
     return CurvoTickText::bounded(QLocale::c().toString(dt, format.left(CurvoTickText::MaxLength)));
 }

@@ -50,7 +50,8 @@ QRectF CurvoLabelPlacer::place(QPainter *painter, const QPointF &pos, const QStr
 }
 
 // The label in its box, and the callout when the box lies far from pos.
-void CurvoLabelPlacer::draw(QPainter *painter, const QRectF &box, const QPointF &pos, const QString &label)
+void CurvoLabelPlacer::draw(QPainter *painter, const QRectF &box, const QPointF &pos,
+                            const QString &label)
 {
     painter->drawText(box, TextFlags, label);
     drawCallout(painter, box, pos);
@@ -78,10 +79,10 @@ QRectF CurvoLabelPlacer::search(const QRectF &start) const
 
     while (bestCost > maxCost) {
         const QRectF cand[4] = {
-            bestRect.translated(0.0, double(yStep)),
-            bestRect.translated(0.0, -double(yStep)),
-            bestRect.translated(-double(xStep), 0.0),
-            bestRect.translated(double(xStep), 0.0),
+                bestRect.translated(0.0, double(yStep)),
+                bestRect.translated(0.0, -double(yStep)),
+                bestRect.translated(-double(xStep), 0.0),
+                bestRect.translated(double(xStep), 0.0),
         };
         float cost[4];
         for (int i = 0; i < 4; ++i)

@@ -26,7 +26,8 @@ public:
     CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area);
 
     QRectF place(QPainter *painter, const QPointF &pos, const QString &label);
-    static void draw(QPainter *painter, const QRectF &box, const QPointF &pos, const QString &label);
+    static void draw(QPainter *painter, const QRectF &box, const QPointF &pos,
+                     const QString &label);
     QRectF search(const QRectF &start) const;
     static void drawCallout(QPainter *painter, const QRectF &box, const QPointF &pos);
 

@@ -26,7 +26,7 @@ public:
     // A lower limit that is not positive becomes the upper one divided by this: six decades
     // show most of what lies below an upper limit, and the plot stays readable.
     static constexpr double LowerFallbackRatio = 1e6;
-    static constexpr double FallbackLower = 1.0;   // the range for limits with nothing positive
+    static constexpr double FallbackLower = 1.0; // the range for limits with nothing positive
     static constexpr double FallbackUpper = 10.0;
 
     // Brings an ascending range to the positive one a log axis shows: an upper limit that is

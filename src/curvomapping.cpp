@@ -14,8 +14,8 @@ CurvoMapping::CurvoMapping(const QRectF &data, const QRect &area, const QPoint &
 {
 }
 
-CurvoMapping::CurvoMapping(const QRectF &data, const QRect &area, const QPoint &origin,
-                           Direction x, Direction y)
+CurvoMapping::CurvoMapping(const QRectF &data, const QRect &area, const QPoint &origin, Direction x,
+                           Direction y)
     : m_data(data), m_area(area), m_origin(origin), m_x(x), m_y(y),
       m_regularX(!x.log && !x.inverted), m_regularY(!y.log && !y.inverted)
 {
@@ -57,12 +57,14 @@ double fromLogFraction(double f, double log0, double log1)
 
 double CurvoMapping::fractionX(double v) const
 {
-    return directionFraction(v, m_x.log, m_x.inverted, m_data.x(), m_data.width(), m_logX0, m_logX1);
+    return directionFraction(v, m_x.log, m_x.inverted, m_data.x(), m_data.width(), m_logX0,
+                             m_logX1);
 }
 
 double CurvoMapping::fractionY(double v) const
 {
-    return directionFraction(v, m_y.log, m_y.inverted, m_data.y(), m_data.height(), m_logY0, m_logY1);
+    return directionFraction(v, m_y.log, m_y.inverted, m_data.y(), m_data.height(), m_logY0,
+                             m_logY1);
 }
 
 // Data x to a plot-area column, in double precision.
@@ -78,7 +80,8 @@ double CurvoMapping::mapY(double y) const
 {
     if (!m_regularY)
         return m_area.top() + double(m_area.height()) * (1.0 - fractionY(y));
-    return m_area.top() + double(m_area.height()) * (m_data.y() + m_data.height() - y) / m_data.height();
+    return m_area.top()
+            + double(m_area.height()) * (m_data.y() + m_data.height() - y) / m_data.height();
 }
 
 double CurvoMapping::invertX(double px) const
@@ -133,7 +136,7 @@ CurvoMapping::Window CurvoMapping::window(const QPoint &pixel, double reach) con
         return out;
     constexpr qint64 SingleExact = qint64(1) << 23;
     if (qAbs(qint64(pixel.x())) >= SingleExact || qAbs(qint64(pixel.y())) >= SingleExact)
-        return out; // INT_MIN too
+        return out;                                   // INT_MIN too
     constexpr double Epsilon = 2.220446049250313e-16; // 2^-52
     constexpr double CoarsestStep = 0.25;             // of a pixel, for one unit in the last place
     if ((std::fabs(x0) + dw) * Epsilon * w / dw > CoarsestStep

@@ -39,7 +39,8 @@ public:
 
     CurvoMapping() = default;
     CurvoMapping(const QRectF &data, const QRect &area, const QPoint &origin);
-    CurvoMapping(const QRectF &data, const QRect &area, const QPoint &origin, Direction x, Direction y);
+    CurvoMapping(const QRectF &data, const QRect &area, const QPoint &origin, Direction x,
+                 Direction y);
 
     // Linear and not inverted both ways: the mapping of plain plots, kept to its exact
     // order of operations.

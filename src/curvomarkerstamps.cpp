@@ -30,7 +30,15 @@
 namespace {
 
 // CurvoObject::PointStyle values; Letter is text and never comes here.
-enum Style { Circle = 1, Triangle = 3, Square = 4, Pentagon = 5, Hexagon = 6, Asterisk = 7, Star = 8 };
+enum Style {
+    Circle = 1,
+    Triangle = 3,
+    Square = 4,
+    Pentagon = 5,
+    Hexagon = 6,
+    Asterisk = 7,
+    Star = 8
+};
 
 // Marker outlines as multiples of the marker size, y downwards.
 struct Vertex
@@ -43,8 +51,8 @@ constexpr Vertex TriangleVertices[] = {{-1, 1}, {0, -1}, {1, 1}};
 constexpr Vertex PentagonVertices[] = {{0, -1}, {1, -0.309}, {0.588, 1}, {-0.588, 1}, {-1, -0.309}};
 constexpr Vertex HexagonVertices[] = {{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, -0.5}, {-1, 0.5}};
 constexpr Vertex AsteriskEnds[] = {{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, 0.5}, {-1, -0.5}};
-constexpr Vertex StarVertices[] = {{0, -1},      {0.2245, -0.309}, {1, -0.309},   {0.363, 0.118},
-                                   {0.588, 1},   {0, 0.382},       {-0.588, 1},   {-0.363, 0.118},
+constexpr Vertex StarVertices[] = {{0, -1},      {0.2245, -0.309}, {1, -0.309}, {0.363, 0.118},
+                                   {0.588, 1},   {0, 0.382},       {-0.588, 1}, {-0.363, 0.118},
                                    {-1, -0.309}, {-0.2245, -0.309}};
 constexpr int MaxVertices = 10;
 
@@ -196,7 +204,7 @@ struct CurvoMarkerStamps::Group
     std::vector<Stamp> stamps;
     qint64 bytes = 0;
     quint64 lastUse = 0;
-    int users = 0;   // passes drawing with it now: never dropped meanwhile
+    int users = 0; // passes drawing with it now: never dropped meanwhile
     bool full = false;
 };
 
@@ -212,8 +220,8 @@ struct StampCache
     bool enabled = true;
     bool skipExactRadii = true;
     CurvoMarkerStamps::Counters counters;
-    QImage scratch;              // where new stamps are rendered
-    std::vector<quint32> base;   // a new stamp's pixels, while the guard checks them
+    QImage scratch;            // where new stamps are rendered
+    std::vector<quint32> base; // a new stamp's pixels, while the guard checks them
 };
 
 StampCache &cache()
@@ -271,7 +279,13 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
     if (!c.enabled || !runsOnProvenVersion())
         return false;
     switch (m_style) {
-    case Circle: case Triangle: case Square: case Pentagon: case Hexagon: case Asterisk: case Star:
+    case Circle:
+    case Triangle:
+    case Square:
+    case Pentagon:
+    case Hexagon:
+    case Asterisk:
+    case Star:
         break;
     default:
         return false;
@@ -329,9 +343,10 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
                 || (p.y() != area.top() && p.y() != area.bottom()))
                 return false;
         }
-        const QRect inside(QPoint(int(std::ceil(area.left() + dx)), int(std::ceil(area.top() + dy))),
-                           QPoint(int(std::floor(area.right() + dx)) - 1,
-                                  int(std::floor(area.bottom() + dy)) - 1));
+        const QRect inside(
+                QPoint(int(std::ceil(area.left() + dx)), int(std::ceil(area.top() + dy))),
+                QPoint(int(std::floor(area.right() + dx)) - 1,
+                       int(std::floor(area.bottom() + dy)) - 1));
         safe &= inside;
     }
     const QRegion system = engine->systemClip();
@@ -544,7 +559,8 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
     while (c.bytes + bytes > MaxCacheBytes) {
         auto victim = c.groups.end();
         for (auto it = c.groups.begin(); it != c.groups.end(); ++it)
-            if ((*it)->users == 0 && (victim == c.groups.end() || (*it)->lastUse < (*victim)->lastUse))
+            if ((*it)->users == 0
+                && (victim == c.groups.end() || (*it)->lastUse < (*victim)->lastUse))
                 victim = it;
         if (victim == c.groups.end()) {
             g.full = true; // this style alone fills the cache: the rest is drawn directly
@@ -569,7 +585,8 @@ void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
     const quint32 *const src = stamp.pixels.data();
     for (const Stamp::Run &run : stamp.runs) {
-        quint32 *dst = reinterpret_cast<quint32 *>(origin + qsizetype(run.y) * m_stride) + x + run.x;
+        quint32 *dst =
+                reinterpret_cast<quint32 *>(origin + qsizetype(run.y) * m_stride) + x + run.x;
         const quint32 *s = src + run.offset;
         if (run.opaque) {
             for (int i = 0; i < run.length; ++i)

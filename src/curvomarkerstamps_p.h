@@ -91,8 +91,8 @@ private:
     qsizetype m_stride = 0;
     double m_dx = 0.0; // the device translation
     double m_dy = 0.0;
-    QRect m_safe;      // device pixels wholly inside every clip and the device
-    int m_margin = 0;  // a stamp reaches this many pixels around its centre's pixel
+    QRect m_safe;     // device pixels wholly inside every clip and the device
+    int m_margin = 0; // a stamp reaches this many pixels around its centre's pixel
 };
 
 #endif // CURVOMARKERSTAMPS_P_H

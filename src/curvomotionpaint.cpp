@@ -73,7 +73,8 @@ bool CurvoMotionPaint::isDense(int points, const QRect &area)
     return area.width() > 0 && qint64(points) > qint64(DenseFactor) * area.width();
 }
 
-const QVector<int> &CurvoMotionPaint::reduceLine(int n, const std::function<QPointF(int)> &positionAt)
+const QVector<int> &CurvoMotionPaint::reduceLine(int n,
+                                                 const std::function<QPointF(int)> &positionAt)
 {
     m_kept.clear();
     m_spans.clear();
@@ -196,7 +197,8 @@ void CurvoMotionPaint::startMarkers(int n)
 
 bool CurvoMotionPaint::isFirstAt(const QPointF &pixel)
 {
-    if (!(std::fabs(pixel.x()) < CellLimit && std::fabs(pixel.y()) < CellLimit) || m_cells.isEmpty())
+    if (!(std::fabs(pixel.x()) < CellLimit && std::fabs(pixel.y()) < CellLimit)
+        || m_cells.isEmpty())
         return true;
     const qint32 cx = qint32(std::floor(pixel.x() * CellsPerPixel));
     const qint32 cy = qint32(std::floor(pixel.y() * CellsPerPixel));

@@ -79,10 +79,10 @@ private:
     bool m_tracking = false;
     const QPainter *m_painter = nullptr; // the widget's painter while its paint reduces
     QVector<int> m_kept;
-    QVector<QRect> m_spans;              // one pixel wide: a column from its lowest to highest row
-    QVector<Slot> m_cells;               // open addressing, emptied by a new generation
+    QVector<QRect> m_spans; // one pixel wide: a column from its lowest to highest row
+    QVector<Slot> m_cells;  // open addressing, emptied by a new generation
     quint32 m_generation = 0;
-    int m_bits = 0;                      // log2 of the table size
+    int m_bits = 0; // log2 of the table size
     QHash<QPair<const void *, int>, QRectF> m_labels;
 };
 

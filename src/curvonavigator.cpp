@@ -167,7 +167,8 @@ bool scaleRange(double &lo, double &hi, double c, double scale, int pixels, cons
 void shiftRange(double &lo, double &hi, double delta, int pixels, const ScaleSpace &space)
 {
     const double resolvable = (hi - lo) / (DBL_EPSILON * UlpsPerPixel * std::max(pixels, 1));
-    const double bound = std::min(MaxMagnitude, std::max(resolvable, std::max(std::fabs(lo), std::fabs(hi))));
+    const double bound =
+            std::min(MaxMagnitude, std::max(resolvable, std::max(std::fabs(lo), std::fabs(hi))));
     double lowest = std::max(-bound, space.lower());
     double highest = std::min(bound, space.upper());
     if (space.isLog()) {
@@ -261,20 +262,22 @@ public:
 bool CurvoNavigator::Private::usable() const
 {
     Span x, y;
-    return plot && !plot->pixRect().isEmpty() && isFiniteRect(plot->dataRect()) && spans(plot->dataRect(), x, y);
+    return plot && !plot->pixRect().isEmpty() && isFiniteRect(plot->dataRect())
+            && spans(plot->dataRect(), x, y);
 }
 
 ScaleSpace CurvoNavigator::Private::space(Qt::Orientation orientation) const
 {
-    return ScaleSpace(plot->scale(orientation) == CurvoWidget::LogScale, plot->isInverted(orientation));
+    return ScaleSpace(plot->scale(orientation) == CurvoWidget::LogScale,
+                      plot->isInverted(orientation));
 }
 
 bool CurvoNavigator::Private::spans(const QRectF &r, Span &x, Span &y) const
 {
     x = space(Qt::Horizontal).span(r.x(), r.width());
     y = space(Qt::Vertical).span(r.y(), r.height());
-    return qIsFinite(x.lo) && qIsFinite(x.hi) && x.extent > 0.0 && qIsFinite(x.extent) && qIsFinite(y.lo)
-            && qIsFinite(y.hi) && y.extent > 0.0 && qIsFinite(y.extent);
+    return qIsFinite(x.lo) && qIsFinite(x.hi) && x.extent > 0.0 && qIsFinite(x.extent)
+            && qIsFinite(y.lo) && qIsFinite(y.hi) && y.extent > 0.0 && qIsFinite(y.extent);
 }
 
 QRectF CurvoNavigator::Private::limitsOf(const Span &x, const Span &y) const
@@ -326,8 +329,10 @@ void CurvoNavigator::Private::shift(const QRectF &from, const QPointF &pixels, Q
     const QRect area = plot->pixRect();
     // The data under the press follows the pointer: right moves the range left, and down,
     // with the space growing upwards on the plot, moves it up.
-    shiftRange(x.lo, x.hi, -pixels.x() * (x.extent / area.width()), area.width(), space(Qt::Horizontal));
-    shiftRange(y.lo, y.hi, pixels.y() * (y.extent / area.height()), area.height(), space(Qt::Vertical));
+    shiftRange(x.lo, x.hi, -pixels.x() * (x.extent / area.width()), area.width(),
+               space(Qt::Horizontal));
+    shiftRange(y.lo, y.hi, pixels.y() * (y.extent / area.height()), area.height(),
+               space(Qt::Vertical));
     to = limitsOf(between(x.lo, x.hi), between(y.lo, y.hi));
 }
 
@@ -521,7 +526,8 @@ bool CurvoNavigator::Private::release(QMouseEvent *e)
                     s.first->extent = w;
                 }
             }
-            if (x.lo >= sx.lower() && x.hi <= sx.upper() && y.lo >= sy.lower() && y.hi <= sy.upper())
+            if (x.lo >= sx.lower() && x.hi <= sx.upper() && y.lo >= sy.lower()
+                && y.hi <= sy.upper())
                 apply(limitsOf(x, y));
         }
         finish(true);
@@ -546,7 +552,8 @@ bool CurvoNavigator::Private::wheel(QWheelEvent *e)
     // high-resolution wheels and touchpads multiply up to exactly one notch's factor.
     const QPoint angle = e->angleDelta();
     const double delta = angle.y() != 0 ? angle.y() : angle.x();
-    const double notches = std::min(std::max(delta / NotchDelta, -MaxNotchesPerEvent), MaxNotchesPerEvent);
+    const double notches =
+            std::min(std::max(delta / NotchDelta, -MaxNotchesPerEvent), MaxNotchesPerEvent);
     if (notches == 0.0)
         return true;
     const double scale = std::pow(ZoomPerNotch, notches);
@@ -597,13 +604,15 @@ bool CurvoNavigator::Private::key(QKeyEvent *e)
     switch (e->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
-        shiftRange(x.lo, x.hi, (e->key() == Qt::Key_Left ? -KeyPanFraction : KeyPanFraction) * x.extent,
+        shiftRange(x.lo, x.hi,
+                   (e->key() == Qt::Key_Left ? -KeyPanFraction : KeyPanFraction) * x.extent,
                    plot->pixRect().width(), space(Qt::Horizontal));
         next = limitsOf(between(x.lo, x.hi), between(y.lo, y.hi));
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        shiftRange(y.lo, y.hi, (e->key() == Qt::Key_Down ? -KeyPanFraction : KeyPanFraction) * y.extent,
+        shiftRange(y.lo, y.hi,
+                   (e->key() == Qt::Key_Down ? -KeyPanFraction : KeyPanFraction) * y.extent,
                    plot->pixRect().height(), space(Qt::Vertical));
         next = limitsOf(between(x.lo, x.hi), between(y.lo, y.hi));
         break;
@@ -733,8 +742,7 @@ void CurvoNavigator::Private::cancelBand()
     The current limits become the home limits. A null \a plot gives a navigator that does
     nothing.
 */
-CurvoNavigator::CurvoNavigator(CurvoWidget *plot)
-    : QObject(plot), d(new Private(this))
+CurvoNavigator::CurvoNavigator(CurvoWidget *plot) : QObject(plot), d(new Private(this))
 {
     d->settle.setSingleShot(true);
     connect(&d->settle, &QTimer::timeout, this, [this]() {
@@ -865,8 +873,8 @@ void CurvoNavigator::clearHistory()
 /*!
     Scales the visible range by \a scale (below 1 zooms in) about the plot-area position
     \a pixel, whose data point stays there, in the directions \a orientations, each in its
-    own scale as the wheel does. One step in the history; the same bounds as the wheel apply. Does nothing for a scale that is not
-    finite and positive.
+    own scale as the wheel does. One step in the history; the same bounds as the wheel apply. Does
+   nothing for a scale that is not finite and positive.
 */
 void CurvoNavigator::zoom(double scale, const QPointF &pixel, Qt::Orientations orientations)
 {

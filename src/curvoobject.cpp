@@ -1,9 +1,9 @@
 #include "curvoobject.h"
 
+#include "curvolabelplacer_p.h"
 #include "curvomarkerstamps_p.h"
 #include "curvomotionpaint_p.h"
 #include "curvonumeric_p.h"
-#include "curvolabelplacer_p.h"
 #include "curvoobject_p.h"
 #include "curvoplotmask_p.h"
 #include "curvopoint.h"
@@ -151,7 +151,8 @@ bool batchesLines(const QPainter *painter, const QPen &pen)
 {
     const QPaintEngine *engine = painter->paintEngine();
     return engine && engine->type() == QPaintEngine::Raster && pen.style() == Qt::SolidLine
-            && pen.widthF() <= 1.0 && (pen.capStyle() == Qt::SquareCap || pen.capStyle() == Qt::RoundCap)
+            && pen.widthF() <= 1.0
+            && (pen.capStyle() == Qt::SquareCap || pen.capStyle() == Qt::RoundCap)
             && painter->deviceTransform().type() <= QTransform::TxTranslate;
 }
 
@@ -172,7 +173,8 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     const QPointF *positions = m_points.positions();
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     const QVector<int> *kept = motion && CurvoMotionPaint::isDense(n, area)
-            ? &motion->reduceLine(n, [positions, pw](int i) { return pw->mapToWidget(positions[i]); })
+            ? &motion->reduceLine(n,
+                                  [positions, pw](int i) { return pw->mapToWidget(positions[i]); })
             : nullptr;
     const int m = kept ? kept->size() : n;
     QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
@@ -328,8 +330,7 @@ void CurvoObject::Private::reportTaken(const char *where, int taken, int asked) 
     Creates an empty object drawing with plot type \a t, markers of style \a ps and
     half-extent \a size pixels, and every pen and brush in the colour \a c.
 */
-CurvoObject::CurvoObject(const QColor &c, PlotType t, double size, PointStyle ps)
-    : d(new Private)
+CurvoObject::CurvoObject(const QColor &c, PlotType t, double size, PointStyle ps) : d(new Private)
 {
     setBrush(QBrush(c, Qt::SolidPattern));
     setBarBrush(QBrush(c, Qt::SolidPattern));
@@ -621,9 +622,11 @@ void CurvoObject::addPoints(const QVector<QPointF> &positions, const QStringList
     const int nl = int(labels.size()), nb = int(barWidths.size());
     if (nl > n || nb > n)
         qWarning("CurvoObject::addPoints: %d positions, %d labels and %d bar widths; the labels "
-                 "and widths without a position are ignored", n, nl, nb);
-    d->reportTaken("addPoints", d->m_points.append(positions.constData(), n, labels,
-                                                   barWidths.constData(), nb), n);
+                 "and widths without a position are ignored",
+                 n, nl, nb);
+    d->reportTaken("addPoints",
+                   d->m_points.append(positions.constData(), n, labels, barWidths.constData(), nb),
+                   n);
 }
 
 /*!
@@ -636,7 +639,8 @@ void CurvoObject::addPoints(const QVector<double> &x, const QVector<double> &y)
     const int nx = int(x.size()), ny = int(y.size());
     if (nx != ny)
         qWarning("CurvoObject::addPoints: %d x values and %d y values; the %d without a partner "
-                 "are ignored", nx, ny, qAbs(nx - ny));
+                 "are ignored",
+                 nx, ny, qAbs(nx - ny));
     const int n = qMin(nx, ny);
     d->reportTaken("addPoints", d->m_points.append(x.constData(), y.constData(), n), n);
 }

@@ -66,7 +66,8 @@ void CurvoPlotMask::reset(const QSize &area)
         std::fill(m_table.begin(), m_table.end(), 0);
     else
         for (int i = 0; i < m_pending; ++i)
-            addCorners(m_table, m_counts.width(), m_counts.height(), m_listed[i].rect, -m_listed[i].value);
+            addCorners(m_table, m_counts.width(), m_counts.height(), m_listed[i].rect,
+                       -m_listed[i].value);
     m_pending = 0;
     if (m_counts.isNull() || m_counts.size() != area) {
         m_counts = QImage(area, QImage::Format_ARGB32);
@@ -148,7 +149,8 @@ void CurvoPlotMask::raisePixels(const QRect &r, int value)
     const int tail = width & 3;
     for (int i = 0; i < 4; ++i)
         tailMask[i] = i < tail ? 0xffffffffu : 0u;
-    const __m128i tailStep = _mm_and_si128(step, _mm_load_si128(reinterpret_cast<const __m128i *>(tailMask)));
+    const __m128i tailStep =
+            _mm_and_si128(step, _mm_load_si128(reinterpret_cast<const __m128i *>(tailMask)));
     const bool wideTail = tail != 0 && r.left() + (width & ~3) + 4 <= imageWidth;
 #endif
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -259,9 +261,9 @@ namespace {
 
 // Where the walk puts the pixel of one row (steep segments) or column (the others): the
 // pixel's other coordinate, or one of these where it lies outside the area.
-constexpr int Before = -1;          // at or before -1
-constexpr int Beyond = INT_MAX;     // at or beyond the area's far edge
-constexpr int Undefined = INT_MIN;  // not a number: the segment is walked pixel by pixel
+constexpr int Before = -1;         // at or before -1
+constexpr int Beyond = INT_MAX;    // at or beyond the area's far edge
+constexpr int Undefined = INT_MIN; // not a number: the segment is walked pixel by pixel
 
 // Raises the pixels of rows (or columns) a to b - 1 given where rows a and b put theirs.
 // The position is a rounded quotient or product of the row, which is monotonic in the
@@ -349,7 +351,8 @@ void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue
                 return int(x);
             };
             const auto fillColumn = [&](int from, int to, int x) {
-                if (x < 0 || x >= w) // Before, Beyond (or Undefined, which cannot lie between two numbers)
+                if (x < 0 || x >= w) // Before, Beyond (or Undefined, which cannot lie between two
+                                     // numbers)
                     return;
                 raise(QRect(x, from, 1, to - from), value);
             };

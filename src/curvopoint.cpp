@@ -4,7 +4,9 @@
 class CurvoPoint::Private
 {
 public:
-    Private(const QPointF &p, const QString &l, double bw) : m_point(p), m_label(l), m_barWidth(bw) {}
+    Private(const QPointF &p, const QString &l, double bw) : m_point(p), m_label(l), m_barWidth(bw)
+    {
+    }
 
     // No back pointer: nothing reaches the point from its record, and a point is the one
     // thing a plot may hold by the million.
@@ -27,8 +29,7 @@ public:
 */
 
 /*! Creates a point at (0, 0) with a null label and a bar width of 0. */
-CurvoPoint::CurvoPoint()
-    : d(new Private(QPointF(0.0, 0.0), QString(), 0.0))
+CurvoPoint::CurvoPoint() : d(new Private(QPointF(0.0, 0.0), QString(), 0.0))
 {
 }
 

@@ -43,7 +43,9 @@ seek(const CurvoSparseColumn<T> &column, const typename CurvoSparseColumn<T>::En
 
 } // namespace
 
-CurvoPointStore::CurvoPointStore(int maxPoints) : m_maxPoints(qMax(0, maxPoints)) {}
+CurvoPointStore::CurvoPointStore(int maxPoints) : m_maxPoints(qMax(0, maxPoints))
+{
+}
 
 CurvoPointStore::~CurvoPointStore()
 {
@@ -372,9 +374,7 @@ void CurvoPointStore::refreshPositions()
 }
 
 CurvoPointStore::Cursor::Cursor(const CurvoPointStore &store)
-    : m_store(store),
-      m_label(store.m_labels.begin()),
-      m_barWidth(store.m_barWidths.begin()),
+    : m_store(store), m_label(store.m_labels.begin()), m_barWidth(store.m_barWidths.begin()),
       m_object(store.m_objects.begin())
 {
 }

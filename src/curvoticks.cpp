@@ -51,7 +51,8 @@ int CurvoDecimal::floorExponent(double v)
     constexpr int Lowest = -324; // 10^-324 is below the smallest denormal: value() gives 0
     constexpr int Highest = 308;
     double lg = std::floor(std::log10(v));
-    int n = qIsFinite(lg) ? int(qBound(double(Lowest), lg, double(Highest))) : (v > 1.0 ? Highest : Lowest);
+    int n = qIsFinite(lg) ? int(qBound(double(Lowest), lg, double(Highest)))
+                          : (v > 1.0 ? Highest : Lowest);
     // log10 may be off by one next to a power of ten; the powers themselves decide.
     while (n < Highest && value(1, n + 1) <= v)
         ++n;
@@ -138,12 +139,14 @@ CurvoTicks CurvoLinearTicks::withStep(double lo, double hi, double step)
     for (double k = kFirst; k <= kLast; k += 1.0) {
         const bool exact = dec.valid && std::fabs(k * dec.mantissa * 10.0 * parts) < ExactWhole;
         // + 0.0: a mark at zero is never "-0"
-        const double major = (exact ? CurvoDecimal::value(k * dec.mantissa, dec.exponent) : k * s) + 0.0;
+        const double major =
+                (exact ? CurvoDecimal::value(k * dec.mantissa, dec.exponent) : k * s) + 0.0;
         if (lo <= major && major <= hi)
             ticks.majors.append(major);
         for (int j = 1; j < parts; ++j) {
             const double minor = exact && decimalMinors
-                    ? CurvoDecimal::value(k * dec.mantissa * 10.0 + j * (dec.mantissa * 10.0 / parts),
+                    ? CurvoDecimal::value(k * dec.mantissa * 10.0
+                                                  + j * (dec.mantissa * 10.0 / parts),
                                           dec.exponent - 1)
                     : major + s * j / parts;
             if (lo <= minor && minor <= hi)
@@ -187,7 +190,7 @@ QString CurvoTickText::bounded(const QString &text)
         return text;
     int cut = MaxLength - 1;
     if (text.at(cut - 1).isHighSurrogate())
-        --cut; // never split a character in two
+        --cut;                             // never split a character in two
     return text.left(cut) + QChar(0x2026); // an ellipsis says that the text goes on
 }
 

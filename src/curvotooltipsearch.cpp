@@ -13,7 +13,8 @@
 
 using namespace CurvoNumeric;
 
-CurvoToolTipSearch::CurvoToolTipSearch(const QList<CurvoObject *> &objects, const CurvoMapping &mapping)
+CurvoToolTipSearch::CurvoToolTipSearch(const QList<CurvoObject *> &objects,
+                                       const CurvoMapping &mapping)
     : m_objects(objects), m_mapping(mapping)
 {
 }
@@ -35,8 +36,9 @@ QVector<CurvoToolTipSearch::Hit> CurvoToolTipSearch::hits(const QPoint &pixel, i
         const int n = store.count();
         for (int i = 0; i < n; ++i) {
             const QPointF data = positions[i];
-            if (reachable.valid && !(data.x() >= reachable.x1 && data.x() <= reachable.x2
-                                  && data.y() >= reachable.y1 && data.y() <= reachable.y2))
+            if (reachable.valid
+                && !(data.x() >= reachable.x1 && data.x() <= reachable.x2
+                     && data.y() >= reachable.y1 && data.y() <= reachable.y2))
                 continue;
             const QPointF m = m_mapping.map(data);
             if (!(m.x() > lo && m.x() < hi && m.y() > lo && m.y() < hi))

@@ -62,8 +62,7 @@
     \brief whether tool-tip events are answered with the label of the point under the mouse */
 
 /*! Creates a plot widget with limits 0 to 1 on both axes and the given \a parent. */
-CurvoWidget::CurvoWidget(QWidget *parent)
-    : QFrame(parent, Qt::WindowFlags()), d(new Private(this))
+CurvoWidget::CurvoWidget(QWidget *parent) : QFrame(parent, Qt::WindowFlags()), d(new Private(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setAttribute(Qt::WA_NoSystemBackground, true);
@@ -393,7 +392,8 @@ bool CurvoWidget::event(QEvent *e)
         // The search of pointsUnderPoint(), stopped at the first point and reading its label
         // without making a point object for it.
         QString label;
-        if (CurvoToolTipSearch(d->m_objects, d->m_mapping).firstLabelNear(d->m_mapping.fromWidget(he->pos()), &label))
+        if (CurvoToolTipSearch(d->m_objects, d->m_mapping)
+                    .firstLabelNear(d->m_mapping.fromWidget(he->pos()), &label))
             QToolTip::showText(he->globalPos(), label, this);
     }
     e->accept();

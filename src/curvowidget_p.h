@@ -87,7 +87,7 @@ public:
     CurvoMapping m_secondaryMapping;
     CurvoPlotMask m_mask;
     CurvoPaintHook *m_paintHook; // an attached legend, or null: then paint is the plain one
-    CurvoMotionPaint m_motion; // reduced paints while a navigator moves the plot
+    CurvoMotionPaint m_motion;   // reduced paints while a navigator moves the plot
 };
 
 // Reaches a widget's private record; used by its companions and by the tests.

@@ -1,7 +1,6 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 
-
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtGui/QImage>
@@ -213,7 +212,8 @@ bool CurvoWidget::save(const QString &fileName, const QSize &size, int dpi) cons
             const qint64 h = qint64(pixels.height()) - (height() - contents.height()) - topPadding()
                     - bottomPadding();
             const qint64 limit = MaxSaveExtent;
-            d->m_pixRect = QRect(0, 0, int(qBound(-limit, w, limit)), int(qBound(-limit, h, limit)));
+            d->m_pixRect =
+                    QRect(0, 0, int(qBound(-limit, w, limit)), int(qBound(-limit, h, limit)));
             d->updateMapping();
 
             // What QPainter::begin() takes from a widget.

@@ -35,7 +35,8 @@ void CurvoWidget::setScale(Qt::Orientation orientation, Scale scale)
         return;
     d->m_scales[i] = scale;
     const bool log = scale == LogScale;
-    for (Axis side : i == 0 ? std::array<Axis, 2>{{BottomAxis, TopAxis}} : std::array<Axis, 2>{{LeftAxis, RightAxis}})
+    for (Axis side : i == 0 ? std::array<Axis, 2>{{BottomAxis, TopAxis}}
+                            : std::array<Axis, 2>{{LeftAxis, RightAxis}})
         CurvoAxisInternal::setLogScale(d->m_axes[side], log);
     const bool secondary = !d->m_secondDataRect.isNull();
     d->calcDataRectLimits(d->m_limits[0], d->m_limits[1], d->m_limits[2], d->m_limits[3]);

@@ -54,8 +54,9 @@ inline Result compare(const QImage &actualImage, const QImage &expectedImage)
         const QRgb *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
         QRgb *d = reinterpret_cast<QRgb *>(r.diff.scanLine(y));
         for (int x = 0; x < actual.width(); ++x) {
-            const int delta = qMax(qMax(qAbs(qAlpha(a[x]) - qAlpha(e[x])), qAbs(qRed(a[x]) - qRed(e[x]))),
-                                   qMax(qAbs(qGreen(a[x]) - qGreen(e[x])), qAbs(qBlue(a[x]) - qBlue(e[x]))));
+            const int delta =
+                    qMax(qMax(qAbs(qAlpha(a[x]) - qAlpha(e[x])), qAbs(qRed(a[x]) - qRed(e[x]))),
+                         qMax(qAbs(qGreen(a[x]) - qGreen(e[x])), qAbs(qBlue(a[x]) - qBlue(e[x]))));
             r.maxChannelDiff = qMax(r.maxChannelDiff, delta);
             if (delta > ChannelTolerance) {
                 ++r.differing;
@@ -118,21 +119,21 @@ inline Outcome checkReference(const QImage &actualImage, const QString &referenc
     actual.save(actualFile, "PNG");
     if (!r.sameSize) {
         *message = QStringLiteral("%1: size %2 x %3, reference %4 x %5; actual in %6")
-                       .arg(name)
-                       .arg(actual.width())
-                       .arg(actual.height())
-                       .arg(expected.width())
-                       .arg(expected.height())
-                       .arg(actualFile);
+                           .arg(name)
+                           .arg(actual.width())
+                           .arg(actual.height())
+                           .arg(expected.width())
+                           .arg(expected.height())
+                           .arg(actualFile);
     } else {
         r.diff.save(diffFile, "PNG");
         *message = QStringLiteral("%1: %2 pixels differ (at most %3 may), largest channel "
                                   "difference %4; actual in %5, diff in %6")
-                       .arg(name)
-                       .arg(r.differing)
-                       .arg(r.allowed)
-                       .arg(r.maxChannelDiff)
-                       .arg(actualFile, diffFile);
+                           .arg(name)
+                           .arg(r.differing)
+                           .arg(r.allowed)
+                           .arg(r.maxChannelDiff)
+                           .arg(actualFile, diffFile);
     }
     return Outcome::Mismatch;
 }
@@ -141,17 +142,17 @@ inline Outcome checkReference(const QImage &actualImage, const QString &referenc
 
 // In a Qt Test function: compares image with the reference name in referenceDir, or
 // writes the reference in update mode, and ends the function with QFAIL or QSKIP then.
-#define CURVO_VERIFY_REFERENCE(image, referenceDir, name)                                       \
-    do {                                                                                       \
-        QString curvoMessage_;                                                                 \
-        switch (ImageCompare::checkReference((image), (referenceDir), (name), &curvoMessage_)) { \
-        case ImageCompare::Outcome::Match:                                                     \
-            break;                                                                             \
-        case ImageCompare::Outcome::Written:                                                   \
-            QSKIP(qPrintable(curvoMessage_));                                                  \
-        default:                                                                               \
-            QFAIL(qPrintable(curvoMessage_));                                                  \
-        }                                                                                      \
+#define CURVO_VERIFY_REFERENCE(image, referenceDir, name)                                          \
+    do {                                                                                           \
+        QString curvoMessage_;                                                                     \
+        switch (ImageCompare::checkReference((image), (referenceDir), (name), &curvoMessage_)) {   \
+        case ImageCompare::Outcome::Match:                                                         \
+            break;                                                                                 \
+        case ImageCompare::Outcome::Written:                                                       \
+            QSKIP(qPrintable(curvoMessage_));                                                      \
+        default:                                                                                   \
+            QFAIL(qPrintable(curvoMessage_));                                                      \
+        }                                                                                          \
     } while (false)
 
 #endif // IMAGECOMPARE_H

@@ -53,7 +53,8 @@ int main(int argc, char **argv)
         }
         if (crop.isValid()) {
             if (!images[i].rect().contains(crop)) {
-                err << "curvo-imagediff: " << files.at(i) << " does not contain the crop rectangle\n";
+                err << "curvo-imagediff: " << files.at(i)
+                    << " does not contain the crop rectangle\n";
                 return 2;
             }
             images[i] = images[i].copy(crop);

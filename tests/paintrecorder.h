@@ -25,10 +25,10 @@ struct RecordedOp
 {
     enum Kind { Rect, Line, Ellipse, Polygon, Path, Text, Pixmap, Image, Point };
     Kind kind;
-    QPolygonF points;       // the primitive's points as given, before the transform
-    QPolygonF mapped;       // the same points mapped by the transform in force
-    QRectF rect;            // rectangles and ellipses: as given; text: the text's box
-    QPainterPath path;      // paths (rounded rectangles arrive as paths)
+    QPolygonF points;  // the primitive's points as given, before the transform
+    QPolygonF mapped;  // the same points mapped by the transform in force
+    QRectF rect;       // rectangles and ellipses: as given; text: the text's box
+    QPainterPath path; // paths (rounded rectangles arrive as paths)
     QString text;
     QPaintEngine::PolygonDrawMode mode = QPaintEngine::OddEvenMode;
     QPen pen;
@@ -45,7 +45,8 @@ struct RecordedOp
 class PaintRecorder : public QPaintDevice, public QPaintEngine
 {
 public:
-    explicit PaintRecorder(const QSize &size = QSize(800, 600), int dpi = 96, qreal devicePixelRatio = 1.0)
+    explicit PaintRecorder(const QSize &size = QSize(800, 600), int dpi = 96,
+                           qreal devicePixelRatio = 1.0)
         : QPaintEngine(AllFeatures), m_size(size), m_dpi(dpi), m_ratio(devicePixelRatio)
     {
     }
@@ -68,8 +69,8 @@ public:
     // "path", "text", "pixmap", "image", "point".
     QStringList kinds() const
     {
-        static const char *const names[] = {"rect", "line", "ellipse", "polygon", "path",
-                                            "text", "pixmap", "image", "point"};
+        static const char *const names[] = {"rect", "line",   "ellipse", "polygon", "path",
+                                            "text", "pixmap", "image",   "point"};
         QStringList out;
         for (const RecordedOp &op : ops)
             out << QString::fromLatin1(names[op.kind]);
@@ -114,8 +115,7 @@ public:
     }
     void drawRects(const QRect *r, int n) override
     {
-        for (int i = 0; i < n; ++i)
-            {
+        for (int i = 0; i < n; ++i) {
             const QRectF rf(r[i]);
             drawRects(&rf, 1);
         }
@@ -184,7 +184,8 @@ public:
         op.rect = r;
         ops.append(op);
     }
-    void drawImage(const QRectF &r, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+    void drawImage(const QRectF &r, const QImage &, const QRectF &,
+                   Qt::ImageConversionFlags) override
     {
         RecordedOp op = make(RecordedOp::Image, QPolygonF(r));
         op.rect = r;
@@ -196,18 +197,27 @@ protected:
     {
         // Width and height in device pixels, as a QImage answers them; dots per logical inch.
         switch (m) {
-        case PdmWidth: return qRound(m_size.width() * m_ratio);
-        case PdmHeight: return qRound(m_size.height() * m_ratio);
-        case PdmWidthMM: return qRound(m_size.width() * 25.4 / m_dpi);
-        case PdmHeightMM: return qRound(m_size.height() * 25.4 / m_dpi);
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
+        case PdmWidth:
+            return qRound(m_size.width() * m_ratio);
+        case PdmHeight:
+            return qRound(m_size.height() * m_ratio);
+        case PdmWidthMM:
+            return qRound(m_size.width() * 25.4 / m_dpi);
+        case PdmHeightMM:
+            return qRound(m_size.height() * 25.4 / m_dpi);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return m_dpi;
-        case PdmDevicePixelRatio: return int(m_ratio);
-        case PdmDevicePixelRatioScaled: return qRound(m_ratio * QPaintDevice::devicePixelRatioFScale());
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDevicePixelRatio:
+            return int(m_ratio);
+        case PdmDevicePixelRatioScaled:
+            return qRound(m_ratio * QPaintDevice::devicePixelRatioFScale());
         default:
             // Metrics that later Qt versions add (Qt 6.8's encoded fractional ratio) are
             // derived by QPaintDevice from the ones above.

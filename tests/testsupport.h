@@ -5,10 +5,10 @@
 
 #include <QtCore/QMap>
 #include <QtCore/QPair>
-#include <QtCore/QString>
-#include <QtCore/QtGlobal>
 #include <QtCore/QRect>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QtGlobal>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 

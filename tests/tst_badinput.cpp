@@ -18,8 +18,8 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QHelpEvent>
@@ -43,8 +43,8 @@ using TestSupport::Inf;
 using TestSupport::NaN;
 constexpr double Denormal = std::numeric_limits<double>::denorm_min();
 
-const QColor DataColor(Qt::red);       // every pen and brush of the plot object
-const QColor AxisColor(Qt::white);     // the widget's foreground: axis lines, ticks, tick labels
+const QColor DataColor(Qt::red);   // every pen and brush of the plot object
+const QColor AxisColor(Qt::white); // the widget's foreground: axis lines, ticks, tick labels
 
 using TestSupport::fixedFont;
 
@@ -215,15 +215,15 @@ void TestBadInput::initTestCase()
 void TestBadInput::badValues_data()
 {
     QTest::addColumn<Edit>("edit");
-    QTest::addColumn<QRect>("area");     // the plot area after the paint
-    QTest::addColumn<int>("markers");    // circles drawn
-    QTest::addColumn<int>("segments");   // connecting line segments drawn
-    QTest::addColumn<int>("bars");       // bar rectangles drawn
-    QTest::addColumn<int>("axisLines");  // axis lines and ticks drawn, after the data
-    QTest::addColumn<QPoint>("probe");   // a mask pixel ...
-    QTest::addColumn<int>("count");      // ... and its count; -1: the mask has no pixels
-    QTest::addColumn<QPoint>("reach");   // a plot-area pixel that the tool-tip search tries ...
-    QTest::addColumn<int>("found");      // ... and the number of points found there
+    QTest::addColumn<QRect>("area");    // the plot area after the paint
+    QTest::addColumn<int>("markers");   // circles drawn
+    QTest::addColumn<int>("segments");  // connecting line segments drawn
+    QTest::addColumn<int>("bars");      // bar rectangles drawn
+    QTest::addColumn<int>("axisLines"); // axis lines and ticks drawn, after the data
+    QTest::addColumn<QPoint>("probe");  // a mask pixel ...
+    QTest::addColumn<int>("count");     // ... and its count; -1: the mask has no pixels
+    QTest::addColumn<QPoint>("reach");  // a plot-area pixel that the tool-tip search tries ...
+    QTest::addColumn<int>("found");     // ... and the number of points found there
 
     const QRect area(0, 0, 100, 50);
     // Four axis lines, and on each axis the ticks at 0.4 and 0.8 and the minor ones at 0.1 to
@@ -234,7 +234,8 @@ void TestBadInput::badValues_data()
     const QPoint atB(50, 25);
 
     auto limits = [](double x1, double x2, double y1, double y2) {
-        return Edit([=](Setup &s) { s.widgetCalls = [=](Widget &w) { w.setLimits(x1, x2, y1, y2); }; });
+        return Edit(
+                [=](Setup &s) { s.widgetCalls = [=](Widget &w) { w.setLimits(x1, x2, y1, y2); }; });
     };
     auto secondary = [](double x1, double x2, double y1, double y2) {
         return Edit([=](Setup &s) {
@@ -245,28 +246,34 @@ void TestBadInput::badValues_data()
     auto barB = [](double bw) { return Edit([=](Setup &s) { s.bBarWidth = bw; }); };
     auto size = [](double v) { return Edit([=](Setup &s) { s.size = v; }); };
 
-    QTest::newRow("ordinary") << Edit([](Setup &) {}) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("ordinary") << Edit([](Setup &) {}) << area << 3 << 2 << 3 << allTicks << atB << 4
+                              << atB << 1;
 
     // Primary limits. A range that is not finite, or too small to be a double's step,
     // leaves the axis without ticks; a data position that maps to no finite pixel is drawn
     // nowhere and found nowhere.
-    QTest::newRow("limits NaN") << limits(NaN, NaN, NaN, NaN) << area << 0 << 0 << 0 << 4 << atB << 0 << atB << 0;
-    QTest::newRow("limits y NaN") << limits(0, 1, 0, NaN) << area << 0 << 0 << 0 << ticksOneWay << atB << 0 << atB << 0;
+    QTest::newRow("limits NaN") << limits(NaN, NaN, NaN, NaN) << area << 0 << 0 << 0 << 4 << atB
+                                << 0 << atB << 0;
+    QTest::newRow("limits y NaN") << limits(0, 1, 0, NaN) << area << 0 << 0 << 0 << ticksOneWay
+                                  << atB << 0 << atB << 0;
     // An infinite x range maps every finite x to the left edge.
     QTest::newRow("limits x to +inf") << limits(0, Inf, 0, 1) << area << 3 << 2 << 3 << ticksOneWay
                                       << QPoint(0, 25) << 3 * 2 + 2 << QPoint(0, 25) << 3;
-    QTest::newRow("limits x from -inf to +inf") << limits(-Inf, Inf, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
-                                                << QPoint(0, 25) << 0 << QPoint(0, 25) << 0;
+    QTest::newRow("limits x from -inf to +inf")
+            << limits(-Inf, Inf, 0, 1) << area << 0 << 0 << 0 << ticksOneWay << QPoint(0, 25) << 0
+            << QPoint(0, 25) << 0;
     // 1e308 - (-1e308) overflows to an infinite width, and 100 (x + 1e308) to infinity first:
     // infinity / infinity is not a number.
-    QTest::newRow("limits x 1e308 reversed") << limits(1e308, -1e308, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
-                                             << QPoint(0, 25) << 0 << QPoint(0, 25) << 0;
+    QTest::newRow("limits x 1e308 reversed")
+            << limits(1e308, -1e308, 0, 1) << area << 0 << 0 << 0 << ticksOneWay << QPoint(0, 25)
+            << 0 << QPoint(0, 25) << 0;
     // Equal limits are widened by 1.0, which 1e308 absorbs: the width stays 0.
-    QTest::newRow("limits x equal 1e308") << limits(1e308, 1e308, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
-                                          << atB << 0 << atB << 0;
-    QTest::newRow("limits x denormal") << limits(0, Denormal, 0, 1) << area << 0 << 0 << 0 << ticksOneWay
-                                       << atB << 0 << atB << 0;
-    QTest::newRow("limits -0.0") << limits(-0.0, 0.0, 0.0, -0.0) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("limits x equal 1e308") << limits(1e308, 1e308, 0, 1) << area << 0 << 0 << 0
+                                          << ticksOneWay << atB << 0 << atB << 0;
+    QTest::newRow("limits x denormal") << limits(0, Denormal, 0, 1) << area << 0 << 0 << 0
+                                       << ticksOneWay << atB << 0 << atB << 0;
+    QTest::newRow("limits -0.0") << limits(-0.0, 0.0, 0.0, -0.0) << area << 3 << 2 << 3 << allTicks
+                                 << atB << 4 << atB << 1;
     // Log scales clip limits to positive values: 0 to 1 shows 10^-6 to 1, where A, B and C
     // lie at columns 90, 95 and 98 (or rows 3 at y 0.5); the six decades give each axis of
     // that orientation 5 majors and 48 minors strictly inside. Bars on log y rise from the
@@ -281,94 +288,132 @@ void TestBadInput::badValues_data()
         });
     };
     const int logTicks = 4 + 2 * 9 + 2 * (5 + 48);
-    QTest::newRow("log x, limits 0 to 1") << scaled(Qt::Horizontal) << area << 3 << 2 << 3 << logTicks
-                                          << QPoint(25, 25) << 0 << QPoint(90, 25) << 1;
+    QTest::newRow("log x, limits 0 to 1") << scaled(Qt::Horizontal) << area << 3 << 2 << 3
+                                          << logTicks << QPoint(25, 25) << 0 << QPoint(90, 25) << 1;
     QTest::newRow("log y, limits 0 to 1") << scaled(Qt::Vertical) << area << 3 << 2 << 3 << logTicks
                                           << atB << 0 << QPoint(50, 3) << 1;
     QTest::newRow("log x, B at x 0") << Edit([=](Setup &s) {
         s.b = QPointF(0.0, 0.5);
         s.widgetCalls = [](Widget &w) { w.setScale(Qt::Horizontal, CurvoWidget::LogScale); };
-    }) << area << 2 << 0 << 2 << logTicks << atB << 0 << QPoint(90, 25) << 1;
+    }) << area << 2 << 0 << 2 << logTicks
+                                     << atB << 0 << QPoint(90, 25) << 1;
     // Inverted both ways B stays in the middle, A and C change places.
     QTest::newRow("both inverted") << Edit([](Setup &s) {
         s.widgetCalls = [](Widget &w) {
             w.setInverted(Qt::Horizontal, true);
             w.setInverted(Qt::Vertical, true);
         };
-    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    }) << area << 3 << 2 << 3 << allTicks
+                                   << atB << 4 << atB << 1;
     // Tick texts from a function that throws, or that returns ten million characters.
     QTest::newRow("tick formatter throws") << Edit([](Setup &s) {
         s.widgetCalls = [](Widget &w) {
             for (int a = 0; a < 4; ++a)
                 w.axis(CurvoWidget::Axis(a))->setTickFormatter([](double) -> QString { throw 1; });
         };
-    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    }) << area << 3 << 2 << 3 << allTicks << atB
+                                           << 4 << atB << 1;
     QTest::newRow("tick formatter of 10^7 characters") << Edit([](Setup &s) {
         s.widgetCalls = [](Widget &w) {
-            w.axis(CurvoWidget::BottomAxis)->setTickFormatter([](double) { return QString(10000000, QLatin1Char('x')); });
+            w.axis(CurvoWidget::BottomAxis)->setTickFormatter([](double) {
+                return QString(10000000, QLatin1Char('x'));
+            });
         };
-    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    }) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB
+                                                       << 1;
 
     // Secondary limits move only the top and right ticks; the data keeps the primary range.
     const int primaryOnly = ticksOneWay;
-    QTest::newRow("secondary NaN") << secondary(NaN, NaN, NaN, NaN) << area << 3 << 2 << 3 << primaryOnly << atB << 4 << atB << 1;
-    QTest::newRow("secondary infinite") << secondary(-Inf, Inf, -Inf, Inf) << area << 3 << 2 << 3 << primaryOnly << atB << 4 << atB << 1;
-    QTest::newRow("secondary equal 1e308") << secondary(1e308, 1e308, -1e308, -1e308) << area << 3 << 2 << 3 << primaryOnly << atB << 4 << atB << 1;
-    QTest::newRow("secondary denormal") << secondary(0, Denormal, -Denormal, 0) << area << 3 << 2 << 3 << primaryOnly << atB << 4 << atB << 1;
-    QTest::newRow("secondary -0.0") << secondary(-0.0, 0.0, -0.0, 0.0) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("secondary NaN") << secondary(NaN, NaN, NaN, NaN) << area << 3 << 2 << 3
+                                   << primaryOnly << atB << 4 << atB << 1;
+    QTest::newRow("secondary infinite") << secondary(-Inf, Inf, -Inf, Inf) << area << 3 << 2 << 3
+                                        << primaryOnly << atB << 4 << atB << 1;
+    QTest::newRow("secondary equal 1e308") << secondary(1e308, 1e308, -1e308, -1e308) << area << 3
+                                           << 2 << 3 << primaryOnly << atB << 4 << atB << 1;
+    QTest::newRow("secondary denormal") << secondary(0, Denormal, -Denormal, 0) << area << 3 << 2
+                                        << 3 << primaryOnly << atB << 4 << atB << 1;
+    QTest::newRow("secondary -0.0") << secondary(-0.0, 0.0, -0.0, 0.0) << area << 3 << 2 << 3
+                                    << allTicks << atB << 4 << atB << 1;
 
     // B's coordinates. Non-finite pixel positions, and finite ones beyond int range, lie
     // outside the plot area: no marker, no label, no tool-tip. Segments are drawn when both
     // ends are finite (the painter clips them) and skipped otherwise; bars likewise.
-    QTest::newRow("B.x NaN") << pointB(NaN, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(INT_MIN, 25) << 0;
-    QTest::newRow("B.x +inf") << pointB(Inf, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(INT_MAX, 25) << 0;
-    QTest::newRow("B.x -inf") << pointB(-Inf, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(INT_MIN, 25) << 0;
-    QTest::newRow("B.y NaN") << pointB(0.5, NaN) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(50, INT_MIN) << 0;
+    QTest::newRow("B.x NaN") << pointB(NaN, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0
+                             << QPoint(INT_MIN, 25) << 0;
+    QTest::newRow("B.x +inf") << pointB(Inf, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0
+                              << QPoint(INT_MAX, 25) << 0;
+    QTest::newRow("B.x -inf") << pointB(-Inf, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0
+                              << QPoint(INT_MIN, 25) << 0;
+    QTest::newRow("B.y NaN") << pointB(0.5, NaN) << area << 2 << 0 << 2 << allTicks << atB << 0
+                             << QPoint(50, INT_MIN) << 0;
     // 100 x 1e308 overflows the double range.
-    QTest::newRow("B.x 1e308") << pointB(1e308, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0 << QPoint(INT_MAX, 25) << 0;
+    QTest::newRow("B.x 1e308") << pointB(1e308, 0.5) << area << 2 << 0 << 2 << allTicks << atB << 0
+                               << QPoint(INT_MAX, 25) << 0;
     // 1e32 pixels: finite, beyond int. Both segments run off to the right: from A the walk
     // raises row 25 from column 25 on, from C from column 75 on.
-    QTest::newRow("B.x 1e30") << pointB(1e30, 0.5) << area << 2 << 2 << 3 << allTicks << QPoint(90, 25) << 2
-                              << QPoint(INT_MAX, 25) << 0;
+    QTest::newRow("B.x 1e30") << pointB(1e30, 0.5) << area << 2 << 2 << 3 << allTicks
+                              << QPoint(90, 25) << 2 << QPoint(INT_MAX, 25) << 0;
     // Far below the area: the steep walk from A goes down column 25.
-    QTest::newRow("B.y -1e30") << pointB(0.5, -1e30) << area << 2 << 2 << 3 << allTicks << QPoint(25, 40) << 1
-                               << QPoint(50, INT_MAX) << 0;
+    QTest::newRow("B.y -1e30") << pointB(0.5, -1e30) << area << 2 << 2 << 3 << allTicks
+                               << QPoint(25, 40) << 1 << QPoint(50, INT_MAX) << 0;
     // A denormal, and -0.0, map to the left edge, which is inside: B counts like any point.
     QTest::newRow("B.x denormal") << pointB(Denormal, 0.5) << area << 3 << 2 << 3 << allTicks
                                   << QPoint(0, 25) << 4 << QPoint(0, 25) << 1;
-    QTest::newRow("B.x -0.0") << pointB(-0.0, 0.5) << area << 3 << 2 << 3 << allTicks << QPoint(0, 25) << 4 << QPoint(0, 25) << 1;
+    QTest::newRow("B.x -0.0") << pointB(-0.0, 0.5) << area << 3 << 2 << 3 << allTicks
+                              << QPoint(0, 25) << 4 << QPoint(0, 25) << 1;
 
     // B's bar width: a bar whose corners map to no finite pixel is skipped; -0.0 counts as
     // the default 0.0 (the distance to C); a denormal width draws a bar of no width.
-    QTest::newRow("bar width NaN") << barB(NaN) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
-    QTest::newRow("bar width +inf") << barB(Inf) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
-    QTest::newRow("bar width -inf") << barB(-Inf) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
-    QTest::newRow("bar width 1e308") << barB(1e308) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
-    QTest::newRow("bar width denormal") << barB(Denormal) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
-    QTest::newRow("bar width -0.0") << barB(-0.0) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width NaN")
+            << barB(NaN) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width +inf")
+            << barB(Inf) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width -inf")
+            << barB(-Inf) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width 1e308")
+            << barB(1e308) << area << 3 << 2 << 2 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width denormal")
+            << barB(Denormal) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("bar width -0.0")
+            << barB(-0.0) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
 
     // Marker sizes. A marker square that is not finite is neither drawn nor masked (only the
     // two segments remain at B); a finite one is, however large: 1e300 covers the whole area,
     // three times 2 at the corner.
-    QTest::newRow("size NaN") << size(NaN) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB << 1;
-    QTest::newRow("size +inf") << size(Inf) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB << 1;
-    QTest::newRow("size -inf") << size(-Inf) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB << 1;
-    QTest::newRow("size 1e308") << size(1e308) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB << 1;
-    QTest::newRow("size 1e300") << size(1e300) << area << 3 << 2 << 3 << allTicks << QPoint(0, 0) << 6 << atB << 1;
+    QTest::newRow("size NaN") << size(NaN) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB
+                              << 1;
+    QTest::newRow("size +inf") << size(Inf) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB
+                               << 1;
+    QTest::newRow("size -inf") << size(-Inf) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB
+                               << 1;
+    QTest::newRow("size 1e308") << size(1e308) << area << 0 << 2 << 3 << allTicks << atB << 2 << atB
+                                << 1;
+    QTest::newRow("size 1e300") << size(1e300) << area << 3 << 2 << 3 << allTicks << QPoint(0, 0)
+                                << 6 << atB << 1;
     // A square of (almost) no extent rounds to no pixel.
-    QTest::newRow("size denormal") << size(Denormal) << area << 3 << 2 << 3 << allTicks << atB << 2 << atB << 1;
-    QTest::newRow("size -0.0") << size(-0.0) << area << 3 << 2 << 3 << allTicks << atB << 2 << atB << 1;
+    QTest::newRow("size denormal")
+            << size(Denormal) << area << 3 << 2 << 3 << allTicks << atB << 2 << atB << 1;
+    QTest::newRow("size -0.0") << size(-0.0) << area << 3 << 2 << 3 << allTicks << atB << 2 << atB
+                               << 1;
 
     // Enumeration values outside the enumerators: a style draws no marker but still masks;
     // a plot type draws what its flag bits say.
-    auto style = [](int v) { return Edit([=](Setup &s) { s.style = CurvoObject::PointStyle(v); }); };
+    auto style = [](int v) {
+        return Edit([=](Setup &s) { s.style = CurvoObject::PointStyle(v); });
+    };
     auto types = [](int v) { return Edit([=](Setup &s) { s.types = CurvoObject::PlotType(v); }); };
-    QTest::newRow("style 42") << style(42) << area << 0 << 2 << 3 << allTicks << atB << 4 << atB << 1;
-    QTest::newRow("style -1") << style(-1) << area << 0 << 2 << 3 << allTicks << atB << 4 << atB << 1;
-    QTest::newRow("style INT_MIN") << style(INT_MIN) << area << 0 << 2 << 3 << allTicks << atB << 4 << atB << 1;
-    QTest::newRow("plot type 64") << types(64) << area << 0 << 0 << 0 << allTicks << atB << 0 << atB << 1;
-    QTest::newRow("plot type -1") << types(-1) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
-    QTest::newRow("plot type 8 | Lines") << types(8 | CurvoObject::Lines) << area << 0 << 2 << 0 << allTicks << atB << 2 << atB << 1;
+    QTest::newRow("style 42") << style(42) << area << 0 << 2 << 3 << allTicks << atB << 4 << atB
+                              << 1;
+    QTest::newRow("style -1") << style(-1) << area << 0 << 2 << 3 << allTicks << atB << 4 << atB
+                              << 1;
+    QTest::newRow("style INT_MIN")
+            << style(INT_MIN) << area << 0 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("plot type 64") << types(64) << area << 0 << 0 << 0 << allTicks << atB << 0 << atB
+                                  << 1;
+    QTest::newRow("plot type -1") << types(-1) << area << 3 << 2 << 3 << allTicks << atB << 4 << atB
+                                  << 1;
+    QTest::newRow("plot type 8 | Lines") << types(8 | CurvoObject::Lines) << area << 0 << 2 << 0
+                                         << allTicks << atB << 2 << atB << 1;
 
     // Paddings: INT_MIN is negative, so automatic; INT_MAX leaves a plot area of
     // 160 - INT_MAX - 20 columns, exactly, which contains no point (no marker, no label) and
@@ -378,24 +423,25 @@ void TestBadInput::badValues_data()
     auto padding = [](std::function<void(Widget &)> calls) {
         return Edit([=](Setup &s) { s.widgetCalls = calls; });
     };
-    QTest::newRow("left padding INT_MIN") << padding([](Widget &w) { w.setLeftPadding(INT_MIN); })
-                                          << area << 3 << 2 << 3 << allTicks << atB << 4 << atB << 1;
+    QTest::newRow("left padding INT_MIN")
+            << padding([](Widget &w) { w.setLeftPadding(INT_MIN); }) << area << 3 << 2 << 3
+            << allTicks << atB << 4 << atB << 1;
     QTest::newRow("left padding INT_MAX") << padding([](Widget &w) { w.setLeftPadding(INT_MAX); })
-                                          << QRect(0, 0, 160 - INT_MAX - 20, 50) << 0 << 0 << 3 << ticksOneWay
-                                          << NoProbe << -1 << QPoint(0, 25) << 0;
-    QTest::newRow("bottom padding INT_MAX") << padding([](Widget &w) { w.setBottomPadding(INT_MAX); })
-                                            << QRect(0, 0, 100, 110 - 20 - INT_MAX) << 0 << 0 << 3 << ticksOneWay
-                                            << NoProbe << -1 << QPoint(50, 0) << 0;
+                                          << QRect(0, 0, 160 - INT_MAX - 20, 50) << 0 << 0 << 3
+                                          << ticksOneWay << NoProbe << -1 << QPoint(0, 25) << 0;
+    QTest::newRow("bottom padding INT_MAX")
+            << padding([](Widget &w) { w.setBottomPadding(INT_MAX); })
+            << QRect(0, 0, 100, 110 - 20 - INT_MAX) << 0 << 0 << 3 << ticksOneWay << NoProbe << -1
+            << QPoint(50, 0) << 0;
     // Both sides INT_MAX: the exact width is below INT_MIN, and is cut to the nearest that
     // leaves room for the axes drawing's arithmetic.
-    QTest::newRow("all paddings INT_MAX")
-            << padding([](Widget &w) {
-                   w.setLeftPadding(INT_MAX);
-                   w.setRightPadding(INT_MAX);
-                   w.setTopPadding(INT_MAX);
-                   w.setBottomPadding(INT_MAX);
-               })
-            << QRect(0, 0, -(INT_MAX - 64), -(INT_MAX - 64)) << 0 << 0 << 3 << 4 << NoProbe << -1 << QPoint(0, 0) << 0;
+    QTest::newRow("all paddings INT_MAX") << padding([](Widget &w) {
+        w.setLeftPadding(INT_MAX);
+        w.setRightPadding(INT_MAX);
+        w.setTopPadding(INT_MAX);
+        w.setBottomPadding(INT_MAX);
+    }) << QRect(0, 0, -(INT_MAX - 64), -(INT_MAX - 64))
+                                          << 0 << 0 << 3 << 4 << NoProbe << -1 << QPoint(0, 0) << 0;
 
     // Widget sizes. An empty widget is not painted at all (QWidget::render has nothing to
     // paint); 1 x 1 leaves a negative plot area, which contains no point; 61 x 61 a single
@@ -407,12 +453,15 @@ void TestBadInput::badValues_data()
             s.b = b;
         });
     };
-    QTest::newRow("widget 0 x 0") << widgetSize(QSize(0, 0), QPointF(0.5, 0.5)) << QRect(0, 0, -60, -60)
-                                  << 0 << 0 << 0 << 0 << NoProbe << -1 << QPoint(0, 0) << 0;
-    QTest::newRow("widget 1 x 1") << widgetSize(QSize(1, 1), QPointF(0.5, 0.5)) << QRect(0, 0, -59, -59)
-                                  << 0 << 2 << 3 << 4 << NoProbe << -1 << QPoint(0, 0) << 0;
-    QTest::newRow("widget 61 x 61") << widgetSize(QSize(61, 61), QPointF(0, 1)) << QRect(0, 0, 1, 1)
-                                    << 1 << 2 << 3 << allTicks << QPoint(0, 0) << 4 << QPoint(0, 0) << 3;
+    QTest::newRow("widget 0 x 0") << widgetSize(QSize(0, 0), QPointF(0.5, 0.5))
+                                  << QRect(0, 0, -60, -60) << 0 << 0 << 0 << 0 << NoProbe << -1
+                                  << QPoint(0, 0) << 0;
+    QTest::newRow("widget 1 x 1") << widgetSize(QSize(1, 1), QPointF(0.5, 0.5))
+                                  << QRect(0, 0, -59, -59) << 0 << 2 << 3 << 4 << NoProbe << -1
+                                  << QPoint(0, 0) << 0;
+    QTest::newRow("widget 61 x 61")
+            << widgetSize(QSize(61, 61), QPointF(0, 1)) << QRect(0, 0, 1, 1) << 1 << 2 << 3
+            << allTicks << QPoint(0, 0) << 4 << QPoint(0, 0) << 3;
 }
 
 void TestBadInput::badValues()
@@ -445,7 +494,8 @@ void TestBadInput::badValues()
     // Nothing non-finite reaches the painter.
     for (const RecordedOp &op : qAsConst(plot.rec.ops))
         for (const QPointF &p : op.mapped)
-            QVERIFY2(qIsFinite(p.x()) && qIsFinite(p.y()), qPrintable(plot.rec.kinds().join(QLatin1Char(' '))));
+            QVERIFY2(qIsFinite(p.x()) && qIsFinite(p.y()),
+                     qPrintable(plot.rec.kinds().join(QLatin1Char(' '))));
 
     if (count < 0) {
         QVERIFY(plot.mask().isNull());
@@ -488,8 +538,11 @@ void TestBadInput::labels()
     plot.paint();
 
     const QFontMetricsF fm(fixedFont(), &plot.rec);
-    const QRectF start = fm.boundingRect(QRectF(50, 25, 1, 1), Qt::TextSingleLine | Qt::AlignCenter, label);
-    const QRect raised = label.isEmpty() ? QRect() : QtCompat::pixelRect(start).intersected(QRect(0, 0, 100, 50));
+    const QRectF start =
+            fm.boundingRect(QRectF(50, 25, 1, 1), Qt::TextSingleLine | Qt::AlignCenter, label);
+    const QRect raised = label.isEmpty()
+            ? QRect()
+            : QtCompat::pixelRect(start).intersected(QRect(0, 0, 100, 50));
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
             QVERIFY2(qRed(plot.mask().pixel(x, y)) == (raised.contains(x, y) ? 1 : 0),
@@ -541,16 +594,18 @@ void TestBadInput::tickLabels_data()
     QTest::newRow("f precision INT_MAX") << 'f' << 0 << INT_MAX << 1.5 << exact;
     QTest::newRow("f precision 1075") << 'f' << 0 << 1075 << 1.5 << exact;
     QTest::newRow("f precision 1074") << 'f' << 0 << 1074 << 1.5 << exact;
-    QTest::newRow("e precision INT_MIN") << 'e' << 0 << INT_MIN << 1.5 << QStringLiteral("1.500000e+00");
+    QTest::newRow("e precision INT_MIN")
+            << 'e' << 0 << INT_MIN << 1.5 << QStringLiteral("1.500000e+00");
     QTest::newRow("g width INT_MAX") << 'g' << INT_MAX << -1 << 1.5
                                      << QString(2045, QLatin1Char(' ')) + QStringLiteral("1.5");
     QTest::newRow("g width INT_MIN") << 'g' << INT_MIN << -1 << 1.5
                                      << QStringLiteral("1.5") + QString(2045, QLatin1Char(' '));
-    QTest::newRow("g width 2048") << 'g' << 2048 << -1 << 1.5 << QString(2045, QLatin1Char(' ')) + QStringLiteral("1.5");
+    QTest::newRow("g width 2048") << 'g' << 2048 << -1 << 1.5
+                                  << QString(2045, QLatin1Char(' ')) + QStringLiteral("1.5");
     // Other characters go to QString::arg, which decides.
     for (const char c : {'x', '\0', 'T', '\xff'})
-        QTest::addRow("format %d", int(c)) << c << 0 << -1 << 1.5
-                                          << QStringLiteral("%1").arg(1.5, 0, c, -1, QLatin1Char(' '));
+        QTest::addRow("format %d", int(c))
+                << c << 0 << -1 << 1.5 << QStringLiteral("%1").arg(1.5, 0, c, -1, QLatin1Char(' '));
 }
 
 // Each format also goes through a paint of the bottom axis, whose labels show the tick
@@ -620,16 +675,20 @@ void TestBadInput::toolTipExtremes_data()
     // Default paddings: plot-area pixel (x, y) is widget pixel (x + 40, y + 20).
     const QPointF middle(0.5, 0.5);
     QTest::newRow("at B") << middle << QPoint(90, 45) << QStringLiteral("B");
-    for (const QPoint &p : {QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX), QPoint(INT_MIN, INT_MAX),
-                            QPoint(INT_MAX, 45), QPoint(90, INT_MIN)})
+    for (const QPoint &p : {QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX),
+                            QPoint(INT_MIN, INT_MAX), QPoint(INT_MAX, 45), QPoint(90, INT_MIN)})
         QTest::addRow("pointer %d,%d", p.x(), p.y()) << middle << p << QString();
     // B 2^31 - 2^10 pixels left of the area (a float holds that exactly): within int range,
     // so within reach of a pointer there, not of one at INT_MIN.
     const double far = -(2147483648.0 - 1024.0) / 100.0;
-    QTest::newRow("far B, pointer at it") << QPointF(far, 0.5) << QPoint(-2147482624 + 40, 45) << QStringLiteral("B");
-    QTest::newRow("far B, pointer at INT_MIN") << QPointF(far, 0.5) << QPoint(INT_MIN, 45) << QString();
-    QTest::newRow("B not finite, pointer at INT_MIN") << QPointF(NaN, 0.5) << QPoint(INT_MIN, 45) << QString();
-    QTest::newRow("B beyond int, pointer at INT_MAX") << QPointF(1e30, 0.5) << QPoint(INT_MAX, 45) << QString();
+    QTest::newRow("far B, pointer at it")
+            << QPointF(far, 0.5) << QPoint(-2147482624 + 40, 45) << QStringLiteral("B");
+    QTest::newRow("far B, pointer at INT_MIN")
+            << QPointF(far, 0.5) << QPoint(INT_MIN, 45) << QString();
+    QTest::newRow("B not finite, pointer at INT_MIN")
+            << QPointF(NaN, 0.5) << QPoint(INT_MIN, 45) << QString();
+    QTest::newRow("B beyond int, pointer at INT_MAX")
+            << QPointF(1e30, 0.5) << QPoint(INT_MAX, 45) << QString();
 }
 
 void TestBadInput::toolTipExtremes()
@@ -727,35 +786,49 @@ void TestBadInput::saveArguments_data()
         };
     };
     const Edit emptyWidget = [](Setup &s) { s.widgetSize = QSize(0, 0); };
-    QTest::newRow("default size and dpi") << none << QStringLiteral("p.png") << QSize() << 0 << true;
-    QTest::newRow("negative size: the widget's") << none << QStringLiteral("p.png") << QSize(-5, 30) << 0 << true;
+    QTest::newRow("default size and dpi")
+            << none << QStringLiteral("p.png") << QSize() << 0 << true;
+    QTest::newRow("negative size: the widget's")
+            << none << QStringLiteral("p.png") << QSize(-5, 30) << 0 << true;
     QTest::newRow("zero width") << none << QStringLiteral("p.png") << QSize(0, 30) << 0 << false;
     QTest::newRow("zero size") << none << QStringLiteral("p.svg") << QSize(0, 0) << 0 << false;
     QTest::newRow("one pixel") << none << QStringLiteral("p.pdf") << QSize(1, 1) << 0 << true;
-    QTest::newRow("largest side") << none << QStringLiteral("p.svg") << QSize(32767, 1) << 0 << true;
-    QTest::newRow("side too long") << none << QStringLiteral("p.svg") << QSize(32768, 1) << 0 << false;
-    QTest::newRow("int max size") << none << QStringLiteral("p.pdf") << QSize(INT_MAX, INT_MAX) << 0 << false;
-    QTest::newRow("raster too large") << none << QStringLiteral("p.bmp") << QSize(20000, 20000) << 0 << false;
+    QTest::newRow("largest side") << none << QStringLiteral("p.svg") << QSize(32767, 1) << 0
+                                  << true;
+    QTest::newRow("side too long")
+            << none << QStringLiteral("p.svg") << QSize(32768, 1) << 0 << false;
+    QTest::newRow("int max size") << none << QStringLiteral("p.pdf") << QSize(INT_MAX, INT_MAX) << 0
+                                  << false;
+    QTest::newRow("raster too large")
+            << none << QStringLiteral("p.bmp") << QSize(20000, 20000) << 0 << false;
     QTest::newRow("dpi 1") << none << QStringLiteral("p.pdf") << QSize() << 1 << true;
     QTest::newRow("dpi 10000") << none << QStringLiteral("p.svg") << QSize() << 10000 << true;
     // 10 pixels at 10000 dpi are 0.072 points, a tenth of a pixel at the widget's resolution.
-    QTest::newRow("page below a point") << none << QStringLiteral("p.pdf") << QSize(10, 10) << 10000 << false;
-    QTest::newRow("drawing below a pixel") << none << QStringLiteral("p.svg") << QSize(10, 10) << 10000 << false;
+    QTest::newRow("page below a point")
+            << none << QStringLiteral("p.pdf") << QSize(10, 10) << 10000 << false;
+    QTest::newRow("drawing below a pixel")
+            << none << QStringLiteral("p.svg") << QSize(10, 10) << 10000 << false;
     QTest::newRow("dpi negative") << none << QStringLiteral("p.png") << QSize() << -1 << false;
     QTest::newRow("dpi int min") << none << QStringLiteral("p.pdf") << QSize() << INT_MIN << false;
     QTest::newRow("dpi huge") << none << QStringLiteral("p.jpg") << QSize() << INT_MAX << false;
     QTest::newRow("empty name") << none << QString() << QSize() << 0 << false;
     QTest::newRow("suffix only") << none << QStringLiteral(".png") << QSize() << 0 << true;
     QTest::newRow("blank stem") << none << QStringLiteral("   .svg") << QSize() << 0 << true;
-    QTest::newRow("unicode name") << none << QStringLiteral("\u56f3 \u00e9.pdf") << QSize() << 0 << true;
+    QTest::newRow("unicode name") << none << QStringLiteral("\u56f3 \u00e9.pdf") << QSize() << 0
+                                  << true;
     QTest::newRow("trailing dot") << none << QStringLiteral("p.png.") << QSize() << 0 << false;
     QTest::newRow("folder as name") << none << QStringLiteral("dir.png") << QSize() << 0 << false;
     QTest::newRow("trailing slash") << none << QStringLiteral("p.png/") << QSize() << 0 << false;
-    QTest::newRow("missing folder") << none << QStringLiteral("no/such/p.png") << QSize() << 0 << false;
-    QTest::newRow("not finite limits") << nanLimits << QStringLiteral("p.svg") << QSize() << 0 << true;
-    QTest::newRow("huge paddings") << hugePaddings << QStringLiteral("p.png") << QSize() << 0 << true;
-    QTest::newRow("empty widget, default size") << emptyWidget << QStringLiteral("p.png") << QSize() << 0 << false;
-    QTest::newRow("empty widget, a size") << emptyWidget << QStringLiteral("p.pdf") << QSize(50, 40) << 96 << true;
+    QTest::newRow("missing folder")
+            << none << QStringLiteral("no/such/p.png") << QSize() << 0 << false;
+    QTest::newRow("not finite limits")
+            << nanLimits << QStringLiteral("p.svg") << QSize() << 0 << true;
+    QTest::newRow("huge paddings")
+            << hugePaddings << QStringLiteral("p.png") << QSize() << 0 << true;
+    QTest::newRow("empty widget, default size")
+            << emptyWidget << QStringLiteral("p.png") << QSize() << 0 << false;
+    QTest::newRow("empty widget, a size")
+            << emptyWidget << QStringLiteral("p.pdf") << QSize(50, 40) << 96 << true;
 }
 
 // Saving checks its arguments before it writes anything and copes with any state of the
@@ -779,7 +852,8 @@ void TestBadInput::saveArguments()
     const QRect area = plot.w.pixRect();
     const QStringList painted = plot.rec.kinds();
     if (!saved)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^CurvoWidget::save: ")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^CurvoWidget::save: ")));
     QCOMPARE(plot.w.save(file, size, dpi), saved);
     if (saved)
         QVERIFY(QFileInfo(file).isFile() && QFileInfo(file).size() > 0);
@@ -807,80 +881,108 @@ void TestBadInput::navigation_data()
                 wheel(w, inside, delta);
         });
     };
-    QTest::newRow("zoom in 5000 notches") << size << unit << notches(5000, 120) << false << int(LinearAxes);
-    QTest::newRow("zoom out 5000 notches") << size << unit << notches(5000, -120) << false << int(LinearAxes);
-    QTest::newRow("zoom in near 1e300") << size << QRectF(1e300, -1e300, 1e299, 1e299) << notches(3000, 120) << false << int(LinearAxes);
-    QTest::newRow("zoom in about denormals") << size << QRectF(0, 0, Denormal * 1e6, 1) << notches(200, 120) << false << int(LinearAxes);
+    QTest::newRow("zoom in 5000 notches")
+            << size << unit << notches(5000, 120) << false << int(LinearAxes);
+    QTest::newRow("zoom out 5000 notches")
+            << size << unit << notches(5000, -120) << false << int(LinearAxes);
+    QTest::newRow("zoom in near 1e300") << size << QRectF(1e300, -1e300, 1e299, 1e299)
+                                        << notches(3000, 120) << false << int(LinearAxes);
+    QTest::newRow("zoom in about denormals") << size << QRectF(0, 0, Denormal * 1e6, 1)
+                                             << notches(200, 120) << false << int(LinearAxes);
     QTest::newRow("zoom out from the largest doubles")
-            << size << QRectF(-1e308, -1e308, 1e308, 1e308) << notches(50, -120) << true << int(LinearAxes);
-    QTest::newRow("wheel delta INT_MIN") << size << unit << notches(3, INT_MIN) << false << int(LinearAxes);
-    QTest::newRow("wheel delta INT_MAX") << size << unit << notches(3, INT_MAX) << false << int(LinearAxes);
+            << size << QRectF(-1e308, -1e308, 1e308, 1e308) << notches(50, -120) << true
+            << int(LinearAxes);
+    QTest::newRow("wheel delta INT_MIN")
+            << size << unit << notches(3, INT_MIN) << false << int(LinearAxes);
+    QTest::newRow("wheel delta INT_MAX")
+            << size << unit << notches(3, INT_MAX) << false << int(LinearAxes);
     QTest::newRow("wheel delta 0") << size << unit << notches(3, 0) << true << int(LinearAxes);
     QTest::newRow("wheel outside the plot area")
             << size << unit << Navigation([](CurvoWidget &w, CurvoNavigator &) {
-                   for (const QPoint &p : {QPoint(5, 5), QPoint(-100000, 40), QPoint(INT_MAX, INT_MIN)})
+                   for (const QPoint &p :
+                        {QPoint(5, 5), QPoint(-100000, 40), QPoint(INT_MAX, INT_MIN)})
                        wheel(w, p, 120);
-               }) << true << int(LinearAxes);
-    QTest::newRow("press outside, drag far") << size << unit << Navigation([](CurvoWidget &w, CurvoNavigator &) {
-        QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(5, 5));
-        QMouseEvent move(QEvent::MouseMove, QPointF(1e9, -1e9), QPointF(1e9, -1e9), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&w, &move);
-        QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(5, 5));
-    }) << true << int(LinearAxes);
-    QTest::newRow("drag to huge positions") << size << QRectF(-1e307, -1e307, 1e307, 1e307)
+               })
+            << true << int(LinearAxes);
+    QTest::newRow("press outside, drag far")
+            << size << unit << Navigation([](CurvoWidget &w, CurvoNavigator &) {
+                   QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(5, 5));
+                   QMouseEvent move(QEvent::MouseMove, QPointF(1e9, -1e9), QPointF(1e9, -1e9),
+                                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                   QApplication::sendEvent(&w, &move);
+                   QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(5, 5));
+               })
+            << true << int(LinearAxes);
+    QTest::newRow("drag to huge positions")
+            << size << QRectF(-1e307, -1e307, 1e307, 1e307)
             << Navigation([inside](CurvoWidget &w, CurvoNavigator &) {
                    QTest::mousePress(&w, Qt::LeftButton, {}, inside);
                    for (double v : {1e9, -1e9, 2147483647.0, -2147483648.0}) {
-                       QMouseEvent move(QEvent::MouseMove, QPointF(v, -v), QPointF(v, -v), Qt::NoButton,
-                                        Qt::LeftButton, Qt::NoModifier);
+                       QMouseEvent move(QEvent::MouseMove, QPointF(v, -v), QPointF(v, -v),
+                                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
                        QApplication::sendEvent(&w, &move);
                    }
                    QTest::mouseRelease(&w, Qt::LeftButton, {}, inside);
-               }) << false << int(LinearAxes);
-    QTest::newRow("pan by 1e300 pixels") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
-        n.pan(QPointF(1e300, -1e300));
-        n.pan(QPointF(-Inf, Inf));
-    }) << false << int(LinearAxes);
+               })
+            << false << int(LinearAxes);
+    QTest::newRow("pan by 1e300 pixels")
+            << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+                   n.pan(QPointF(1e300, -1e300));
+                   n.pan(QPointF(-Inf, Inf));
+               })
+            << false << int(LinearAxes);
     QTest::newRow("pan by NaN") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
         n.pan(QPointF(NaN, NaN));
     }) << true << int(LinearAxes);
-    QTest::newRow("zoom scales 0, -1, NaN, inf") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
-        for (double s : {0.0, -1.0, NaN, Inf, -Inf})
-            n.zoom(s, QPointF(50, 25));
-    }) << true << int(LinearAxes);
-    QTest::newRow("zoom about a NaN position") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
-        n.zoom(0.5, QPointF(NaN, 0));
-        n.zoom(0.5, QPointF(Inf, -Inf));
-    }) << true << int(LinearAxes);
-    QTest::newRow("keys from the largest limits") << size << QRectF(-1e308, -1e308, 1e308, 1e308)
+    QTest::newRow("zoom scales 0, -1, NaN, inf")
+            << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+                   for (double s : {0.0, -1.0, NaN, Inf, -Inf})
+                       n.zoom(s, QPointF(50, 25));
+               })
+            << true << int(LinearAxes);
+    QTest::newRow("zoom about a NaN position")
+            << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+                   n.zoom(0.5, QPointF(NaN, 0));
+                   n.zoom(0.5, QPointF(Inf, -Inf));
+               })
+            << true << int(LinearAxes);
+    QTest::newRow("keys from the largest limits")
+            << size << QRectF(-1e308, -1e308, 1e308, 1e308)
             << Navigation([](CurvoWidget &w, CurvoNavigator &) {
-                   for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Right})
+                   for (Qt::Key k :
+                        {Qt::Key_Left, Qt::Key_Up, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Right})
                        QTest::keyClick(&w, k);
-               }) << false << int(LinearAxes);
-    QTest::newRow("home not finite") << size << QRectF(3, 4, 5, 6) << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
-        n.setHomeLimits(QRectF(NaN, 0, Inf, 1));
-        QTest::mouseDClick(&w, Qt::LeftButton, {}, inside);
-        n.home();
-    }) << true << int(LinearAxes);
-    QTest::newRow("widget 0 x 0") << QSize(0, 0) << unit << Navigation([](CurvoWidget &w, CurvoNavigator &n) {
-        wheel(w, QPoint(0, 0), 120);
-        QTest::keyClick(&w, Qt::Key_Plus);
-        n.zoom(0.5, QPointF(0, 0));
-        n.pan(QPointF(10, 10));
-    }) << true << int(LinearAxes);
+               })
+            << false << int(LinearAxes);
+    QTest::newRow("home not finite") << size << QRectF(3, 4, 5, 6)
+                                     << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
+                                            n.setHomeLimits(QRectF(NaN, 0, Inf, 1));
+                                            QTest::mouseDClick(&w, Qt::LeftButton, {}, inside);
+                                            n.home();
+                                        })
+                                     << true << int(LinearAxes);
+    QTest::newRow("widget 0 x 0") << QSize(0, 0) << unit
+                                  << Navigation([](CurvoWidget &w, CurvoNavigator &n) {
+                                         wheel(w, QPoint(0, 0), 120);
+                                         QTest::keyClick(&w, Qt::Key_Plus);
+                                         n.zoom(0.5, QPointF(0, 0));
+                                         n.pan(QPointF(10, 10));
+                                     })
+                                  << true << int(LinearAxes);
     QTest::newRow("limits NaN") << size << QRectF(NaN, NaN, NaN, NaN)
-            << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
-                   wheel(w, inside, 120);
-                   QTest::keyClick(&w, Qt::Key_Right);
-                   n.pan(QPointF(10, 10));
-                   n.zoom(0.5, QPointF(50, 25));
-               }) << true << int(LinearAxes);
+                                << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
+                                       wheel(w, inside, 120);
+                                       QTest::keyClick(&w, Qt::Key_Right);
+                                       n.pan(QPointF(10, 10));
+                                       n.zoom(0.5, QPointF(50, 25));
+                                   })
+                                << true << int(LinearAxes);
     QTest::newRow("limits infinite") << size << QRectF(-Inf, 0, Inf, 1)
-            << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
-                   wheel(w, inside, -120);
-                   n.pan(QPointF(10, 10));
-               }) << true << int(LinearAxes);
+                                     << Navigation([inside](CurvoWidget &w, CurvoNavigator &n) {
+                                            wheel(w, inside, -120);
+                                            n.pan(QPointF(10, 10));
+                                        })
+                                     << true << int(LinearAxes);
     // Log orientations keep positive limits between about 2.2e-308 and 1.8e308; a range
     // set beyond them (among the denormals) may come back but not go further out.
     const int logs = LogXAxis | LogYAxis;
@@ -888,45 +990,63 @@ void TestBadInput::navigation_data()
     const auto dragHuge = [inside](CurvoWidget &w, CurvoNavigator &) {
         QTest::mousePress(&w, Qt::LeftButton, {}, inside);
         for (double v : {1e9, -1e9, 2147483647.0, -2147483648.0}) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(v, -v), QPointF(v, -v), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(v, -v), QPointF(v, -v), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&w, &move);
         }
         QTest::mouseRelease(&w, Qt::LeftButton, {}, inside);
     };
-    QTest::newRow("log: zoom in 5000 notches") << size << unit << notches(5000, 120) << false << logs;
-    QTest::newRow("log: zoom out 5000 notches") << size << unit << notches(5000, -120) << false << logs;
-    QTest::newRow("log x: zoom out 5000 notches") << size << unit << notches(5000, -120) << false << int(LogXAxis);
-    QTest::newRow("log: zoom in near the largest double") << size << nearMax << notches(3000, 120) << false << logs;
-    QTest::newRow("log: zoom out at the largest double") << size << nearMax << notches(50, -120) << true << logs;
+    QTest::newRow("log: zoom in 5000 notches")
+            << size << unit << notches(5000, 120) << false << logs;
+    QTest::newRow("log: zoom out 5000 notches")
+            << size << unit << notches(5000, -120) << false << logs;
+    QTest::newRow("log x: zoom out 5000 notches")
+            << size << unit << notches(5000, -120) << false << int(LogXAxis);
+    QTest::newRow("log: zoom in near the largest double")
+            << size << nearMax << notches(3000, 120) << false << logs;
+    QTest::newRow("log: zoom out at the largest double")
+            << size << nearMax << notches(50, -120) << true << logs;
     QTest::newRow("log: zoom in from the denormals")
-            << size << QRectF(Denormal, Denormal, 1e-300, 1e-300) << notches(200, 120) << false << logs;
-    QTest::newRow("log: wheel and keys among the denormals") << size << QRectF(Denormal, Denormal, 1e-310, 1e-310)
+            << size << QRectF(Denormal, Denormal, 1e-300, 1e-300) << notches(200, 120) << false
+            << logs;
+    QTest::newRow("log: wheel and keys among the denormals")
+            << size << QRectF(Denormal, Denormal, 1e-310, 1e-310)
             << Navigation([inside](CurvoWidget &w, CurvoNavigator &) {
                    wheel(w, inside, 120);
                    wheel(w, inside, -120);
                    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up})
                        QTest::keyClick(&w, k);
-               }) << false << logs;
-    QTest::newRow("log: keys from the widest limits") << size << QRectF(Denormal, Denormal, DBL_MAX, DBL_MAX)
+               })
+            << false << logs;
+    QTest::newRow("log: keys from the widest limits")
+            << size << QRectF(Denormal, Denormal, DBL_MAX, DBL_MAX)
             << Navigation([](CurvoWidget &w, CurvoNavigator &) {
-                   for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Right})
+                   for (Qt::Key k :
+                        {Qt::Key_Left, Qt::Key_Up, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Right})
                        QTest::keyClick(&w, k);
-               }) << true << logs;
-    QTest::newRow("log: drag to huge positions") << size << unit << Navigation(dragHuge) << false << logs;
-    QTest::newRow("log: pan by 1e300 pixels") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
-        n.pan(QPointF(1e300, -1e300));
-        n.pan(QPointF(-Inf, Inf));
-    }) << false << logs;
-    QTest::newRow("log: pan by NaN") << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
-        n.pan(QPointF(NaN, NaN));
-    }) << true << logs;
-    QTest::newRow("log: band about a denormal corner") << size << QRectF(Denormal, Denormal, 1e-300, 1e-300)
+               })
+            << true << logs;
+    QTest::newRow("log: drag to huge positions")
+            << size << unit << Navigation(dragHuge) << false << logs;
+    QTest::newRow("log: pan by 1e300 pixels")
+            << size << unit << Navigation([](CurvoWidget &, CurvoNavigator &n) {
+                   n.pan(QPointF(1e300, -1e300));
+                   n.pan(QPointF(-Inf, Inf));
+               })
+            << false << logs;
+    QTest::newRow("log: pan by NaN")
+            << size << unit
+            << Navigation([](CurvoWidget &, CurvoNavigator &n) { n.pan(QPointF(NaN, NaN)); })
+            << true << logs;
+    QTest::newRow("log: band about a denormal corner")
+            << size << QRectF(Denormal, Denormal, 1e-300, 1e-300)
             << Navigation([](CurvoWidget &w, CurvoNavigator &) {
                    QTest::mousePress(&w, Qt::RightButton, {}, QPoint(40, 69));
                    QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(50, 60));
-               }) << true << logs;
-    QTest::newRow("log: limits not positive") << size << QRectF(-5, -5, 4, 4) << notches(3, 120) << false << logs;
+               })
+            << true << logs;
+    QTest::newRow("log: limits not positive")
+            << size << QRectF(-5, -5, 4, 4) << notches(3, 120) << false << logs;
     QTest::newRow("log and inverted: zoom out 5000 notches")
             << size << unit << notches(5000, -120) << false << int(logs | InvertedAxes);
     QTest::newRow("log and inverted: zoom in 5000 notches")
@@ -949,7 +1069,8 @@ void TestBadInput::navigation()
     w.setScale(Qt::Vertical, logY ? CurvoWidget::LogScale : CurvoWidget::LinearScale);
     w.setInverted(Qt::Horizontal, axes & InvertedAxes);
     w.setInverted(Qt::Vertical, axes & InvertedAxes);
-    w.setLimits(limits.left(), limits.x() + limits.width(), limits.top(), limits.y() + limits.height());
+    w.setLimits(limits.left(), limits.x() + limits.width(), limits.top(),
+                limits.y() + limits.height());
     w.setSecondaryLimits(0, 1e308, -1e308, 0);
     auto *nav = new CurvoNavigator(&w);
     PaintRecorder rec(size.expandedTo(QSize(1, 1)));
@@ -1003,15 +1124,16 @@ void TestBadInput::navigation()
 void TestBadInput::bulkData_data()
 {
     QTest::addColumn<ObjectCall>("call");
-    QTest::addColumn<int>("points");   // points held afterwards
-    QTest::addColumn<int>("markers");  // circles drawn
-    QTest::addColumn<int>("found");    // points found at B's pixel
+    QTest::addColumn<int>("points");  // points held afterwards
+    QTest::addColumn<int>("markers"); // circles drawn
+    QTest::addColumn<int>("found");   // points found at B's pixel
     QTest::addColumn<QString>("warning");
 
     // The last two land on (0, 50), just below the plot area: held, but not drawn.
     const QVector<double> bad{NaN, Inf, -Inf, 1e308, -1e308, Denormal, -0.0};
-    QTest::newRow("x and y not finite") << ObjectCall([bad](CurvoObject &o) { o.addPoints(bad, bad); })
-                                        << 3 + 7 << 3 << 1 << QString();
+    QTest::newRow("x and y not finite")
+            << ObjectCall([bad](CurvoObject &o) { o.addPoints(bad, bad); }) << 3 + 7 << 3 << 1
+            << QString();
     QTest::newRow("positions not finite") << ObjectCall([](CurvoObject &o) {
         o.addPoints(QVector<QPointF>{{NaN, NaN}, {Inf, 0.5}, {0.5, -Inf}, {0.5, 0.5}});
     }) << 3 + 4 << 3 + 1 << 2 << QString();
@@ -1019,7 +1141,8 @@ void TestBadInput::bulkData_data()
         o.setPoints(QVector<QPointF>{{NaN, 0.5}, {0.5, NaN}});
     }) << 2 << 0 << 0 << QString();
     QTest::newRow("bar widths not finite") << ObjectCall([](CurvoObject &o) {
-        o.addPoints(QVector<QPointF>{{0.5, 0.5}, {0.5, 0.5}}, QStringList(), QVector<double>{NaN, -Inf});
+        o.addPoints(QVector<QPointF>{{0.5, 0.5}, {0.5, 0.5}}, QStringList(),
+                    QVector<double>{NaN, -Inf});
     }) << 3 + 2 << 3 + 2 << 3 << QString();
     QTest::newRow("x longer than y") << ObjectCall([](CurvoObject &o) {
         o.addPoints(QVector<double>{0.5, 0.5, 0.5}, QVector<double>{0.5});
@@ -1028,23 +1151,28 @@ void TestBadInput::bulkData_data()
         o.addPoints(QVector<double>{0.5, 0.5}, QVector<double>());
     }) << 3 << 3 << 1 << QStringLiteral("2 x values and 0 y values");
     QTest::newRow("more labels than points") << ObjectCall([](CurvoObject &o) {
-        o.addPoints(QVector<QPointF>(), QStringList{QStringLiteral("x")}, QVector<double>{1.0, 2.0});
+        o.addPoints(QVector<QPointF>(), QStringList{QStringLiteral("x")},
+                    QVector<double>{1.0, 2.0});
     }) << 3 << 3 << 1 << QStringLiteral("0 positions, 1 labels and 2 bar widths");
     QTest::newRow("empty arrays") << ObjectCall([](CurvoObject &o) {
         o.addPoints(QVector<QPointF>());
         o.addPoints(QVector<double>(), QVector<double>());
     }) << 3 << 3 << 1 << QString();
-    QTest::newRow("empty shared array") << ObjectCall([](CurvoObject &o) { o.setPoints(QVector<QPointF>()); })
-                                        << 0 << 0 << 0 << QString();
-    QTest::newRow("reserve negative") << ObjectCall([](CurvoObject &o) { o.reserve(-1); o.reserve(INT_MIN); })
-                                      << 3 << 3 << 1 << QString();
-    QTest::newRow("reserve huge") << ObjectCall([](CurvoObject &o) { o.reserve(INT_MAX); })
-                                  << 3 << 3 << 1 << QString();
-    QTest::newRow("take out of range") << ObjectCall([](CurvoObject &o) {
-        QVERIFY(!o.takePoint(-1) && !o.takePoint(3) && !o.takePoint(INT_MAX) && !o.takePoint(INT_MIN));
+    QTest::newRow("empty shared array")
+            << ObjectCall([](CurvoObject &o) { o.setPoints(QVector<QPointF>()); }) << 0 << 0 << 0
+            << QString();
+    QTest::newRow("reserve negative") << ObjectCall([](CurvoObject &o) {
+        o.reserve(-1);
+        o.reserve(INT_MIN);
     }) << 3 << 3 << 1 << QString();
-    QTest::newRow("take B") << ObjectCall([](CurvoObject &o) { delete o.takePoint(1); })
-                            << 2 << 2 << 0 << QString();
+    QTest::newRow("reserve huge") << ObjectCall([](CurvoObject &o) { o.reserve(INT_MAX); }) << 3
+                                  << 3 << 1 << QString();
+    QTest::newRow("take out of range") << ObjectCall([](CurvoObject &o) {
+        QVERIFY(!o.takePoint(-1) && !o.takePoint(3) && !o.takePoint(INT_MAX)
+                && !o.takePoint(INT_MIN));
+    }) << 3 << 3 << 1 << QString();
+    QTest::newRow("take B") << ObjectCall([](CurvoObject &o) { delete o.takePoint(1); }) << 2 << 2
+                            << 0 << QString();
     QTest::newRow("remove ranges out of range") << ObjectCall([](CurvoObject &o) {
         o.removePoints(INT_MAX, INT_MAX);
         o.removePoints(-5, 3);
@@ -1052,8 +1180,9 @@ void TestBadInput::bulkData_data()
         o.removePoints(0, INT_MIN);
         o.removePoints(3, 1);
     }) << 3 << 3 << 1 << QString();
-    QTest::newRow("remove past the end") << ObjectCall([](CurvoObject &o) { o.removePoints(1, INT_MAX); })
-                                         << 1 << 1 << 0 << QString();
+    QTest::newRow("remove past the end")
+            << ObjectCall([](CurvoObject &o) { o.removePoints(1, INT_MAX); }) << 1 << 1 << 0
+            << QString();
     QTest::newRow("read out of range") << ObjectCall([](CurvoObject &o) {
         QCOMPARE(o.position(INT_MIN), QPointF());
         QVERIFY(o.label(INT_MAX).isNull());
@@ -1095,7 +1224,9 @@ void TestBadInput::legend_data()
 
     const QSize normal(160, 110);
     const QString longName(10000, QLatin1Char('W'));
-    auto named = [](const QString &name) { return LegendEdit([name](Widget &w, CurvoLegend &) { nameObject(w, name); }); };
+    auto named = [](const QString &name) {
+        return LegendEdit([name](Widget &w, CurvoLegend &) { nameObject(w, name); });
+    };
 
     QTest::newRow("no names") << LegendEdit([](Widget &, CurvoLegend &) {}) << normal << false << 0;
     QTest::newRow("empty name") << named(QStringLiteral("")) << normal << false << 0;
@@ -1141,14 +1272,16 @@ void TestBadInput::legend_data()
         l.setFont(f);
         l.setPosition(CurvoLegend::OutsideBottom);
     }) << normal << false << 0;
-    QTest::newRow("huge row outside bottom, padding set") << LegendEdit([longName](Widget &w, CurvoLegend &l) {
-        addNamedObjects(w, 100, longName);
-        QFont f = fixedFont();
-        f.setPixelSize(INT_MAX);
-        l.setFont(f);
-        l.setPosition(CurvoLegend::OutsideBottom);
-        w.setBottomPadding(40);
-    }) << normal << true << 8;
+    QTest::newRow("huge row outside bottom, padding set")
+            << LegendEdit([longName](Widget &w, CurvoLegend &l) {
+                   addNamedObjects(w, 100, longName);
+                   QFont f = fixedFont();
+                   f.setPixelSize(INT_MAX);
+                   l.setFont(f);
+                   l.setPosition(CurvoLegend::OutsideBottom);
+                   w.setBottomPadding(40);
+               })
+            << normal << true << 8;
     QTest::newRow("spacing and margin INT_MAX") << LegendEdit([](Widget &w, CurvoLegend &l) {
         nameObject(w, QStringLiteral("n"));
         l.setSpacing(INT_MAX);
@@ -1213,7 +1346,8 @@ void TestBadInput::legend()
     QVERIFY2(names <= maxNames, qPrintable(QString::number(names)));
     if (drawn && maxNames > 0)
         QVERIFY(names > 0);
-    for (int p : {plot.w.leftPadding(), plot.w.rightPadding(), plot.w.topPadding(), plot.w.bottomPadding()})
+    for (int p :
+         {plot.w.leftPadding(), plot.w.rightPadding(), plot.w.topPadding(), plot.w.bottomPadding()})
         QVERIFY(p >= 0);
 
     // The raster engine draws it as well.
@@ -1364,7 +1498,8 @@ void TestBadInput::axisKinds()
         const double lo = o == Qt::Horizontal ? r.x() : r.y();
         const double extent = o == Qt::Horizontal ? r.width() : r.height();
         if (plot.w.scale(o) == CurvoWidget::LogScale)
-            QVERIFY2(lo > 0.0 && extent > 0.0 && qIsFinite(lo + extent), qPrintable(QString::number(lo)));
+            QVERIFY2(lo > 0.0 && extent > 0.0 && qIsFinite(lo + extent),
+                     qPrintable(QString::number(lo)));
     }
 }
 

@@ -88,8 +88,7 @@ Expected line(double x1, double y1, double x2, double y2, const QColor &c = Fore
     return e;
 }
 
-Expected text(const QString &s, const QRectF &box, int align,
-              const QTransform &xf = QTransform())
+Expected text(const QString &s, const QRectF &box, int align, const QTransform &xf = QTransform())
 {
     Expected e{RecordedOp::Text, QLineF(), s, box, align, Foreground, xf};
     return e;
@@ -108,7 +107,7 @@ bool nearPoint(const QPointF &a, const QPointF &b)
 bool sameTransform(const QTransform &a, const QTransform &b)
 {
     return near(a.m11(), b.m11()) && near(a.m12(), b.m12()) && near(a.m21(), b.m21())
-        && near(a.m22(), b.m22()) && near(a.dx(), b.dx()) && near(a.dy(), b.dy());
+            && near(a.m22(), b.m22()) && near(a.dx(), b.dx()) && near(a.dy(), b.dy());
 }
 
 QString describe(const RecordedOp &op)
@@ -116,13 +115,20 @@ QString describe(const RecordedOp &op)
     if (op.kind == RecordedOp::Line) {
         const QLineF l = op.mappedLine();
         return QStringLiteral("line (%1, %2)-(%3, %4) %5")
-            .arg(l.x1(), 0, 'g', 17).arg(l.y1(), 0, 'g', 17)
-            .arg(l.x2(), 0, 'g', 17).arg(l.y2(), 0, 'g', 17).arg(op.pen.color().name());
+                .arg(l.x1(), 0, 'g', 17)
+                .arg(l.y1(), 0, 'g', 17)
+                .arg(l.x2(), 0, 'g', 17)
+                .arg(l.y2(), 0, 'g', 17)
+                .arg(op.pen.color().name());
     }
     if (op.kind == RecordedOp::Text) {
         return QStringLiteral("text \"%1\" at (%2, %3, %4 x %5) %6")
-            .arg(op.text).arg(op.rect.x()).arg(op.rect.y()).arg(op.rect.width())
-            .arg(op.rect.height()).arg(op.pen.color().name());
+                .arg(op.text)
+                .arg(op.rect.x())
+                .arg(op.rect.y())
+                .arg(op.rect.width())
+                .arg(op.rect.height())
+                .arg(op.pen.color().name());
     }
     return QStringLiteral("primitive of kind %1").arg(int(op.kind));
 }
@@ -138,8 +144,11 @@ QString mismatch(const RecordedOp &op, const Expected &e)
         const QLineF l = op.mappedLine();
         if (!nearPoint(l.p1(), e.line.p1()) || !nearPoint(l.p2(), e.line.p2()))
             return QStringLiteral("expected line (%1, %2)-(%3, %4), got ")
-                       .arg(e.line.x1()).arg(e.line.y1()).arg(e.line.x2()).arg(e.line.y2())
-                + describe(op);
+                           .arg(e.line.x1())
+                           .arg(e.line.y1())
+                           .arg(e.line.x2())
+                           .arg(e.line.y2())
+                    + describe(op);
         return QString();
     }
     if (op.text != e.text)
@@ -149,14 +158,20 @@ QString mismatch(const RecordedOp &op, const Expected &e)
     // The recorded box is in the painter's coordinates, as the box that was asked for.
     const QRectF r = op.rect;
     const double hAnchor = (e.align & Qt::AlignRight) ? r.right()
-        : (e.align & Qt::AlignLeft) ? r.left() : r.center().x();
+            : (e.align & Qt::AlignLeft)               ? r.left()
+                                                      : r.center().x();
     const double hWant = (e.align & Qt::AlignRight) ? e.box.right()
-        : (e.align & Qt::AlignLeft) ? e.box.left() : e.box.center().x();
-    if (!near(hAnchor, hWant, TextTolerance) || !near(r.center().y(), e.box.center().y(), TextTolerance))
+            : (e.align & Qt::AlignLeft)             ? e.box.left()
+                                                    : e.box.center().x();
+    if (!near(hAnchor, hWant, TextTolerance)
+        || !near(r.center().y(), e.box.center().y(), TextTolerance))
         return QStringLiteral("text \"%1\" not aligned in (%2, %3, %4 x %5): ")
-                   .arg(e.text).arg(e.box.x()).arg(e.box.y()).arg(e.box.width())
-                   .arg(e.box.height())
-            + describe(op);
+                       .arg(e.text)
+                       .arg(e.box.x())
+                       .arg(e.box.y())
+                       .arg(e.box.width())
+                       .arg(e.box.height())
+                + describe(op);
     return QString();
 }
 
@@ -277,10 +292,14 @@ const CurvoWidget::Axis DrawOrder[] = {CurvoWidget::BottomAxis, CurvoWidget::Lef
 QString titleOf(CurvoWidget::Axis a)
 {
     switch (a) {
-    case CurvoWidget::LeftAxis: return QStringLiteral("left");
-    case CurvoWidget::BottomAxis: return QStringLiteral("bottom");
-    case CurvoWidget::RightAxis: return QStringLiteral("right");
-    case CurvoWidget::TopAxis: return QStringLiteral("top");
+    case CurvoWidget::LeftAxis:
+        return QStringLiteral("left");
+    case CurvoWidget::BottomAxis:
+        return QStringLiteral("bottom");
+    case CurvoWidget::RightAxis:
+        return QStringLiteral("right");
+    case CurvoWidget::TopAxis:
+        return QStringLiteral("top");
     }
     return QString();
 }
@@ -304,7 +323,8 @@ QVector<RecordedOp> linesOf(const QVector<RecordedOp> &ops, const QColor &c)
 
 int countOf(const QVector<RecordedOp> &ops, RecordedOp::Kind k)
 {
-    return int(std::count_if(ops.begin(), ops.end(), [k](const RecordedOp &op) { return op.kind == k; }));
+    return int(std::count_if(ops.begin(), ops.end(),
+                             [k](const RecordedOp &op) { return op.kind == k; }));
 }
 
 } // namespace
@@ -375,9 +395,9 @@ void TestCurvoAxes::labelsOnlyLeftAndBottomByDefault()
     // The mark at 4 from (40, 50) to (40, 40), labelled in (30, 60, 20, 10); the mark at
     // 0.4 from (0, 30) to (10, 30), labelled in (-24, 26, 20, 8).
     QVector<Expected> want = primaryAxis(CurvoWidget::BottomAxis, true, QString())
-        + primaryAxis(CurvoWidget::LeftAxis, true, QString())
-        + primaryAxis(CurvoWidget::TopAxis, false, QString())
-        + primaryAxis(CurvoWidget::RightAxis, false, QString());
+            + primaryAxis(CurvoWidget::LeftAxis, true, QString())
+            + primaryAxis(CurvoWidget::TopAxis, false, QString())
+            + primaryAxis(CurvoWidget::RightAxis, false, QString());
     QCOMPARE(want.at(1).line, QLineF(40, 50, 40, 40));
     QCOMPARE(want.at(2).box, QRectF(30, 60, 20, 10));
     const QString diff = mismatches(record(w), want);
@@ -394,20 +414,21 @@ void TestCurvoAxes::skipsMarksAtTheEndsOfTheRange()
     w.axis(CurvoWidget::TopAxis)->setVisible(false);
     w.axis(CurvoWidget::RightAxis)->setVisible(false);
 
-    const QVector<double> xMinors{100.0 / 12, 200.0 / 12, 300.0 / 12, 500.0 / 12, 600.0 / 12,
+    const QVector<double> xMinors{100.0 / 12, 200.0 / 12, 300.0 / 12,  500.0 / 12, 600.0 / 12,
                                   700.0 / 12, 900.0 / 12, 1000.0 / 12, 1100.0 / 12};
     QVector<double> yMinors;
     for (int v = -9; v <= 9; ++v)
         if (v % 5 != 0)
             yMinors << 50 * (1.0 - (v + 10) / 20.0);
     const QVector<Expected> want =
-        axisItems(CurvoWidget::BottomAxis, 100, 50,
-                  {{400.0 / 12, QStringLiteral("4")}, {800.0 / 12, QStringLiteral("8")}},
-                  xMinors, QString())
-        + axisItems(CurvoWidget::LeftAxis, 100, 50,
-                    {{37.5, QStringLiteral("-5")}, {25, QStringLiteral("0")},
-                     {12.5, QStringLiteral("5")}},
-                    yMinors, QString());
+            axisItems(CurvoWidget::BottomAxis, 100, 50,
+                      {{400.0 / 12, QStringLiteral("4")}, {800.0 / 12, QStringLiteral("8")}},
+                      xMinors, QString())
+            + axisItems(CurvoWidget::LeftAxis, 100, 50,
+                        {{37.5, QStringLiteral("-5")},
+                         {25, QStringLiteral("0")},
+                         {12.5, QStringLiteral("5")}},
+                        yMinors, QString());
     const QString diff = mismatches(record(w), want);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
@@ -461,8 +482,9 @@ void TestCurvoAxes::hiddenAxesDrawNothing_data()
     QTest::newRow("left") << QVector<CurvoWidget::Axis>{CurvoWidget::LeftAxis};
     QTest::newRow("top") << QVector<CurvoWidget::Axis>{CurvoWidget::TopAxis};
     QTest::newRow("right") << QVector<CurvoWidget::Axis>{CurvoWidget::RightAxis};
-    QTest::newRow("all") << QVector<CurvoWidget::Axis>{CurvoWidget::BottomAxis, CurvoWidget::LeftAxis,
-                                                       CurvoWidget::TopAxis, CurvoWidget::RightAxis};
+    QTest::newRow("all") << QVector<CurvoWidget::Axis>{CurvoWidget::BottomAxis,
+                                                       CurvoWidget::LeftAxis, CurvoWidget::TopAxis,
+                                                       CurvoWidget::RightAxis};
 }
 
 void TestCurvoAxes::hiddenAxesDrawNothing()
@@ -541,18 +563,20 @@ void TestCurvoAxes::secondaryLimitsMoveTopAndRight()
     for (int i = 1; i < 20; ++i)
         if (i % 5 != 0)
             rightMinors << 50 * (1.0 - (i / 10.0) / 2);
-    const QVector<Expected> top =
-        axisItems(CurvoWidget::TopAxis, 100, 50,
-                  {{20, QStringLiteral("1")}, {40, QStringLiteral("2")},
-                   {60, QStringLiteral("3")}, {80, QStringLiteral("4")}},
-                  topMinors, titleOf(CurvoWidget::TopAxis));
-    const QVector<Expected> right =
-        axisItems(CurvoWidget::RightAxis, 100, 50,
-                  {{37.5, QStringLiteral("0.5")}, {25, QStringLiteral("1")},
-                   {12.5, QStringLiteral("1.5")}},
-                  rightMinors, titleOf(CurvoWidget::RightAxis));
-    const QVector<Expected> bottomLeft = primaryAxis(CurvoWidget::BottomAxis, true, titleOf(CurvoWidget::BottomAxis))
-        + primaryAxis(CurvoWidget::LeftAxis, true, titleOf(CurvoWidget::LeftAxis));
+    const QVector<Expected> top = axisItems(CurvoWidget::TopAxis, 100, 50,
+                                            {{20, QStringLiteral("1")},
+                                             {40, QStringLiteral("2")},
+                                             {60, QStringLiteral("3")},
+                                             {80, QStringLiteral("4")}},
+                                            topMinors, titleOf(CurvoWidget::TopAxis));
+    const QVector<Expected> right = axisItems(CurvoWidget::RightAxis, 100, 50,
+                                              {{37.5, QStringLiteral("0.5")},
+                                               {25, QStringLiteral("1")},
+                                               {12.5, QStringLiteral("1.5")}},
+                                              rightMinors, titleOf(CurvoWidget::RightAxis));
+    const QVector<Expected> bottomLeft =
+            primaryAxis(CurvoWidget::BottomAxis, true, titleOf(CurvoWidget::BottomAxis))
+            + primaryAxis(CurvoWidget::LeftAxis, true, titleOf(CurvoWidget::LeftAxis));
 
     QString diff = mismatches(record(w), bottomLeft + top + right);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -561,13 +585,21 @@ void TestCurvoAxes::secondaryLimitsMoveTopAndRight()
     // the secondary range) are then placed on the primary range.
     CurvoWidgetPrivateAccess::get(&w)->m_secondDataRect = QRectF(0, 0, 5, 0);
     CurvoWidgetPrivateAccess::get(&w)->updateMapping();
-    const QVector<Expected> topOnPrimary =
-        axisItems(CurvoWidget::TopAxis, 100, 50,
-                  {{10, QStringLiteral("1")}, {20, QStringLiteral("2")},
-                   {30, QStringLiteral("3")}, {40, QStringLiteral("4")},
-                   {50, QStringLiteral("5")}},
-                  [] { QVector<double> v; for (int i = 1; i < 25; ++i) if (i % 5 != 0) v << 100 * (i / 5.0) / 10; return v; }(),
-                  titleOf(CurvoWidget::TopAxis));
+    const QVector<Expected> topOnPrimary = axisItems(
+            CurvoWidget::TopAxis, 100, 50,
+            {{10, QStringLiteral("1")},
+             {20, QStringLiteral("2")},
+             {30, QStringLiteral("3")},
+             {40, QStringLiteral("4")},
+             {50, QStringLiteral("5")}},
+            [] {
+        QVector<double> v;
+        for (int i = 1; i < 25; ++i)
+            if (i % 5 != 0)
+                v << 100 * (i / 5.0) / 10;
+        return v;
+            }(),
+            titleOf(CurvoWidget::TopAxis));
     diff = mismatches(record(w).mid(bottomLeft.size(), topOnPrimary.size()), topOnPrimary);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
@@ -723,10 +755,10 @@ void TestCurvoAxes::tinyAndPixelFontsWarnNothing()
 
 void TestCurvoAxes::degenerateLimits_data()
 {
-    QTest::addColumn<QRectF>("limits");    // x, y, width, height through setLimits
-    QTest::addColumn<bool>("force");       // then the data rectangle is forced to:
+    QTest::addColumn<QRectF>("limits"); // x, y, width, height through setLimits
+    QTest::addColumn<bool>("force");    // then the data rectangle is forced to:
     QTest::addColumn<QRectF>("dataRect");
-    QTest::addColumn<int>("lines");        // foreground lines expected; -1: not counted
+    QTest::addColumn<int>("lines"); // foreground lines expected; -1: not counted
     QTest::addColumn<int>("texts");
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -734,13 +766,17 @@ void TestCurvoAxes::degenerateLimits_data()
     // Marks of no finite range: no tick lists at all, only the four axis lines.
     QTest::newRow("nan limits") << QRectF(nan, nan, nan, nan) << false << QRectF() << 4 << 0;
     // An infinite x range empties the bottom and top lists; y keeps 2 majors and 7 minors.
-    QTest::newRow("infinite x limit") << QRectF(0, 0, inf, 1) << false << QRectF() << 4 + 2 * 9 << 2;
-    QTest::newRow("huge limits") << QRectF(-1e300, -1e300, 2e300, 2e300) << false << QRectF() << -1 << -1;
+    QTest::newRow("infinite x limit")
+            << QRectF(0, 0, inf, 1) << false << QRectF() << 4 + 2 * 9 << 2;
+    QTest::newRow("huge limits") << QRectF(-1e300, -1e300, 2e300, 2e300) << false << QRectF() << -1
+                                 << -1;
     QTest::newRow("tiny limits") << QRectF(0, 0, 1e-300, 5e-324) << false << QRectF() << -1 << -1;
     // Marks computed for 0 to 10 and 0 to 1, positioned on a broken range: no position
     // passes the range rule.
-    QTest::newRow("nan range") << QRectF(0, 0, 10, 1) << true << QRectF(nan, nan, nan, nan) << 4 << 0;
-    QTest::newRow("infinite range") << QRectF(0, 0, 10, 1) << true << QRectF(0, 0, inf, inf) << 4 << 0;
+    QTest::newRow("nan range") << QRectF(0, 0, 10, 1) << true << QRectF(nan, nan, nan, nan) << 4
+                               << 0;
+    QTest::newRow("infinite range")
+            << QRectF(0, 0, 10, 1) << true << QRectF(0, 0, inf, inf) << 4 << 0;
     QTest::newRow("zero range") << QRectF(0, 0, 10, 1) << true << QRectF(0, 0, 0, 0) << 4 << 0;
     QTest::newRow("nan start") << QRectF(0, 0, 10, 1) << true << QRectF(nan, nan, 10, 1) << 4 << 0;
 }
@@ -774,7 +810,8 @@ void TestCurvoAxes::degenerateLimits()
         const QLineF l = op.mappedLine();
         QVERIFY2(qIsFinite(l.x1()) && qIsFinite(l.y1()) && qIsFinite(l.x2()) && qIsFinite(l.y2()),
                  qPrintable(describe(op)));
-        QVERIFY2(l.x1() >= 0 && l.x1() <= 100 && l.y1() >= 0 && l.y1() <= 50, qPrintable(describe(op)));
+        QVERIFY2(l.x1() >= 0 && l.x1() <= 100 && l.y1() >= 0 && l.y1() <= 50,
+                 qPrintable(describe(op)));
     }
 }
 

@@ -54,11 +54,12 @@ bool sameBits(const Marks &a, const Marks &b)
     return true;
 }
 
-#define COMPARE_MARKS(actual, expected)                                                          \
-    do {                                                                                         \
-        const Marks a_ = (actual), e_ = (expected);                                              \
-        QVERIFY2(sameBits(a_, e_), qPrintable(QStringLiteral("got %1, expected %2")              \
-                                                      .arg(describe(a_), describe(e_))));        \
+#define COMPARE_MARKS(actual, expected)                                                            \
+    do {                                                                                           \
+        const Marks a_ = (actual), e_ = (expected);                                                \
+        QVERIFY2(sameBits(a_, e_),                                                                 \
+                 qPrintable(                                                                       \
+                         QStringLiteral("got %1, expected %2").arg(describe(a_), describe(e_))));  \
     } while (false)
 
 using Setup = std::function<void(CurvoAxis &)>;
@@ -162,30 +163,35 @@ void TestCurvoAxis::tickMarks_data()
     QTest::addColumn<Marks>("major");
     QTest::addColumn<Marks>("minor");
 
-    QTest::newRow("0..12") << 0.0 << 12.0 << Marks{0, 4, 8, 12} << Marks{1, 2, 3, 5, 6, 7, 9, 10, 11};
+    QTest::newRow("0..12") << 0.0 << 12.0 << Marks{0, 4, 8, 12}
+                           << Marks{1, 2, 3, 5, 6, 7, 9, 10, 11};
     QTest::newRow("0..120") << 0.0 << 120.0 << Marks{0, 40, 80, 120}
                             << Marks{10, 20, 30, 50, 60, 70, 90, 100, 110};
     // The minor mark 4 lies below the first major mark.
     QTest::newRow("4+29") << 4.0 << 29.0 << Marks{5, 10, 15, 20, 25, 30} << wholeNumbers(4, 33, 5);
     // A power of ten gets the spacing 0.4 x length.
-    QTest::newRow("0..100") << 0.0 << 100.0 << Marks{0, 40, 80} << Marks{10, 20, 30, 50, 60, 70, 90, 100};
+    QTest::newRow("0..100") << 0.0 << 100.0 << Marks{0, 40, 80}
+                            << Marks{10, 20, 30, 50, 60, 70, 90, 100};
     QTest::newRow("0..1") << 0.0 << 1.0 << Marks{0, 0.4, 2 * 0.4}
-                          << Marks{0.4 * 1 / 4, 0.4 * 2 / 4, 0.4 * 3 / 4, 0.4 + 0.4 * 1 / 4,
-                                   0.4 + 0.4 * 2 / 4, 0.4 + 0.4 * 3 / 4, 2 * 0.4 + 0.4 * 1 / 4,
-                                   2 * 0.4 + 0.4 * 2 / 4};
-    QTest::newRow("1+12") << 1.0 << 12.0 << Marks{4, 8, 12} << Marks{1, 2, 3, 5, 6, 7, 9, 10, 11, 13};
+                          << Marks{0.4 * 1 / 4,           0.4 * 2 / 4,          0.4 * 3 / 4,
+                                   0.4 + 0.4 * 1 / 4,     0.4 + 0.4 * 2 / 4,    0.4 + 0.4 * 3 / 4,
+                                   2 * 0.4 + 0.4 * 1 / 4, 2 * 0.4 + 0.4 * 2 / 4};
+    QTest::newRow("1+12") << 1.0 << 12.0 << Marks{4, 8, 12}
+                          << Marks{1, 2, 3, 5, 6, 7, 9, 10, 11, 13};
     QTest::newRow("-10+20") << -10.0 << 20.0 << Marks{-10, -5, 0, 5, 10} << wholeNumbers(-9, 9, 5);
     QTest::newRow("-5+10") << -5.0 << 10.0 << Marks{-4, 0, 4} << Marks{-5, -3, -2, -1, 1, 2, 3, 5};
     // Below 1 the leading digits 1.5 give the spacing 0.1, not 0.4. The minor marks are
     // major + 0.1 x j / 5, in double precision.
     QTest::newRow("0..0.15") << 0.0 << 0.15 << Marks{0, 0.1}
-                             << Marks{0.1 * 1 / 5, 0.1 * 2 / 5, 0.1 * 3 / 5, 0.1 * 4 / 5,
-                                      0.1 + 0.1 * 1 / 5, 0.1 + 0.1 * 2 / 5};
+                             << Marks{0.1 * 1 / 5, 0.1 * 2 / 5,       0.1 * 3 / 5,
+                                      0.1 * 4 / 5, 0.1 + 0.1 * 1 / 5, 0.1 + 0.1 * 2 / 5};
     // 0 + 3 x 0.1 is 0.30000000000000004, beyond the end 0.3.
     QTest::newRow("0..0.3") << 0.0 << 0.3 << Marks{0, 0.1, 2 * 0.1}
-                            << Marks{0.1 * 1 / 5, 0.1 * 2 / 5, 0.1 * 3 / 5, 0.1 * 4 / 5,
-                                     0.1 + 0.1 * 1 / 5, 0.1 + 0.1 * 2 / 5, 0.1 + 0.1 * 3 / 5,
-                                     0.1 + 0.1 * 4 / 5, 2 * 0.1 + 0.1 * 1 / 5, 2 * 0.1 + 0.1 * 2 / 5,
+                            << Marks{0.1 * 1 / 5,           0.1 * 2 / 5,
+                                     0.1 * 3 / 5,           0.1 * 4 / 5,
+                                     0.1 + 0.1 * 1 / 5,     0.1 + 0.1 * 2 / 5,
+                                     0.1 + 0.1 * 3 / 5,     0.1 + 0.1 * 4 / 5,
+                                     2 * 0.1 + 0.1 * 1 / 5, 2 * 0.1 + 0.1 * 2 / 5,
                                      2 * 0.1 + 0.1 * 3 / 5, 2 * 0.1 + 0.1 * 4 / 5};
 
     // No range, no marks.
@@ -198,7 +204,8 @@ void TestCurvoAxis::tickMarks_data()
     QTest::newRow("infinite start") << Inf << 10.0 << Marks() << Marks();
     QTest::newRow("-infinite start") << -Inf << 10.0 << Marks() << Marks();
     // The spacing underflows to zero: the start is then not a number.
-    QTest::newRow("denormal length") << 0.0 << std::numeric_limits<double>::denorm_min() << Marks() << Marks();
+    QTest::newRow("denormal length")
+            << 0.0 << std::numeric_limits<double>::denorm_min() << Marks() << Marks();
 }
 
 void TestCurvoAxis::tickMarks()
@@ -315,17 +322,21 @@ void TestCurvoAxis::numberLabel_data()
     QTest::newRow("g width 6") << 'g' << 6 << -1 << 40.0 << QStringLiteral("    40");
     QTest::newRow("g width -6") << 'g' << -6 << -1 << 40.0 << QStringLiteral("40    ");
     QTest::newRow("g width below length") << 'g' << 1 << -1 << 0.5 << QStringLiteral("0.5");
-    QTest::newRow("e width 10 precision 2") << 'e' << 10 << 2 << 1234.5 << QStringLiteral("  1.23e+03");
-    QTest::newRow("e width -10 precision 2") << 'e' << -10 << 2 << 1234.5 << QStringLiteral("1.23e+03  ");
+    QTest::newRow("e width 10 precision 2")
+            << 'e' << 10 << 2 << 1234.5 << QStringLiteral("  1.23e+03");
+    QTest::newRow("e width -10 precision 2")
+            << 'e' << -10 << 2 << 1234.5 << QStringLiteral("1.23e+03  ");
     QTest::newRow("e width 3 precision 2") << 'e' << 3 << 2 << 1234.5 << QStringLiteral("1.23e+03");
     QTest::newRow("E precision 3") << 'E' << 0 << 3 << 0.0009765625 << QStringLiteral("9.766E-04");
-    QTest::newRow("f width 8 precision 2") << 'f' << 8 << 2 << -3.14159 << QStringLiteral("   -3.14");
+    QTest::newRow("f width 8 precision 2")
+            << 'f' << 8 << 2 << -3.14159 << QStringLiteral("   -3.14");
     QTest::newRow("f width -8 precision 2") << 'f' << -8 << 2 << 2.5 << QStringLiteral("2.50    ");
     QTest::newRow("f no grouping") << 'f' << 0 << 1 << 1234567.5 << QStringLiteral("1234567.5");
     QTest::newRow("G 1e-10") << 'G' << 0 << -1 << 1e-10 << QStringLiteral("1E-10");
     // The hour format is lower case only; everything else goes to QString::arg(double).
-    QTest::newRow("T is not a time") << 'T' << 0 << -1 << 13.5
-                                     << QStringLiteral("%1").arg(13.5, 0, 'T', -1, QLatin1Char(' '));
+    QTest::newRow("T is not a time")
+            << 'T' << 0 << -1 << 13.5
+            << QStringLiteral("%1").arg(13.5, 0, 'T', -1, QLatin1Char(' '));
     QTest::newRow("g NaN") << 'g' << 0 << -1 << NaN << QStringLiteral("nan");
     QTest::newRow("g inf") << 'g' << 0 << -1 << Inf << QStringLiteral("inf");
     QTest::newRow("g -inf") << 'g' << 0 << -1 << -Inf << QStringLiteral("-inf");
@@ -382,52 +393,70 @@ void TestCurvoAxis::chosenTicks_data()
                                                  << 0.0 << 10.0 << evenMarks << evens << false;
     QTest::newRow("count 6") << Setup([](CurvoAxis &a) { a.setTickCount(6); }) << 0.0 << 10.0
                              << evenMarks << evens << true;
-    QTest::newRow("step wins over count")
-            << Setup([](CurvoAxis &a) { a.setTickCount(3); a.setTickStep(2.0); }) << 0.0 << 10.0
-            << evenMarks << evens << true;
-    QTest::newRow("step reset") << Setup([](CurvoAxis &a) { a.setTickStep(2.0); a.setTickStep(0.0); })
-                                << 0.0 << 10.0 << Marks{0, 4, 8} << automatic << false;
+    QTest::newRow("step wins over count") << Setup([](CurvoAxis &a) {
+        a.setTickCount(3);
+        a.setTickStep(2.0);
+    }) << 0.0 << 10.0 << evenMarks << evens
+                                          << true;
+    QTest::newRow("step reset") << Setup([](CurvoAxis &a) {
+        a.setTickStep(2.0);
+        a.setTickStep(0.0);
+    }) << 0.0 << 10.0 << Marks{0, 4, 8}
+                                << automatic << false;
     QTest::newRow("step NaN is automatic") << Setup([](CurvoAxis &a) { a.setTickStep(qQNaN()); })
                                            << 0.0 << 10.0 << Marks{0, 4, 8} << automatic << true;
     QTest::newRow("log") << Setup([](CurvoAxis &a) { CurvoAxisInternal::setLogScale(&a, true); })
                          << 1.0 << 99999.0 << Marks{1, 10, 100, 1000, 10000, 100000}
-                         << QStringList{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"),
-                                        QStringLiteral("1000"), QStringLiteral("10\u2074"),
-                                        QStringLiteral("10\u2075")}
+                         << QStringList{QStringLiteral("1"),        QStringLiteral("10"),
+                                        QStringLiteral("100"),      QStringLiteral("1000"),
+                                        QStringLiteral("10\u2074"), QStringLiteral("10\u2075")}
                          << false;
     QTest::newRow("log, three majors")
-            << Setup([](CurvoAxis &a) { a.setTickCount(3); CurvoAxisInternal::setLogScale(&a, true); })
-            << 1.0 << 99999.0 << Marks{1, 100, 10000}
-            << QStringList{QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("10\u2074")} << true;
-    QTest::newRow("log, own format")
-            << Setup([](CurvoAxis &a) { a.setTickLabelFormat('e', 0, 0); CurvoAxisInternal::setLogScale(&a, true); })
-            << 1.0 << 99.0 << Marks{1, 10, 100}
-            << QStringList{QStringLiteral("1e+00"), QStringLiteral("1e+01"), QStringLiteral("1e+02")} << true;
-    QTest::newRow("date-time, a day") << Setup([](CurvoAxis &a) { a.setDateTimeAxis(true); })
-                                      << utc(2026, 3, 3) << 86400.0
-                                      << Marks{utc(2026, 3, 3), utc(2026, 3, 3, 6), utc(2026, 3, 3, 12),
-                                               utc(2026, 3, 3, 18), utc(2026, 3, 4)}
-                                      << QStringList{QStringLiteral("00:00"), QStringLiteral("06:00"),
-                                                     QStringLiteral("12:00"), QStringLiteral("18:00"),
-                                                     QStringLiteral("00:00")}
-                                      << false;
-    QTest::newRow("date-time, own format and 12 h step")
             << Setup([](CurvoAxis &a) {
-                   a.setDateTimeAxis(true);
-                   a.setTickStep(43200.0);
-                   a.setDateTimeFormat(QStringLiteral("MMM d hh"));
+                   a.setTickCount(3);
+                   CurvoAxisInternal::setLogScale(&a, true);
                })
-            << utc(2026, 3, 3) << 86400.0 << Marks{utc(2026, 3, 3), utc(2026, 3, 3, 12), utc(2026, 3, 4)}
-            << QStringList{QStringLiteral("Mar 3 00"), QStringLiteral("Mar 3 12"), QStringLiteral("Mar 4 00")}
+            << 1.0 << 99999.0 << Marks{1, 100, 10000}
+            << QStringList{QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("10\u2074")}
             << true;
+    QTest::newRow("log, own format") << Setup([](CurvoAxis &a) {
+        a.setTickLabelFormat('e', 0, 0);
+        CurvoAxisInternal::setLogScale(&a, true);
+    }) << 1.0 << 99.0 << Marks{1, 10, 100}
+                                     << QStringList{QStringLiteral("1e+00"),
+                                                    QStringLiteral("1e+01"),
+                                                    QStringLiteral("1e+02")}
+                                     << true;
+    QTest::newRow("date-time, a day")
+            << Setup([](CurvoAxis &a) { a.setDateTimeAxis(true); }) << utc(2026, 3, 3) << 86400.0
+            << Marks{utc(2026, 3, 3), utc(2026, 3, 3, 6), utc(2026, 3, 3, 12), utc(2026, 3, 3, 18),
+                     utc(2026, 3, 4)}
+            << QStringList{QStringLiteral("00:00"), QStringLiteral("06:00"),
+                           QStringLiteral("12:00"), QStringLiteral("18:00"),
+                           QStringLiteral("00:00")}
+            << false;
+    QTest::newRow("date-time, own format and 12 h step") << Setup([](CurvoAxis &a) {
+        a.setDateTimeAxis(true);
+        a.setTickStep(43200.0);
+        a.setDateTimeFormat(QStringLiteral("MMM d hh"));
+    }) << utc(2026, 3, 3) << 86400.0 << Marks{utc(2026, 3, 3), utc(2026, 3, 3, 12), utc(2026, 3, 4)}
+                                                         << QStringList{QStringLiteral("Mar 3 00"),
+                                                                        QStringLiteral("Mar 3 12"),
+                                                                        QStringLiteral("Mar 4 00")}
+                                                         << true;
     // 2026-03-02 is a Monday; three marks at most in a week leaves the weekly step.
     QTest::newRow("date-time, three majors a week")
-            << Setup([](CurvoAxis &a) { a.setTickCount(3); a.setDateTimeAxis(true); })
+            << Setup([](CurvoAxis &a) {
+                   a.setTickCount(3);
+                   a.setDateTimeAxis(true);
+               })
             << utc(2026, 3, 2) << 7 * 86400.0 << Marks{utc(2026, 3, 2), utc(2026, 3, 9)}
             << QStringList{QStringLiteral("Mar 2"), QStringLiteral("Mar 9")} << true;
-    QTest::newRow("date-time off again")
-            << Setup([](CurvoAxis &a) { a.setDateTimeAxis(true); a.setDateTimeAxis(false); })
-            << 0.0 << 10.0 << Marks{0, 4, 8} << automatic << false;
+    QTest::newRow("date-time off again") << Setup([](CurvoAxis &a) {
+        a.setDateTimeAxis(true);
+        a.setDateTimeAxis(false);
+    }) << 0.0 << 10.0 << Marks{0, 4, 8} << automatic
+                                         << false;
 }
 
 void TestCurvoAxis::chosenTicks()

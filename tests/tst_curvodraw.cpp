@@ -3,9 +3,9 @@
 #include "curvowidget.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "qtcompat.h"
 #include "renderedplot.h"
 #include "testsupport.h"
-#include "qtcompat.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QFontInfo>
@@ -68,16 +68,14 @@ struct Scene : TestSupport::RenderedPlot
         return out;
     }
 
-    QPen pen;     // the painter's pen and brush after draw()
+    QPen pen; // the painter's pen and brush after draw()
     QBrush brush;
 };
 
-using TestSupport::Counts;
 using TestSupport::addCounts;
+using TestSupport::Counts;
 using TestSupport::countsOf;
 using TestSupport::describe;
-
-
 
 QStringList kinds(const QVector<RecordedOp> &ops)
 {
@@ -159,7 +157,10 @@ void TestCurvoDraw::passOrderAndPainterState()
     o.setShowLines(true);
     o.setShowPoints(true);
     styleApart(o);
-    addPoints(o, {{2, 1, QStringLiteral("a"), 0}, {5, 3, QStringLiteral("b"), 0}, {8, 2, QStringLiteral("c"), 0}});
+    addPoints(o,
+              {{2, 1, QStringLiteral("a"), 0},
+               {5, 3, QStringLiteral("b"), 0},
+               {8, 2, QStringLiteral("c"), 0}});
     s.draw(o);
 
     // The passes run bars, lines, markers, labels; each sets its own pen first.
@@ -167,7 +168,9 @@ void TestCurvoDraw::passOrderAndPainterState()
     for (const RecordedOp &op : qAsConst(s.rec.ops))
         if (passes.isEmpty() || passes.last() != op.pen.color().name())
             passes << op.pen.color().name();
-    QCOMPARE(passes, (QStringList{BarColor.name(), LineColor.name(), MarkerColor.name(), LabelColor.name()}));
+    QCOMPARE(passes,
+             (QStringList{BarColor.name(), LineColor.name(), MarkerColor.name(),
+                          LabelColor.name()}));
 
     const QVector<RecordedOp> bars = s.drawnWith(BarColor);
     QCOMPARE(kinds(bars), repeated(3, QStringLiteral("rect")));
@@ -222,17 +225,20 @@ void TestCurvoDraw::bars_data()
     const QString none;
     QTest::newRow("widths from the next point")
             << QVector<Pt>{{1, 1, none, 0}, {2, 2, none, 0}, {4, 3, none, 0}}
-            << QVector<QRectF>{QRectF(5, 40, 10, 10), QRectF(10, 30, 20, 20), QRectF(30, 20, 20, 30)};
+            << QVector<QRectF>{QRectF(5, 40, 10, 10), QRectF(10, 30, 20, 20),
+                               QRectF(30, 20, 20, 30)};
     QTest::newRow("lone point: zero width")
             << QVector<Pt>{{3, 2, none, 0}} << QVector<QRectF>{QRectF(30, 30, 0, 20)};
     QTest::newRow("width 3, then 0")
             << QVector<Pt>{{1, 1, none, 3}, {5, 2, none, 0}}
             << QVector<QRectF>{QRectF(-5, 40, 30, 10), QRectF(35, 30, 30, 20)};
-    QTest::newRow("negative width") << QVector<Pt>{{5, 2, none, -2}} << QVector<QRectF>{QRectF(40, 30, 20, 20)};
-    QTest::newRow("negative value") << QVector<Pt>{{5, -1, none, 2}} << QVector<QRectF>{QRectF(40, 50, 20, 10)};
-    QTest::newRow("x not sorted")
-            << QVector<Pt>{{4, 1, none, 0}, {2, 1, none, 0}, {1, 1, none, 0}}
-            << QVector<QRectF>{QRectF(30, 40, 20, 10), QRectF(15, 40, 10, 10), QRectF(5, 40, 10, 10)};
+    QTest::newRow("negative width")
+            << QVector<Pt>{{5, 2, none, -2}} << QVector<QRectF>{QRectF(40, 30, 20, 20)};
+    QTest::newRow("negative value")
+            << QVector<Pt>{{5, -1, none, 2}} << QVector<QRectF>{QRectF(40, 50, 20, 10)};
+    QTest::newRow("x not sorted") << QVector<Pt>{{4, 1, none, 0}, {2, 1, none, 0}, {1, 1, none, 0}}
+                                  << QVector<QRectF>{QRectF(30, 40, 20, 10), QRectF(15, 40, 10, 10),
+                                                     QRectF(5, 40, 10, 10)};
     QTest::newRow("outside the plot area")
             << QVector<Pt>{{-3, 2, none, 2}, {12, 1, none, 1}}
             << QVector<QRectF>{QRectF(-40, 30, 20, 20), QRectF(115, 40, 10, 10)};
@@ -271,10 +277,11 @@ void TestCurvoDraw::lines_data()
         path << QPoint(x, 10);
     for (int y = 10; y <= 40; ++y)
         path << QPoint(50, y);
-    QTest::newRow("three points")
-            << QVector<Pt>{{1, 4, none, 0}, {5, 4, none, 0}, {5, 1, none, 0}}
-            << QVector<QLineF>{QLineF(10, 10, 50, 10), QLineF(50, 10, 50, 40)} << path;
-    QTest::newRow("one point") << QVector<Pt>{{1, 4, none, 0}} << QVector<QLineF>() << QVector<QPoint>();
+    QTest::newRow("three points") << QVector<Pt>{{1, 4, none, 0}, {5, 4, none, 0}, {5, 1, none, 0}}
+                                  << QVector<QLineF>{QLineF(10, 10, 50, 10), QLineF(50, 10, 50, 40)}
+                                  << path;
+    QTest::newRow("one point") << QVector<Pt>{{1, 4, none, 0}} << QVector<QLineF>()
+                               << QVector<QPoint>();
     QTest::newRow("no points") << QVector<Pt>() << QVector<QLineF>() << QVector<QPoint>();
 }
 
@@ -320,7 +327,8 @@ void TestCurvoDraw::markers_data()
     };
     const QRectF square(46.25, 20.75, 8, 8);
     const QString rect = QStringLiteral("rect"), ellipse = QStringLiteral("ellipse"),
-                  poly = QStringLiteral("polygon"), line = QStringLiteral("line"), text = QStringLiteral("text");
+                  poly = QStringLiteral("polygon"), line = QStringLiteral("line"),
+                  text = QStringLiteral("text");
 
     QTest::newRow("circle") << int(CurvoObject::Circle) << QString() << QStringList{ellipse}
                             << QVector<QPolygonF>{QPolygonF(square)};
@@ -330,27 +338,37 @@ void TestCurvoDraw::markers_data()
                               << QVector<QPolygonF>{polygon({{-1, 1}, {0, -1}, {1, 1}})};
     QTest::newRow("pentagon")
             << int(CurvoObject::Pentagon) << QString() << QStringList{poly}
-            << QVector<QPolygonF>{polygon({{0, -1}, {1, -0.309}, {0.588, 1}, {-0.588, 1}, {-1, -0.309}})};
+            << QVector<QPolygonF>{
+                       polygon({{0, -1}, {1, -0.309}, {0.588, 1}, {-0.588, 1}, {-1, -0.309}})};
     QTest::newRow("hexagon")
             << int(CurvoObject::Hexagon) << QString() << QStringList{poly}
-            << QVector<QPolygonF>{polygon({{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, -0.5}, {-1, 0.5}})};
+            << QVector<QPolygonF>{
+                       polygon({{0, 1}, {1, 0.5}, {1, -0.5}, {0, -1}, {-1, -0.5}, {-1, 0.5}})};
     QVector<QPolygonF> strokes;
     for (const QPointF &end : {QPointF(0, 1), QPointF(1, 0.5), QPointF(1, -0.5), QPointF(0, -1),
                                QPointF(-1, 0.5), QPointF(-1, -0.5)})
         strokes << QPolygonF(QVector<QPointF>{c, c + end * s});
-    QTest::newRow("asterisk") << int(CurvoObject::Asterisk) << QString() << repeated(6, line) << strokes;
+    QTest::newRow("asterisk") << int(CurvoObject::Asterisk) << QString() << repeated(6, line)
+                              << strokes;
     QTest::newRow("star") << int(CurvoObject::Star) << QString() << QStringList{poly}
-                          << QVector<QPolygonF>{polygon({{0, -1}, {0.2245, -0.309}, {1, -0.309},
-                                                         {0.363, 0.118}, {0.588, 1}, {0, 0.382},
-                                                         {-0.588, 1}, {-0.363, 0.118}, {-1, -0.309},
+                          << QVector<QPolygonF>{polygon({{0, -1},
+                                                         {0.2245, -0.309},
+                                                         {1, -0.309},
+                                                         {0.363, 0.118},
+                                                         {0.588, 1},
+                                                         {0, 0.382},
+                                                         {-0.588, 1},
+                                                         {-0.363, 0.118},
+                                                         {-1, -0.309},
                                                          {-0.2245, -0.309}})};
-    QTest::newRow("letter") << int(CurvoObject::Letter) << QStringLiteral("North") << QStringList{text}
-                            << QVector<QPolygonF>();
-    QTest::newRow("letter, empty label") << int(CurvoObject::Letter) << QString() << QStringList()
-                                         << QVector<QPolygonF>();
-    QTest::newRow("no points") << int(CurvoObject::NoPoints) << QString() << QStringList() << QVector<QPolygonF>();
-    QTest::newRow("unknown point") << int(CurvoObject::UnknownPoint) << QString() << QStringList()
-                                   << QVector<QPolygonF>();
+    QTest::newRow("letter") << int(CurvoObject::Letter) << QStringLiteral("North")
+                            << QStringList{text} << QVector<QPolygonF>();
+    QTest::newRow("letter, empty label")
+            << int(CurvoObject::Letter) << QString() << QStringList() << QVector<QPolygonF>();
+    QTest::newRow("no points") << int(CurvoObject::NoPoints) << QString() << QStringList()
+                               << QVector<QPolygonF>();
+    QTest::newRow("unknown point")
+            << int(CurvoObject::UnknownPoint) << QString() << QStringList() << QVector<QPolygonF>();
     QTest::newRow("style 42") << 42 << QString() << QStringList() << QVector<QPolygonF>();
 }
 
@@ -377,9 +395,11 @@ void TestCurvoDraw::markers()
             // Only the first character, centred in the marker square.
             QCOMPARE(op.text, QStringLiteral("N"));
             QCOMPARE(QFontInfo(op.font).family(), QStringLiteral("DejaVu Sans"));
-            QVERIFY2(qAbs(op.rect.center().x() - 50.25) <= 0.5 && qAbs(op.rect.center().y() - 24.75) <= 1.0,
+            QVERIFY2(qAbs(op.rect.center().x() - 50.25) <= 0.5
+                             && qAbs(op.rect.center().y() - 24.75) <= 1.0,
                      qPrintable(QStringLiteral("text box centred at %1, %2")
-                                        .arg(op.rect.center().x()).arg(op.rect.center().y())));
+                                        .arg(op.rect.center().x())
+                                        .arg(op.rect.center().y())));
             continue;
         }
         QCOMPARE(op.points, shapes.value(shape++));
@@ -404,15 +424,16 @@ void TestCurvoDraw::markers()
         for (int y = 0; y < s.mask().height(); ++y)
             for (int x = 0; x < s.mask().width(); ++x) {
                 const int extra = s.count(x, y) - markerOnly.value(qMakePair(y, x));
-                QVERIFY2(extra == 0 || extra == 1, qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+                QVERIFY2(extra == 0 || extra == 1,
+                         qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
             }
     }
 }
 
 void TestCurvoDraw::pointJustOutside_data()
 {
-    QTest::addColumn<QPointF>("edge");   // data position of the labelled point
-    QTest::addColumn<QPoint>("probe");  // a pixel of its marker square off the line
+    QTest::addColumn<QPointF>("edge"); // data position of the labelled point
+    QTest::addColumn<QPoint>("probe"); // a pixel of its marker square off the line
     QTest::addColumn<bool>("inside");
 
     QTest::newRow("right, rounds to 100") << QPointF(9.96, 2.5) << QPoint(98, 23) << false;
@@ -459,7 +480,9 @@ void TestCurvoDraw::labelsWithoutPlotTypes()
     Scene s;
     CurvoObject o(Qt::white, CurvoObject::UnknownType, 2.0, CurvoObject::Circle);
     styleApart(o);
-    addPoints(o, {{2, 2, QStringLiteral("A"), 0}, {5, 2, QString(), 0}, {8, 2, QStringLiteral("B"), 0}});
+    addPoints(
+            o,
+            {{2, 2, QStringLiteral("A"), 0}, {5, 2, QString(), 0}, {8, 2, QStringLiteral("B"), 0}});
     s.draw(o);
 
     QCOMPARE(s.rec.kinds(), (QStringList{QStringLiteral("text"), QStringLiteral("text")}));
@@ -471,8 +494,14 @@ void TestCurvoDraw::labelsWithoutPlotTypes()
     const QFontMetricsF fm(fixedFont(), &s.rec);
     const int flags = Qt::TextSingleLine | Qt::AlignCenter;
     Counts expected;
-    addCounts(expected, QtCompat::pixelRect(fm.boundingRect(QRectF(20, 30, 1, 1), flags, QStringLiteral("A"))), 1);
-    addCounts(expected, QtCompat::pixelRect(fm.boundingRect(QRectF(80, 30, 1, 1), flags, QStringLiteral("B"))), 1);
+    addCounts(
+            expected,
+            QtCompat::pixelRect(fm.boundingRect(QRectF(20, 30, 1, 1), flags, QStringLiteral("A"))),
+            1);
+    addCounts(
+            expected,
+            QtCompat::pixelRect(fm.boundingRect(QRectF(80, 30, 1, 1), flags, QStringLiteral("B"))),
+            1);
     QCOMPARE(describe(countsOf(s.mask())), describe(expected));
 }
 
@@ -480,9 +509,9 @@ void TestCurvoDraw::nonFinitePoints()
 {
     // a and e are ordinary; b to d cannot be placed, and neither can a segment or a bar
     // that ends at one of them.
-    const QVector<Pt> points{{2, 2, QStringLiteral("a"), 1},      {NaN, 3, QStringLiteral("b"), 1},
-                             {4, Inf, QStringLiteral("c"), 1},    {5, 1e300, QStringLiteral("d"), 1},
-                             {6, 2, QStringLiteral("e"), 1},      {-Inf, 2, QStringLiteral("f"), 1},
+    const QVector<Pt> points{{2, 2, QStringLiteral("a"), 1},     {NaN, 3, QStringLiteral("b"), 1},
+                             {4, Inf, QStringLiteral("c"), 1},   {5, 1e300, QStringLiteral("d"), 1},
+                             {6, 2, QStringLiteral("e"), 1},     {-Inf, 2, QStringLiteral("f"), 1},
                              {7, -1e300, QStringLiteral("g"), 1}};
     for (bool labelled : {false, true}) {
         Scene s;
@@ -497,8 +526,13 @@ void TestCurvoDraw::nonFinitePoints()
         QVERIFY(allFinite(s.rec.ops));
         QStringList rects;
         for (const RecordedOp &op : s.drawnWith(BarColor))
-            rects << QStringLiteral("%1,%2 %3x%4").arg(op.rect.x()).arg(op.rect.y()).arg(op.rect.width()).arg(op.rect.height());
-        QCOMPARE(rects, (QStringList{QStringLiteral("15,30 10x20"), QStringLiteral("55,30 10x20")}));
+            rects << QStringLiteral("%1,%2 %3x%4")
+                             .arg(op.rect.x())
+                             .arg(op.rect.y())
+                             .arg(op.rect.width())
+                             .arg(op.rect.height());
+        QCOMPARE(rects,
+                 (QStringList{QStringLiteral("15,30 10x20"), QStringLiteral("55,30 10x20")}));
         QCOMPARE(s.drawnWith(LineColor).size(), 0);
         const QVector<RecordedOp> markers = s.drawnWith(MarkerColor);
         QCOMPARE(markers.size(), 2);
@@ -579,7 +613,8 @@ void TestCurvoDraw::markerSizes()
 
     for (int style = CurvoObject::NoPoints; style <= CurvoObject::UnknownPoint; ++style) {
         Scene s;
-        CurvoObject o(Qt::white, CurvoObject::Points, size, static_cast<CurvoObject::PointStyle>(style));
+        CurvoObject o(Qt::white, CurvoObject::Points, size,
+                      static_cast<CurvoObject::PointStyle>(style));
         o.addPoint(5.0, 2.5, QStringLiteral("M"));
         QElapsedTimer timer;
         timer.start();
@@ -591,7 +626,8 @@ void TestCurvoDraw::markerSizes()
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 100; ++x) {
                 const int marker = s.count(x, y) & ~1;
-                const QString where = QStringLiteral("style %1, pixel %2,%3").arg(style).arg(x).arg(y);
+                const QString where =
+                        QStringLiteral("style %1, pixel %2,%3").arg(style).arg(x).arg(y);
                 if (atLeast.contains(x, y))
                     QVERIFY2(marker == 2, qPrintable(where));
                 else if (!atMost.contains(x, y))
@@ -654,17 +690,24 @@ void TestCurvoDraw::wholeWidgetWithBadInput()
         return o;
     };
     CurvoObject *bad = object(CurvoObject::Star, 3.0);
-    addPoints(*bad, {{1, 1, QStringLiteral("one"), 0},     {NaN, 2, QStringLiteral("nan"), 0},
-                     {2, Inf, QStringLiteral("inf"), 0},   {3, 1e300, QStringLiteral("far"), 0},
-                     {4, 1e30, QStringLiteral("high"), 0}, {5, -1e30, QString(), 1e300},
-                     {6, 2, QStringLiteral("   "), NaN},  {7, 3, QString(10000, QLatin1Char('x')), 1e30}});
+    addPoints(*bad,
+              {{1, 1, QStringLiteral("one"), 0},
+               {NaN, 2, QStringLiteral("nan"), 0},
+               {2, Inf, QStringLiteral("inf"), 0},
+               {3, 1e300, QStringLiteral("far"), 0},
+               {4, 1e30, QStringLiteral("high"), 0},
+               {5, -1e30, QString(), 1e300},
+               {6, 2, QStringLiteral("   "), NaN},
+               {7, 3, QString(10000, QLatin1Char('x')), 1e30}});
     for (double size : {0.0, -3.0, NaN, Inf, 1e12})
-        for (CurvoObject::PointStyle style : {CurvoObject::Circle, CurvoObject::Letter, CurvoObject::Star,
-                                              CurvoObject::Asterisk, CurvoObject::Square})
+        for (CurvoObject::PointStyle style :
+             {CurvoObject::Circle, CurvoObject::Letter, CurvoObject::Star, CurvoObject::Asterisk,
+              CurvoObject::Square})
             object(style, size)->addPoint(2.0, 3.0, QStringLiteral("size"));
     object(static_cast<CurvoObject::PointStyle>(42), 2.0)->addPoint(8.0, 1.0, QStringLiteral("42"));
     // Drawn last, on top of everything: a plain square marker.
-    CurvoObject *plain = new CurvoObject(QColor(0x12, 0x34, 0x56), CurvoObject::Points, 3.0, CurvoObject::Square);
+    CurvoObject *plain = new CurvoObject(QColor(0x12, 0x34, 0x56), CurvoObject::Points, 3.0,
+                                         CurvoObject::Square);
     plain->addPoint(9.0, 4.0);
     w.addPlotObject(plain);
 

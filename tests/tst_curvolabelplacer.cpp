@@ -1,11 +1,11 @@
+#include "curvolabelplacer_p.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
-#include "curvolabelplacer_p.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "qtcompat.h"
 #include "renderedplot.h"
 #include "testsupport.h"
-#include "qtcompat.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QFontInfo>
@@ -24,8 +24,8 @@ namespace {
 using TestSupport::Inf;
 using TestSupport::NaN;
 
-using TestSupport::Counts;
 using TestSupport::addCounts;
+using TestSupport::Counts;
 using TestSupport::countsOf;
 using TestSupport::describe;
 
@@ -39,14 +39,12 @@ Counts grown(const Counts &before, const Counts &after)
     return out;
 }
 
-
 Counts region(const QRect &r, int v)
 {
     Counts c;
     addCounts(c, r, v);
     return c;
 }
-
 
 // Writes counts straight into the mask, capped like the widget caps them.
 void raise(QImage &mask, const QRect &r, int v)
@@ -97,10 +95,7 @@ QFont labelFont()
 
 struct LabelPlot : Plot
 {
-    LabelPlot() : Plot(QSize(200, 100)), font(labelFont())
-    {
-        w.setLimits(0.0, 20.0, 0.0, 10.0);
-    }
+    LabelPlot() : Plot(QSize(200, 100)), font(labelFont()) { w.setLimits(0.0, 20.0, 0.0, 10.0); }
 
     // Places the label for data point (x, y) with a fresh painter, as the label pass does.
     void place(const QString &text, double x = 10.0, double y = 5.0)
@@ -153,7 +148,8 @@ void TestCurvoLabelPlacer::initTestCase()
     LabelPlot plot;
     const QFontMetricsF fm(plot.font, &plot.rec);
     // Every label case below is laid out on this rectangle.
-    QCOMPARE(fm.boundingRect(QRectF(LabelPos, QSizeF(1, 1)), Qt::TextSingleLine | Qt::AlignCenter, Text),
+    QCOMPARE(fm.boundingRect(QRectF(LabelPos, QSizeF(1, 1)), Qt::TextSingleLine | Qt::AlignCenter,
+                             Text),
              StartRect);
 }
 
@@ -197,8 +193,8 @@ void TestCurvoLabelPlacer::labelSearch_data()
     const QPointF noAnchor;
 
     // Ties: with the start rectangle raised, each candidate costs what it still covers of it.
-    QTest::newRow("all four equal: down")
-            << MaskBuilder([](QImage &m) { raise(m, cell(0, 0), 3); }) << QPoint(0, 2) << false << noAnchor;
+    QTest::newRow("all four equal: down") << MaskBuilder([](QImage &m) { raise(m, cell(0, 0), 3); })
+                                          << QPoint(0, 2) << false << noAnchor;
     QTest::newRow("down and up equal: down") << MaskBuilder([](QImage &m) {
         raise(m, cell(0, 0), 1);
         raise(m, LeftOf, 1);
@@ -216,11 +212,14 @@ void TestCurvoLabelPlacer::labelSearch_data()
     }) << QPoint(0, -2) << false << noAnchor;
     // The search stops at 5 % of the label's area, 18.2 counts.
     QTest::newRow("start at 18 counts stays")
-            << MaskBuilder([](QImage &m) { raise(m, QRect(88, 44, 18, 1), 1); }) << QPoint(0, 0) << false << noAnchor;
+            << MaskBuilder([](QImage &m) { raise(m, QRect(88, 44, 18, 1), 1); }) << QPoint(0, 0)
+            << false << noAnchor;
     QTest::newRow("start at 19 counts moves")
-            << MaskBuilder([](QImage &m) { raise(m, QRect(88, 44, 19, 1), 1); }) << QPoint(0, 1) << false << noAnchor;
+            << MaskBuilder([](QImage &m) { raise(m, QRect(88, 44, 19, 1), 1); }) << QPoint(0, 1)
+            << false << noAnchor;
     QTest::newRow("flat mask keeps the start")
-            << MaskBuilder([](QImage &m) { raise(m, m.rect(), 1); }) << QPoint(0, 0) << false << noAnchor;
+            << MaskBuilder([](QImage &m) { raise(m, m.rect(), 1); }) << QPoint(0, 0) << false
+            << noAnchor;
 
     // Slopes that lead the descent step by step to a known place.
     QTest::newRow("three steps up: 20.5 px away") << MaskBuilder([](QImage &m) {
@@ -253,8 +252,8 @@ void TestCurvoLabelPlacer::labelSearch_data()
     QTest::newRow("second dead end cheaper") << MaskBuilder([=](QImage &m) {
         deadEndBelow(m);
         raise(m, QRect(100, 43, 1, 1), 1);
-        raise(m, QRect(88, 30, 25, 4), 1); // two steps up cost 101 ...
-        raise(m, QRect(88, 29, 26, 1), 1); // ... and three cost 126
+        raise(m, QRect(88, 30, 25, 4), 1);  // two steps up cost 101 ...
+        raise(m, QRect(88, 29, 26, 1), 1);  // ... and three cost 126
         raise(m, QRect(75, 30, 13, 14), 1); // sideways from there costs more
         raise(m, QRect(114, 30, 13, 14), 1);
     }) << QPoint(0, -2) << false << noAnchor;
@@ -284,7 +283,8 @@ void TestCurvoLabelPlacer::labelSearch()
     plot.place(Text);
 
     const QRectF best = cellRect(steps.x(), steps.y());
-    QCOMPARE(describe(grown(before, countsOf(plot.mask()))), describe(region(cell(steps.x(), steps.y()), 1)));
+    QCOMPARE(describe(grown(before, countsOf(plot.mask()))),
+             describe(region(cell(steps.x(), steps.y()), 1)));
 
     const QVector<RecordedOp> &ops = plot.rec.ops;
     if (!boxed) {
@@ -292,7 +292,8 @@ void TestCurvoLabelPlacer::labelSearch()
         QCOMPARE(plot.brushAfter, QBrush(Qt::green));
     } else {
         QCOMPARE(plot.rec.kinds(),
-                 (QStringList{QStringLiteral("text"), QStringLiteral("path"), QStringLiteral("line")}));
+                 (QStringList{QStringLiteral("text"), QStringLiteral("path"),
+                              QStringLiteral("line")}));
         QCOMPARE(ops.at(1).rect, best);
         QCOMPARE(ops.at(1).brush.style(), Qt::NoBrush);
         QCOMPARE(ops.at(1).pen, plot.pen);
@@ -310,8 +311,10 @@ void TestCurvoLabelPlacer::cornerLabelStays_data()
     QTest::addColumn<QRectF>("start");
     QTest::addColumn<QRect>("inside");
 
-    QTest::newRow("top left") << QPointF(0, 10) << QRectF(-12.5, -6.5, 26, 14) << QRect(0, 0, 14, 8);
-    QTest::newRow("bottom right") << QPointF(19.9, 0.1) << QRectF(186.5, 92.5, 26, 14) << QRect(187, 93, 13, 7);
+    QTest::newRow("top left") << QPointF(0, 10) << QRectF(-12.5, -6.5, 26, 14)
+                              << QRect(0, 0, 14, 8);
+    QTest::newRow("bottom right") << QPointF(19.9, 0.1) << QRectF(186.5, 92.5, 26, 14)
+                                  << QRect(187, 93, 13, 7);
 }
 
 void TestCurvoLabelPlacer::cornerLabelStays()
@@ -321,7 +324,8 @@ void TestCurvoLabelPlacer::cornerLabelStays()
     QFETCH(QRect, inside);
 
     LabelPlot plot;
-    for (const QPointF &step : {QPointF(0, 0), QPointF(0, 7), QPointF(0, -7), QPointF(-13, 0), QPointF(13, 0)})
+    for (const QPointF &step :
+         {QPointF(0, 0), QPointF(0, 7), QPointF(0, -7), QPointF(-13, 0), QPointF(13, 0)})
         QCOMPARE(plot.cost(start.translated(step)), 10000.0f);
     plot.place(Text, data.x(), data.y());
 
@@ -337,7 +341,8 @@ void TestCurvoLabelPlacer::awkwardLabels_data()
     QTest::addColumn<bool>("placed");
 
     QTest::newRow("whitespace only") << QStringLiteral("   ") << QPointF(10, 5) << true;
-    QTest::newRow("10 000 characters") << QString(10000, QLatin1Char('x')) << QPointF(10, 5) << true;
+    QTest::newRow("10 000 characters")
+            << QString(10000, QLatin1Char('x')) << QPointF(10, 5) << true;
     QTest::newRow("point outside") << Text << QPointF(-1, 5) << false;
     QTest::newRow("point rounding outside") << Text << QPointF(19.96, 5) << false;
     QTest::newRow("NaN point") << Text << QPointF(NaN, 5) << false;
@@ -365,7 +370,8 @@ void TestCurvoLabelPlacer::awkwardLabels()
     // On an empty mask the label stays centred on its point: a label wider than the plot
     // area costs the flat penalty, which is below 5 % of its area.
     const QFontMetricsF fm(plot.font, &plot.rec);
-    const QRectF start = fm.boundingRect(QRectF(LabelPos, QSizeF(1, 1)), Qt::TextSingleLine | Qt::AlignCenter, text);
+    const QRectF start = fm.boundingRect(QRectF(LabelPos, QSizeF(1, 1)),
+                                         Qt::TextSingleLine | Qt::AlignCenter, text);
     QVERIFY(!plot.rec.ofKind(RecordedOp::Text).isEmpty());
     QCOMPARE(plot.rec.ofKind(RecordedOp::Path).size(), 0);
     QCOMPARE(describe(countsOf(plot.mask())),

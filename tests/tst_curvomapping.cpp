@@ -47,8 +47,8 @@ void TestCurvoMapping::map_data()
     QTest::newRow("outside") << unit << area << QPointF(2, -1) << QPointF(200, 100);
     QTest::newRow("offset range") << QRectF(-10, 100, 20, 50) << area << QPointF(0, 125)
                                   << QPointF(50, 25);
-    QTest::newRow("area not at the corner") << unit << QRect(5, 7, 100, 50) << QPointF(0, 1)
-                                            << QPointF(5, 7);
+    QTest::newRow("area not at the corner")
+            << unit << QRect(5, 7, 100, 50) << QPointF(0, 1) << QPointF(5, 7);
     QTest::newRow("not a number") << unit << area << QPointF(NaN, 0.5) << QPointF(NaN, 25);
     QTest::newRow("infinite") << unit << area << QPointF(Inf, -Inf) << QPointF(Inf, Inf);
     QTest::newRow("beyond float") << QRectF(0, 0, 1e-300, 1) << area << QPointF(1, 0)
@@ -147,13 +147,16 @@ void TestCurvoMapping::windowHoldsEveryPointWithinReach()
         QVERIFY(win.x1 < win.x2 && win.y1 < win.y2);
         QVERIFY(win.x2 - win.x1 <= (2 * reach + 1) * data.width() / area.width());
         for (int j = 0; j < 200; ++j) {
-            const QPointF p = m.inverted(QPointF(centre.x() + (rng.generateDouble() * 2 - 1) * 4.4,
-                                                 centre.y() + (rng.generateDouble() * 2 - 1) * 4.4));
+            const QPointF p =
+                    m.inverted(QPointF(centre.x() + (rng.generateDouble() * 2 - 1) * 4.4,
+                                       centre.y() + (rng.generateDouble() * 2 - 1) * 4.4));
             const QPointF px = m.map(p);
             if (qAbs(qRound(px.x()) - centre.x()) + qAbs(qRound(px.y()) - centre.y()) > 4)
                 continue;
             QVERIFY2(p.x() >= win.x1 && p.x() <= win.x2 && p.y() >= win.y1 && p.y() <= win.y2,
-                     qPrintable(QStringLiteral("%1, %2").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17)));
+                     qPrintable(QStringLiteral("%1, %2")
+                                        .arg(p.x(), 0, 'g', 17)
+                                        .arg(p.y(), 0, 'g', 17)));
         }
     }
 }
@@ -193,8 +196,10 @@ void TestCurvoMapping::fromWidget_data()
     QTest::newRow("at the origin") << QPoint(40, 20) << QPoint(40, 20) << QPoint(0, 0);
     QTest::newRow("inside") << QPoint(40, 20) << QPoint(79, 34) << QPoint(39, 14);
     QTest::newRow("before the origin") << QPoint(40, 20) << QPoint(0, 0) << QPoint(-40, -20);
-    QTest::newRow("clamped low") << QPoint(40, 20) << QPoint(INT_MIN, INT_MIN) << QPoint(INT_MIN, INT_MIN);
-    QTest::newRow("clamped high") << QPoint(-40, -20) << QPoint(INT_MAX, INT_MAX) << QPoint(INT_MAX, INT_MAX);
+    QTest::newRow("clamped low") << QPoint(40, 20) << QPoint(INT_MIN, INT_MIN)
+                                 << QPoint(INT_MIN, INT_MIN);
+    QTest::newRow("clamped high") << QPoint(-40, -20) << QPoint(INT_MAX, INT_MAX)
+                                  << QPoint(INT_MAX, INT_MAX);
 }
 
 void TestCurvoMapping::fromWidget()
@@ -202,7 +207,8 @@ void TestCurvoMapping::fromWidget()
     QFETCH(QPoint, origin);
     QFETCH(QPoint, widget);
     QFETCH(QPoint, pixel);
-    QCOMPARE(CurvoMapping(QRectF(0, 0, 1, 1), QRect(0, 0, 100, 50), origin).fromWidget(widget), pixel);
+    QCOMPARE(CurvoMapping(QRectF(0, 0, 1, 1), QRect(0, 0, 100, 50), origin).fromWidget(widget),
+             pixel);
 }
 
 // Ticks are measured from the plot area's corner in double precision, y from the bottom.

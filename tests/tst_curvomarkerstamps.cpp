@@ -114,13 +114,17 @@ QPointF randomPosition(QRandomGenerator &rng)
 QString describe(int style, double size, const QPen &pen, const QBrush &brush)
 {
     return QStringLiteral("style %1 size %2 pen %3/%4/%5 brush %6/%7")
-            .arg(style).arg(size).arg(int(pen.style())).arg(pen.widthF())
-            .arg(pen.color().name(QColor::HexArgb)).arg(int(brush.style()))
+            .arg(style)
+            .arg(size)
+            .arg(int(pen.style()))
+            .arg(pen.widthF())
+            .arg(pen.color().name(QColor::HexArgb))
+            .arg(int(brush.style()))
             .arg(brush.color().name(QColor::HexArgb));
 }
 
-constexpr int Shapes[] = {CurvoObject::Circle,  CurvoObject::Triangle, CurvoObject::Square,
-                          CurvoObject::Pentagon, CurvoObject::Hexagon, CurvoObject::Asterisk,
+constexpr int Shapes[] = {CurvoObject::Circle,   CurvoObject::Triangle, CurvoObject::Square,
+                          CurvoObject::Pentagon, CurvoObject::Hexagon,  CurvoObject::Asterisk,
                           CurvoObject::Star};
 
 } // namespace
@@ -176,7 +180,8 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres_data()
         QPen pen;
     } pens[] = {{"no pen", QPen(Qt::NoPen)},
                 {"pen 0", QPen(QColor(Qt::yellow), 0.0)},
-                {"pen 1", QPen(QBrush(colour.lighter()), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)}};
+                {"pen 1",
+                 QPen(QBrush(colour.lighter()), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)}};
     // Translucent pens are never stamped (fallsBackToPainter shows it): the outline blends
     // some pixels twice.
     const struct
@@ -246,15 +251,21 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres()
                 const QPointF c(float(i * cell - MarkerReach + 2 + rng.bounded(cell - 4.0)),
                                 float(j * cell - MarkerReach + 2 + rng.bounded(cell - 4.0)));
                 stamps.draw(c);
-                CurvoMarkerStamps::drawDirect(&pd, style, CurvoMarkerStamps::roundedCentre(c), size, true);
+                CurvoMarkerStamps::drawDirect(&pd, style, CurvoMarkerStamps::roundedCentre(c), size,
+                                              true);
             }
         }
         const QPoint diff = firstDifference(fast, direct, fast.rect());
         if (diff.x() >= 0) {
-            QFAIL(qPrintable(QStringLiteral("markers %1 to %2, %3: pixel (%4, %5) is %6, the painter's %7")
-                                     .arg(first).arg(drawn - 1).arg(describe(style, size, pen, brush))
-                                     .arg(diff.x()).arg(diff.y()).arg(fast.pixel(diff), 8, 16)
-                                     .arg(direct.pixel(diff), 8, 16)));
+            QFAIL(qPrintable(
+                    QStringLiteral("markers %1 to %2, %3: pixel (%4, %5) is %6, the painter's %7")
+                            .arg(first)
+                            .arg(drawn - 1)
+                            .arg(describe(style, size, pen, brush))
+                            .arg(diff.x())
+                            .arg(diff.y())
+                            .arg(fast.pixel(diff), 8, 16)
+                            .arg(direct.pixel(diff), 8, 16)));
         }
     }
     const CurvoMarkerStamps::Counters n = CurvoMarkerStamps::counters();
@@ -263,7 +274,9 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres()
     // come near an edge): those must come from stamps.
     QVERIFY2(n.stamped > RandomMarkers * 6 / 10,
              qPrintable(QStringLiteral("%1 stamped, %2 drawn, %3 sub-positions rejected")
-                                .arg(n.stamped).arg(n.direct).arg(n.rejected)));
+                                .arg(n.stamped)
+                                .arg(n.direct)
+                                .arg(n.rejected)));
     QVERIFY(n.created <= 64 * 64);
 }
 
@@ -279,33 +292,41 @@ void TestCurvoMarkerStamps::fallsBackToPainter_data()
     const int circle = CurvoObject::Circle;
     QTest::newRow("ARGB32 image") << int(QImage::Format_ARGB32) << none << circle << 4.0;
     QTest::newRow("RGB16 image") << int(QImage::Format_RGB16) << none << circle << 4.0;
-    QTest::newRow("scaled") << pm << PainterSetup([](QPainter &p) { p.scale(2.0, 2.0); }) << circle << 4.0;
-    QTest::newRow("rotated") << pm << PainterSetup([](QPainter &p) { p.rotate(0.5); }) << circle << 4.0;
-    QTest::newRow("moved by 1/128 px") << pm << PainterSetup([](QPainter &p) { p.translate(1.0 / 128, 0.0); })
-                                       << circle << 4.0;
+    QTest::newRow("scaled") << pm << PainterSetup([](QPainter &p) { p.scale(2.0, 2.0); }) << circle
+                            << 4.0;
+    QTest::newRow("rotated") << pm << PainterSetup([](QPainter &p) { p.rotate(0.5); }) << circle
+                             << 4.0;
+    QTest::newRow("moved by 1/128 px")
+            << pm << PainterSetup([](QPainter &p) { p.translate(1.0 / 128, 0.0); }) << circle
+            << 4.0;
     QTest::newRow("clipped to less than the area")
-            << pm << PainterSetup([](QPainter &p) { p.setClipRect(QRect(0, 0, 100, 100)); }) << circle << 4.0;
+            << pm << PainterSetup([](QPainter &p) { p.setClipRect(QRect(0, 0, 100, 100)); })
+            << circle << 4.0;
     QTest::newRow("clipped to a path") << pm << PainterSetup([](QPainter &p) {
         QPainterPath path;
         path.addEllipse(QRectF(PlotArea));
         p.setClipPath(path);
     }) << circle << 4.0;
-    QTest::newRow("wide pen") << pm << PainterSetup([](QPainter &p) { p.setPen(QPen(Qt::red, 1.5)); })
+    QTest::newRow("wide pen") << pm
+                              << PainterSetup([](QPainter &p) { p.setPen(QPen(Qt::red, 1.5)); })
                               << circle << 4.0;
-    QTest::newRow("dashed pen") << pm << PainterSetup([](QPainter &p) { p.setPen(QPen(Qt::red, 1.0, Qt::DashLine)); })
-                                << circle << 4.0;
+    QTest::newRow("dashed pen") << pm << PainterSetup([](QPainter &p) {
+        p.setPen(QPen(Qt::red, 1.0, Qt::DashLine));
+    }) << circle << 4.0;
     QTest::newRow("gradient pen") << pm << PainterSetup([](QPainter &p) {
         QLinearGradient g(0, 0, 100, 0);
         g.setColorAt(0, Qt::red);
         g.setColorAt(1, Qt::blue);
         p.setPen(QPen(QBrush(g), 1.0));
     }) << circle << 4.0;
-    QTest::newRow("pattern brush") << pm << PainterSetup([](QPainter &p) { p.setBrush(QBrush(Qt::red, Qt::Dense4Pattern)); })
-                                   << circle << 4.0;
+    QTest::newRow("pattern brush") << pm << PainterSetup([](QPainter &p) {
+        p.setBrush(QBrush(Qt::red, Qt::Dense4Pattern));
+    }) << circle << 4.0;
     QTest::newRow("composition plus") << pm << PainterSetup([](QPainter &p) {
         p.setCompositionMode(QPainter::CompositionMode_Plus);
     }) << circle << 4.0;
-    QTest::newRow("opacity") << pm << PainterSetup([](QPainter &p) { p.setOpacity(0.5); }) << circle << 4.0;
+    QTest::newRow("opacity") << pm << PainterSetup([](QPainter &p) { p.setOpacity(0.5); }) << circle
+                             << 4.0;
     QTest::newRow("antialiased with a pen") << pm << PainterSetup([](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing, true);
     }) << circle << 4.0;
@@ -315,8 +336,9 @@ void TestCurvoMarkerStamps::fallsBackToPainter_data()
     QTest::newRow("stamps off") << pm << PainterSetup([](QPainter &) {
         CurvoMarkerStamps::setStampsEnabled(false);
     }) << circle << 4.0;
-    QTest::newRow("translucent pen") << pm << PainterSetup([](QPainter &p) { p.setPen(QColor(0, 0, 255, 254)); })
-                                     << circle << 4.0;
+    QTest::newRow("translucent pen")
+            << pm << PainterSetup([](QPainter &p) { p.setPen(QColor(0, 0, 255, 254)); }) << circle
+            << 4.0;
     QTest::newRow("circle of radius 1") << pm << none << circle << 1.0;
     QTest::newRow("large marker") << pm << none << circle << 30.0;
     QTest::newRow("negative size") << pm << none << int(CurvoObject::Square) << -3.0;
@@ -389,7 +411,8 @@ void TestCurvoMarkerStamps::recordingDevicesGetExactPrimitives()
     CurvoMarkerStamps stamps(&p, CurvoObject::Circle, 2.7, PlotArea);
     QVERIFY(stamps.roundsCentres());
     QCOMPARE(CurvoMarkerStamps::roundedCentre(c), QPointF(40.296875, 20.703125));
-    QCOMPARE(CurvoMarkerStamps::roundedCentre(QPointF(-1.0 / 128, 1.0 / 128)), QPointF(0.0, 1.0 / 64));
+    QCOMPARE(CurvoMarkerStamps::roundedCentre(QPointF(-1.0 / 128, 1.0 / 128)),
+             QPointF(0.0, 1.0 / 64));
 }
 
 // A circle of radius 1 meets Qt's flattening threshold exactly, so its outline depends on
@@ -532,7 +555,10 @@ void TestCurvoMarkerStamps::unroundedDifferenceBounded()
                 maxLevels = qMax(maxLevels, qAbs(qAlpha(a) - qAlpha(b)));
                 QVERIFY2(onEdge(fast, x, y) || onEdge(exact, x, y),
                          qPrintable(QStringLiteral("pixel (%1, %2) inside the marker at (%3, %4)")
-                                            .arg(x).arg(y).arg(c.x()).arg(c.y())));
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(c.x())
+                                            .arg(c.y())));
             }
         }
         changedMarkers += pixels > 0;
@@ -540,7 +566,10 @@ void TestCurvoMarkerStamps::unroundedDifferenceBounded()
     }
     QVERIFY(CurvoMarkerStamps::counters().stamped == Markers);
     const QString figures = QStringLiteral("%1 of %2 markers changed, at most %3 pixels, %4 levels")
-                                    .arg(changedMarkers).arg(Markers).arg(maxPixels).arg(maxLevels);
+                                    .arg(changedMarkers)
+                                    .arg(Markers)
+                                    .arg(maxPixels)
+                                    .arg(maxLevels);
     if (antialiased) {
         QVERIFY2(maxLevels <= 10, qPrintable(figures));
     } else {
@@ -565,7 +594,8 @@ void TestCurvoMarkerStamps::cacheStaysWithinBound()
         CurvoMarkerStamps stamps(&pf, CurvoObject::Circle, size, PlotArea);
         for (int fy = 0; fy < 64; fy += 2) {
             for (int fx = 0; fx < 64; ++fx) {
-                const QPointF c(100 + rng.bounded(60) + fx / 64.0, 80 + rng.bounded(30) + fy / 64.0);
+                const QPointF c(100 + rng.bounded(60) + fx / 64.0,
+                                80 + rng.bounded(30) + fy / 64.0);
                 stamps.draw(c);
                 CurvoMarkerStamps::drawDirect(&pd, CurvoObject::Circle, c, size, true);
                 peak = qMax(peak, CurvoMarkerStamps::cacheBytes());

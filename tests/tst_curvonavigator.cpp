@@ -5,9 +5,9 @@
 #include "curvoaxis.h"
 #include "curvonavigator.h"
 #include "curvoobject.h"
+#include "curvoobject_p.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
-#include "curvoobject_p.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
 #include "testsupport.h"
@@ -33,7 +33,8 @@ const QRectF StartLimits(0.0, 0.0, 100.0, 50.0);
 // The four limits to the last bit, so that a failure shows the values.
 QString exactly(const QRectF &r)
 {
-    return QString::asprintf("x %.17g..%.17g y %.17g..%.17g", r.left(), r.right(), r.top(), r.bottom());
+    return QString::asprintf("x %.17g..%.17g y %.17g..%.17g", r.left(), r.right(), r.top(),
+                             r.bottom());
 }
 
 // Widget coordinates of a plot-area pixel.
@@ -54,8 +55,8 @@ void sendWheel(QWidget *w, const QPoint &pos, const QPoint &angle,
 // sending an event, which the offscreen platform never turns into one.
 void moveTo(QWidget *w, const QPoint &pos, Qt::MouseButtons buttons = Qt::LeftButton)
 {
-    QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::NoButton, buttons,
-                  Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::NoButton,
+                  buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -68,14 +69,16 @@ struct Plot
         w.setTopPadding(Padding);
         w.setBottomPadding(Padding);
         w.resize(WidgetSize);
-        w.setLimits(StartLimits.left(), StartLimits.right(), StartLimits.top(), StartLimits.bottom());
+        w.setLimits(StartLimits.left(), StartLimits.right(), StartLimits.top(),
+                    StartLimits.bottom());
         nav = new CurvoNavigator(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.pixRect(), QRect(0, 0, 100, 50));
     }
 
-    void drag(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &from, const QPoint &to)
+    void drag(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &from,
+              const QPoint &to)
     {
         QTest::mousePress(&w, button, mods, from);
         moveTo(&w, to, button);
@@ -103,11 +106,15 @@ void setAxes(CurvoWidget &w, int axes)
 // where powers of ten and their logarithms round in the last bits.
 bool closeTo(const QRectF &got, const QRectF &expected)
 {
-    const double limits[][2] = {{got.left(), expected.left()}, {got.right(), expected.right()},
-                                {got.top(), expected.top()}, {got.bottom(), expected.bottom()}};
-    const double scale[] = {expected.width(), expected.width(), expected.height(), expected.height()};
+    const double limits[][2] = {{got.left(), expected.left()},
+                                {got.right(), expected.right()},
+                                {got.top(), expected.top()},
+                                {got.bottom(), expected.bottom()}};
+    const double scale[] = {expected.width(), expected.width(), expected.height(),
+                            expected.height()};
     for (int i = 0; i < 4; ++i)
-        if (!(std::fabs(limits[i][0] - limits[i][1]) <= 1e-12 * std::max(std::fabs(limits[i][1]), scale[i])))
+        if (!(std::fabs(limits[i][0] - limits[i][1])
+              <= 1e-12 * std::max(std::fabs(limits[i][1]), scale[i])))
             return false;
     return true;
 }
@@ -208,37 +215,43 @@ void TestCurvoNavigator::gestures_data()
         return Gesture([k, mods](Plot &p) { QTest::keyClick(&p.w, k, mods); });
     };
     // Right by 20, up by 10: the range moves left by 20 and down by 10 data units.
-    QTest::newRow("pan") << Gesture([](Plot &p) { p.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10)); })
-                         << QRectF(-20, -10, 100, 50);
+    QTest::newRow("pan") << Gesture([](Plot &p) {
+        p.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10));
+    }) << QRectF(-20, -10, 100, 50);
     QTest::newRow("pan beyond the widget")
             << Gesture([](Plot &p) { p.drag(Qt::LeftButton, {}, at(30, 20), at(230, -80)); })
             << QRectF(-200, -100, 100, 50);
     // Pointer at (25, 10) is data (25, 40): 0.8 of each distance from it.
-    QTest::newRow("wheel in") << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(0, 120)); })
-                              << QRectF(5, 8, 80, 40);
-    QTest::newRow("wheel out") << Gesture([](Plot &p) { sendWheel(&p.w, at(50, 25), QPoint(0, -120)); })
-                               << QRectF(-12.5, -6.25, 125, 62.5);
-    QTest::newRow("horizontal wheel") << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(120, 0)); })
-                                      << QRectF(5, 8, 80, 40);
-    QTest::newRow("wheel with Ctrl: x only")
-            << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(0, 120), Qt::ControlModifier); })
-            << QRectF(5, 0, 80, 50);
-    QTest::newRow("wheel with Shift: y only")
-            << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(0, 120), Qt::ShiftModifier); })
-            << QRectF(0, 8, 100, 40);
+    QTest::newRow("wheel in") << Gesture([](Plot &p) {
+        sendWheel(&p.w, at(25, 10), QPoint(0, 120));
+    }) << QRectF(5, 8, 80, 40);
+    QTest::newRow("wheel out") << Gesture([](Plot &p) {
+        sendWheel(&p.w, at(50, 25), QPoint(0, -120));
+    }) << QRectF(-12.5, -6.25, 125, 62.5);
+    QTest::newRow("horizontal wheel")
+            << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(120, 0)); })
+            << QRectF(5, 8, 80, 40);
+    QTest::newRow("wheel with Ctrl: x only") << Gesture([](Plot &p) {
+        sendWheel(&p.w, at(25, 10), QPoint(0, 120), Qt::ControlModifier);
+    }) << QRectF(5, 0, 80, 50);
+    QTest::newRow("wheel with Shift: y only") << Gesture([](Plot &p) {
+        sendWheel(&p.w, at(25, 10), QPoint(0, 120), Qt::ShiftModifier);
+    }) << QRectF(0, 8, 100, 40);
     QTest::newRow("wheel outside the plot area")
-            << Gesture([](Plot &p) { sendWheel(&p.w, QPoint(5, 5), QPoint(0, 120)); }) << StartLimits;
-    QTest::newRow("wheel zero delta") << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint()); })
-                                      << StartLimits;
+            << Gesture([](Plot &p) { sendWheel(&p.w, QPoint(5, 5), QPoint(0, 120)); })
+            << StartLimits;
+    QTest::newRow("wheel zero delta")
+            << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint()); }) << StartLimits;
     // Pixel edges 20..60 and 10..30 name pixel centres: data 20..60 and 20..40.
     QTest::newRow("band, right button")
             << Gesture([](Plot &p) { p.drag(Qt::RightButton, {}, at(20, 10), at(60, 30)); })
             << QRectF(20, 20, 40, 20);
-    QTest::newRow("band, Shift and left button, dragged up")
-            << Gesture([](Plot &p) { p.drag(Qt::LeftButton, Qt::ShiftModifier, at(60, 30), at(20, 10)); })
-            << QRectF(20, 20, 40, 20);
+    QTest::newRow("band, Shift and left button, dragged up") << Gesture([](Plot &p) {
+        p.drag(Qt::LeftButton, Qt::ShiftModifier, at(60, 30), at(20, 10));
+    }) << QRectF(20, 20, 40, 20);
     QTest::newRow("band too narrow")
-            << Gesture([](Plot &p) { p.drag(Qt::RightButton, {}, at(20, 10), at(22, 30)); }) << StartLimits;
+            << Gesture([](Plot &p) { p.drag(Qt::RightButton, {}, at(20, 10), at(22, 30)); })
+            << StartLimits;
     QTest::newRow("band cancelled by Escape") << Gesture([](Plot &p) {
         QTest::mousePress(&p.w, Qt::RightButton, {}, at(20, 10));
         moveTo(&p.w, at(60, 30), Qt::RightButton);
@@ -246,7 +259,8 @@ void TestCurvoNavigator::gestures_data()
         QTest::mouseRelease(&p.w, Qt::RightButton, {}, at(60, 30));
     }) << StartLimits;
     QTest::newRow("press outside the plot area")
-            << Gesture([](Plot &p) { p.drag(Qt::LeftButton, {}, QPoint(5, 5), at(50, 10)); }) << StartLimits;
+            << Gesture([](Plot &p) { p.drag(Qt::LeftButton, {}, QPoint(5, 5), at(50, 10)); })
+            << StartLimits;
     QTest::newRow("right arrow") << key(Qt::Key_Right) << QRectF(10, 0, 100, 50);
     QTest::newRow("left arrow") << key(Qt::Key_Left) << QRectF(-10, 0, 100, 50);
     QTest::newRow("up arrow") << key(Qt::Key_Up) << QRectF(0, 5, 100, 50);
@@ -268,8 +282,9 @@ void TestCurvoNavigator::gestures_data()
     }) << QRectF(-5, 3, 10, 4);
     QTest::newRow("API zoom") << Gesture([](Plot &p) { p.nav->zoom(0.5, QPointF(25, 10)); })
                               << QRectF(12.5, 20, 50, 25);
-    QTest::newRow("API zoom, x only") << Gesture([](Plot &p) { p.nav->zoom(2, QPointF(25, 10), Qt::Horizontal); })
-                                      << QRectF(-25, 0, 200, 50);
+    QTest::newRow("API zoom, x only")
+            << Gesture([](Plot &p) { p.nav->zoom(2, QPointF(25, 10), Qt::Horizontal); })
+            << QRectF(-25, 0, 200, 50);
     QTest::newRow("API pan") << Gesture([](Plot &p) { p.nav->pan(QPointF(-30, 5)); })
                              << QRectF(30, 5, 100, 50);
 }
@@ -304,23 +319,31 @@ void TestCurvoNavigator::scaledGestures_data()
     };
     const auto e10 = [](double decades) { return std::pow(10.0, decades); };
     // Log x over 1 to 10^4 and log y over 1 to 100: 25 pixels a decade both ways.
-    const QRectF logX = limits(1, 1e4, 0, 50), logY = limits(0, 100, 1, 100), logLog = limits(1, 1e4, 1, 100);
-    QTest::newRow("log x, drag a decade right") << int(LogX) << logX << drag(at(30, 20), at(55, 30))
-                                                << limits(0.1, 1000, 10, 60);
+    const QRectF logX = limits(1, 1e4, 0, 50), logY = limits(0, 100, 1, 100),
+                 logLog = limits(1, 1e4, 1, 100);
+    QTest::newRow("log x, drag a decade right")
+            << int(LogX) << logX << drag(at(30, 20), at(55, 30)) << limits(0.1, 1000, 10, 60);
     // The pointer at column 25 is 10, a decade from the left: 0.8 of each distance in decades.
-    QTest::newRow("log x, wheel in") << int(LogX) << logX << wheel(at(25, 10)) << limits(e10(0.2), e10(3.4), 8, 48);
-    QTest::newRow("log x, right arrow") << int(LogX) << logX << key(Qt::Key_Right) << limits(e10(0.4), e10(4.4), 0, 50);
-    QTest::newRow("log x, plus") << int(LogX) << logX << key(Qt::Key_Plus) << limits(e10(0.4), e10(3.6), 5, 45);
-    QTest::newRow("log x, band") << int(LogX) << logX << band(at(25, 10), at(75, 30)) << limits(10, 1000, 20, 40);
-    QTest::newRow("log x, API pan") << int(LogX) << logX << Gesture([](Plot &p) { p.nav->pan(QPointF(-50, 0)); })
-                                    << limits(100, 1e6, 0, 50);
-    QTest::newRow("log x, API zoom")
-            << int(LogX) << logX << Gesture([](Plot &p) { p.nav->zoom(0.5, QPointF(50, 25), Qt::Horizontal); })
-            << limits(10, 1000, 0, 50);
-    QTest::newRow("log y, drag a decade up") << int(LogY) << logY << drag(at(30, 30), at(40, 5))
-                                             << limits(-10, 90, 0.1, 10);
-    QTest::newRow("log y, wheel in") << int(LogY) << logY << wheel(at(25, 25)) << limits(5, 85, e10(0.2), e10(1.8));
-    QTest::newRow("log y, up arrow") << int(LogY) << logY << key(Qt::Key_Up) << limits(0, 100, e10(0.2), e10(2.2));
+    QTest::newRow("log x, wheel in")
+            << int(LogX) << logX << wheel(at(25, 10)) << limits(e10(0.2), e10(3.4), 8, 48);
+    QTest::newRow("log x, right arrow")
+            << int(LogX) << logX << key(Qt::Key_Right) << limits(e10(0.4), e10(4.4), 0, 50);
+    QTest::newRow("log x, plus") << int(LogX) << logX << key(Qt::Key_Plus)
+                                 << limits(e10(0.4), e10(3.6), 5, 45);
+    QTest::newRow("log x, band") << int(LogX) << logX << band(at(25, 10), at(75, 30))
+                                 << limits(10, 1000, 20, 40);
+    QTest::newRow("log x, API pan")
+            << int(LogX) << logX << Gesture([](Plot &p) { p.nav->pan(QPointF(-50, 0)); })
+            << limits(100, 1e6, 0, 50);
+    QTest::newRow("log x, API zoom") << int(LogX) << logX << Gesture([](Plot &p) {
+        p.nav->zoom(0.5, QPointF(50, 25), Qt::Horizontal);
+    }) << limits(10, 1000, 0, 50);
+    QTest::newRow("log y, drag a decade up")
+            << int(LogY) << logY << drag(at(30, 30), at(40, 5)) << limits(-10, 90, 0.1, 10);
+    QTest::newRow("log y, wheel in")
+            << int(LogY) << logY << wheel(at(25, 25)) << limits(5, 85, e10(0.2), e10(1.8));
+    QTest::newRow("log y, up arrow")
+            << int(LogY) << logY << key(Qt::Key_Up) << limits(0, 100, e10(0.2), e10(2.2));
     QTest::newRow("log y, band") << int(LogY) << logY << band(at(20, 10), at(60, 35))
                                  << limits(20, 60, e10(0.6), e10(1.6));
     QTest::newRow("log-log, drag") << int(LogX | LogY) << logLog << drag(at(30, 30), at(55, 5))
@@ -333,38 +356,39 @@ void TestCurvoNavigator::scaledGestures_data()
                                    << limits(10, 1000, e10(0.6), e10(1.6));
     // Inverted x: column 0 is 100. The data under the press follows the pointer, so a drag
     // to the right shows larger values; the arrows move the view the way they point.
-    QTest::newRow("inverted x, drag") << int(InvertedX) << StartLimits << drag(at(30, 20), at(50, 10))
-                                      << limits(20, 120, -10, 40);
-    QTest::newRow("inverted x, wheel in") << int(InvertedX) << StartLimits << wheel(at(25, 10))
-                                          << limits(15, 95, 8, 48);
-    QTest::newRow("inverted x, right arrow") << int(InvertedX) << StartLimits << key(Qt::Key_Right)
-                                             << limits(-10, 90, 0, 50);
-    QTest::newRow("inverted x, band") << int(InvertedX) << StartLimits << band(at(20, 10), at(60, 30))
-                                      << limits(40, 80, 20, 40);
+    QTest::newRow("inverted x, drag") << int(InvertedX) << StartLimits
+                                      << drag(at(30, 20), at(50, 10)) << limits(20, 120, -10, 40);
+    QTest::newRow("inverted x, wheel in")
+            << int(InvertedX) << StartLimits << wheel(at(25, 10)) << limits(15, 95, 8, 48);
+    QTest::newRow("inverted x, right arrow")
+            << int(InvertedX) << StartLimits << key(Qt::Key_Right) << limits(-10, 90, 0, 50);
+    QTest::newRow("inverted x, band") << int(InvertedX) << StartLimits
+                                      << band(at(20, 10), at(60, 30)) << limits(40, 80, 20, 40);
     QTest::newRow("inverted x, API pan")
-            << int(InvertedX) << StartLimits << Gesture([](Plot &p) { p.nav->pan(QPointF(-30, 5)); })
-            << limits(-30, 70, 5, 55);
+            << int(InvertedX) << StartLimits
+            << Gesture([](Plot &p) { p.nav->pan(QPointF(-30, 5)); }) << limits(-30, 70, 5, 55);
     // Inverted y: row 0 is 0, so down shows larger values.
-    QTest::newRow("inverted y, drag") << int(InvertedY) << StartLimits << drag(at(30, 20), at(50, 10))
-                                      << limits(-20, 80, 10, 60);
-    QTest::newRow("inverted y, wheel in") << int(InvertedY) << StartLimits << wheel(at(25, 10))
-                                          << limits(5, 85, 2, 42);
-    QTest::newRow("inverted y, down arrow") << int(InvertedY) << StartLimits << key(Qt::Key_Down)
-                                            << limits(0, 100, 5, 55);
-    QTest::newRow("inverted y, band") << int(InvertedY) << StartLimits << band(at(20, 10), at(60, 30))
-                                      << limits(20, 60, 10, 30);
+    QTest::newRow("inverted y, drag") << int(InvertedY) << StartLimits
+                                      << drag(at(30, 20), at(50, 10)) << limits(-20, 80, 10, 60);
+    QTest::newRow("inverted y, wheel in")
+            << int(InvertedY) << StartLimits << wheel(at(25, 10)) << limits(5, 85, 2, 42);
+    QTest::newRow("inverted y, down arrow")
+            << int(InvertedY) << StartLimits << key(Qt::Key_Down) << limits(0, 100, 5, 55);
+    QTest::newRow("inverted y, band") << int(InvertedY) << StartLimits
+                                      << band(at(20, 10), at(60, 30)) << limits(20, 60, 10, 30);
     // Log and inverted: column 0 is 10^4 and row 0 is 1.
     const int both = LogX | LogY | InvertedX | InvertedY;
-    QTest::newRow("log and inverted x, drag") << int(LogX | InvertedX) << logX << drag(at(30, 20), at(55, 10))
-                                              << limits(10, 1e5, -10, 40);
-    QTest::newRow("log and inverted, drag") << both << logLog << drag(at(30, 30), at(55, 5))
-                                            << limits(10, 1e5, 10, 1000);
+    QTest::newRow("log and inverted x, drag")
+            << int(LogX | InvertedX) << logX << drag(at(30, 20), at(55, 10))
+            << limits(10, 1e5, -10, 40);
+    QTest::newRow("log and inverted, drag")
+            << both << logLog << drag(at(30, 30), at(55, 5)) << limits(10, 1e5, 10, 1000);
     QTest::newRow("log and inverted, wheel in") << both << logLog << wheel(at(25, 25))
                                                 << limits(e10(0.6), e10(3.8), e10(0.2), e10(1.8));
-    QTest::newRow("log and inverted, right arrow") << both << logLog << key(Qt::Key_Right)
-                                                   << limits(e10(-0.4), e10(3.6), 1, 100);
-    QTest::newRow("log and inverted, down arrow") << both << logLog << key(Qt::Key_Down)
-                                                  << limits(1, 1e4, e10(0.2), e10(2.2));
+    QTest::newRow("log and inverted, right arrow")
+            << both << logLog << key(Qt::Key_Right) << limits(e10(-0.4), e10(3.6), 1, 100);
+    QTest::newRow("log and inverted, down arrow")
+            << both << logLog << key(Qt::Key_Down) << limits(1, 1e4, e10(0.2), e10(2.2));
     QTest::newRow("log and inverted, band") << both << logLog << band(at(25, 10), at(75, 35))
                                             << limits(10, 1000, e10(0.4), e10(1.4));
 }
@@ -381,7 +405,8 @@ void TestCurvoNavigator::scaledGestures()
     QCOMPARE(plot.w.dataRect(), limits);
     gesture(plot);
     QVERIFY2(closeTo(plot.w.dataRect(), expected),
-             qPrintable(exactly(plot.w.dataRect()) + QStringLiteral(" expected ") + exactly(expected)));
+             qPrintable(exactly(plot.w.dataRect()) + QStringLiteral(" expected ")
+                        + exactly(expected)));
 }
 
 void TestCurvoNavigator::dragKeepsDataUnderPointer_data()
@@ -398,7 +423,8 @@ void TestCurvoNavigator::dragKeepsDataUnderPointer_data()
     QTest::newRow("inverted x") << int(InvertedX) << linear;
     QTest::newRow("inverted y") << int(InvertedY) << linear;
     QTest::newRow("log and inverted") << int(LogX | LogY | InvertedX | InvertedY) << logs;
-    QTest::newRow("log-log far from 1") << int(LogX | LogY) << QRectF(QPointF(3e-250, 7e200), QPointF(1e-240, 1e210));
+    QTest::newRow("log-log far from 1")
+            << int(LogX | LogY) << QRectF(QPointF(3e-250, 7e200), QPointF(1e-240, 1e210));
 }
 
 void TestCurvoNavigator::dragKeepsDataUnderPointer()
@@ -415,7 +441,11 @@ void TestCurvoNavigator::dragKeepsDataUnderPointer()
         moveTo(&plot.w, to);
         const QPointF p = plot.w.mapToWidget(data) + QPointF(Padding, Padding);
         QVERIFY2(qAbs(p.x() - to.x()) <= 0.5 && qAbs(p.y() - to.y()) <= 0.5,
-                 qPrintable(QStringLiteral("%1,%2 at %3,%4").arg(p.x()).arg(p.y()).arg(to.x()).arg(to.y())));
+                 qPrintable(QStringLiteral("%1,%2 at %3,%4")
+                                    .arg(p.x())
+                                    .arg(p.y())
+                                    .arg(to.x())
+                                    .arg(to.y())));
     }
     QTest::mouseRelease(&plot.w, Qt::LeftButton, {}, at(500, -300));
 }
@@ -440,8 +470,10 @@ void TestCurvoNavigator::wheelKeepsDataUnderPointer_data()
     QTest::newRow("log-log, a fraction out") << int(LogX | LogY) << logs << QPoint(71, 7) << -17;
     QTest::newRow("inverted x, in") << int(InvertedX) << linear << QPoint(13, 41) << 360;
     QTest::newRow("inverted y, out") << int(InvertedY) << linear << QPoint(99, 49) << -120;
-    QTest::newRow("log and inverted, in") << int(LogX | LogY | InvertedX | InvertedY) << logs << QPoint(13, 41) << 360;
-    QTest::newRow("log and inverted, out") << int(LogX | LogY | InvertedX | InvertedY) << logs << QPoint(0, 49) << -120;
+    QTest::newRow("log and inverted, in")
+            << int(LogX | LogY | InvertedX | InvertedY) << logs << QPoint(13, 41) << 360;
+    QTest::newRow("log and inverted, out")
+            << int(LogX | LogY | InvertedX | InvertedY) << logs << QPoint(0, 49) << -120;
 }
 
 void TestCurvoNavigator::wheelKeepsDataUnderPointer()
@@ -458,7 +490,8 @@ void TestCurvoNavigator::wheelKeepsDataUnderPointer()
         sendWheel(&plot.w, at(pixel.x(), pixel.y()), QPoint(0, delta));
         const QPointF p = plot.w.mapToWidget(data);
         QVERIFY2(qAbs(p.x() - pixel.x()) <= 0.5 && qAbs(p.y() - pixel.y()) <= 0.5,
-                 qPrintable(QStringLiteral("%1,%2 after %3 events").arg(p.x()).arg(p.y()).arg(i + 1)));
+                 qPrintable(
+                         QStringLiteral("%1,%2 after %3 events").arg(p.x()).arg(p.y()).arg(i + 1)));
     }
 }
 
@@ -471,7 +504,8 @@ void TestCurvoNavigator::smoothWheelAddsUp()
     sendWheel(&notch.w, at(25, 10), QPoint(0, 120));
     const QRectF a = fine.w.dataRect(), b = notch.w.dataRect();
     QCOMPARE(exactly(b), exactly(QRectF(5, 8, 80, 40)));
-    for (double v : {a.left() - b.left(), a.right() - b.right(), a.top() - b.top(), a.bottom() - b.bottom()})
+    for (double v :
+         {a.left() - b.left(), a.right() - b.right(), a.top() - b.top(), a.bottom() - b.bottom()})
         QVERIFY(qAbs(v) < 1e-12);
     // A huge delta zooms by a bounded step and leaves finite limits.
     Plot huge;
@@ -503,10 +537,12 @@ void TestCurvoNavigator::secondaryFollowsInScale_data()
     // A drag from (30, 20); the secondary range moves by the same part of its own range,
     // measured in decades on a log orientation.
     QTest::newRow("log x: a quarter of 5 decades")
-            << int(LogX) << QRectF(QPointF(1, 0), QPointF(1e4, 50)) << QRectF(QPointF(10, 100), QPointF(1e6, 200))
-            << at(55, 20) << QRectF(QPointF(std::pow(10.0, -0.25), 100), QPointF(std::pow(10.0, 4.75), 200));
-    QTest::newRow("inverted x") << int(InvertedX) << StartLimits << QRectF(QPointF(0, 100), QPointF(10, 200))
-                                << at(50, 20) << QRectF(QPointF(2, 100), QPointF(12, 200));
+            << int(LogX) << QRectF(QPointF(1, 0), QPointF(1e4, 50))
+            << QRectF(QPointF(10, 100), QPointF(1e6, 200)) << at(55, 20)
+            << QRectF(QPointF(std::pow(10.0, -0.25), 100), QPointF(std::pow(10.0, 4.75), 200));
+    QTest::newRow("inverted x") << int(InvertedX) << StartLimits
+                                << QRectF(QPointF(0, 100), QPointF(10, 200)) << at(50, 20)
+                                << QRectF(QPointF(2, 100), QPointF(12, 200));
     QTest::newRow("log and inverted y: half of 4 decades")
             << int(LogY | InvertedY) << QRectF(QPointF(0, 1), QPointF(100, 100))
             << QRectF(QPointF(0, 1e3), QPointF(10, 1e7)) << at(30, 45)
@@ -523,9 +559,11 @@ void TestCurvoNavigator::secondaryFollowsInScale()
     Plot plot;
     setAxes(plot.w, axes);
     plot.w.setLimits(primary.left(), primary.right(), primary.top(), primary.bottom());
-    plot.w.setSecondaryLimits(secondary.left(), secondary.right(), secondary.top(), secondary.bottom());
+    plot.w.setSecondaryLimits(secondary.left(), secondary.right(), secondary.top(),
+                              secondary.bottom());
     plot.drag(Qt::LeftButton, {}, at(30, 20), dragTo);
-    QVERIFY2(closeTo(plot.w.secondaryDataRect(), expected), qPrintable(exactly(plot.w.secondaryDataRect())));
+    QVERIFY2(closeTo(plot.w.secondaryDataRect(), expected),
+             qPrintable(exactly(plot.w.secondaryDataRect())));
 }
 
 void TestCurvoNavigator::history()
@@ -573,7 +611,8 @@ void TestCurvoNavigator::history()
     }
     QCOMPARE(steps, CurvoNavigator::HistoryDepth);
     const QRectF oldest = banded.translated(-5 * banded.width() / 100, 0);
-    QVERIFY2(qAbs(plot.w.dataRect().left() - oldest.left()) < 1e-9, qPrintable(exactly(plot.w.dataRect())));
+    QVERIFY2(qAbs(plot.w.dataRect().left() - oldest.left()) < 1e-9,
+             qPrintable(exactly(plot.w.dataRect())));
 }
 
 void TestCurvoNavigator::signalsAroundGestures()
@@ -619,12 +658,14 @@ void TestCurvoNavigator::switchedOffGestures_data()
 {
     QTest::addColumn<int>("off");
     QTest::addColumn<Gesture>("gesture");
-    QTest::newRow("pan") << int(CurvoNavigator::Pan)
-                         << Gesture([](Plot &p) { p.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10)); });
+    QTest::newRow("pan") << int(CurvoNavigator::Pan) << Gesture([](Plot &p) {
+        p.drag(Qt::LeftButton, {}, at(30, 20), at(50, 10));
+    });
     QTest::newRow("wheel") << int(CurvoNavigator::WheelZoom)
                            << Gesture([](Plot &p) { sendWheel(&p.w, at(25, 10), QPoint(0, 120)); });
-    QTest::newRow("band") << int(CurvoNavigator::RubberBandZoom)
-                          << Gesture([](Plot &p) { p.drag(Qt::RightButton, {}, at(20, 10), at(60, 30)); });
+    QTest::newRow("band") << int(CurvoNavigator::RubberBandZoom) << Gesture([](Plot &p) {
+        p.drag(Qt::RightButton, {}, at(20, 10), at(60, 30));
+    });
     QTest::newRow("keys") << int(CurvoNavigator::Keyboard)
                           << Gesture([](Plot &p) { QTest::keyClick(&p.w, Qt::Key_Right); });
     QTest::newRow("double-click") << int(CurvoNavigator::DoubleClickHome) << Gesture([](Plot &p) {
@@ -734,8 +775,11 @@ void TestCurvoNavigator::reducedLineKeepsColumnExtremes_data()
 {
     QTest::addColumn<Shape>("shape");
     QTest::addColumn<int>("points");
-    QTest::newRow("jagged") << Shape([](int i) { return 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011); }) << 4000;
-    QTest::newRow("scattered") << Shape([](int i) { return 2.0 + std::fmod(i * 7.31, 46.0); }) << 4000;
+    QTest::newRow("jagged") << Shape([](int i) {
+        return 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011);
+    }) << 4000;
+    QTest::newRow("scattered") << Shape([](int i) { return 2.0 + std::fmod(i * 7.31, 46.0); })
+                               << 4000;
     QTest::newRow("steps leaving the area")
             << Shape([](int i) { return (i / 50) % 3 == 0 ? -30.0 : 10.0 + (i % 7); }) << 3000;
 }
@@ -750,7 +794,8 @@ void TestCurvoNavigator::reducedLineKeepsColumnExtremes()
         line->addPoint(i * (100.0 / points), shape(i));
     plot.w.addPlotObject(line);
     // The axes' ticks reach into the plot area; without them every line pixel shows.
-    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis, CurvoWidget::TopAxis})
+    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis,
+                                CurvoWidget::RightAxis, CurvoWidget::TopAxis})
         plot.w.axis(a)->setVisible(false);
     const QImage exact = picture(plot.w);
     CurvoWidgetPrivateAccess::get(&plot.w)->m_motion.setActive(true);
@@ -770,7 +815,8 @@ void TestCurvoNavigator::reducedLineKeepsColumnExtremes()
             continue;
         ++columns;
         QVERIFY2(reduced.pixel(x, top) == ink && reduced.pixel(x, bottom) == ink,
-                 qPrintable(QStringLiteral("column %1, rows %2 and %3").arg(x).arg(top).arg(bottom)));
+                 qPrintable(
+                         QStringLiteral("column %1, rows %2 and %3").arg(x).arg(top).arg(bottom)));
     }
     QVERIFY(columns >= 30);
 }
@@ -779,8 +825,8 @@ void TestCurvoNavigator::reducedLineIndices()
 {
     // Column 0: points 0-3, with the lowest at 2 and the highest at 1; column 1: point 4
     // alone; a point that is not finite; column 1 again for 6-8, highest at 8.
-    const QVector<QPointF> pts = {{0.1, 5}, {0.2, 9}, {-0.4, 1}, {0.3, 4}, {1.0, 3},
-                                  {qQNaN(), 2}, {1.2, 6}, {0.6, 7}, {1.4, 8}};
+    const QVector<QPointF> pts = {{0.1, 5},     {0.2, 9}, {-0.4, 1}, {0.3, 4}, {1.0, 3},
+                                  {qQNaN(), 2}, {1.2, 6}, {0.6, 7},  {1.4, 8}};
     CurvoMotionPaint m;
     const QVector<int> &kept = m.reduceLine(pts.size(), [&pts](int i) { return pts.at(i); });
     QCOMPARE(kept, (QVector<int>{0, 1, 2, 3, 4, 5, 6, 8}));
@@ -795,7 +841,8 @@ void TestCurvoNavigator::markersOncePerCell_data()
     QTest::addColumn<QPointF>("second");
     QTest::addColumn<bool>("drawn");
     QTest::newRow("same position") << QPointF(3.25, 7.5) << QPointF(3.25, 7.5) << false;
-    QTest::newRow("same cell") << QPointF(3.0, 7.0) << QPointF(3.0 + 1.0 / 65, 7.0 + 1.0 / 65) << false;
+    QTest::newRow("same cell") << QPointF(3.0, 7.0) << QPointF(3.0 + 1.0 / 65, 7.0 + 1.0 / 65)
+                               << false;
     QTest::newRow("next cell in x") << QPointF(3.0, 7.0) << QPointF(3.0 + 1.0 / 64, 7.0) << true;
     QTest::newRow("next cell in y") << QPointF(3.0, 7.0) << QPointF(3.0, 7.0 - 1e-9) << true;
     QTest::newRow("either side of 0") << QPointF(-0.001, 0.0) << QPointF(0.001, 0.0) << true;

@@ -11,12 +11,23 @@
 static_assert(!std::is_copy_constructible<CurvoObject>::value, "an object owns its points");
 static_assert(!std::is_copy_assignable<CurvoObject>::value, "an object owns its points");
 // The pen getters hand out the stored pen, the brush getters a copy.
-static_assert(std::is_same<decltype(std::declval<const CurvoObject &>().pen()), const QPen &>::value, "");
-static_assert(std::is_same<decltype(std::declval<const CurvoObject &>().linePen()), const QPen &>::value, "");
-static_assert(std::is_same<decltype(std::declval<const CurvoObject &>().barPen()), const QPen &>::value, "");
-static_assert(std::is_same<decltype(std::declval<const CurvoObject &>().labelPen()), const QPen &>::value, "");
-static_assert(std::is_same<decltype(std::declval<const CurvoObject &>().brush()), const QBrush>::value, "");
-static_assert(std::is_same<decltype(std::declval<const CurvoObject &>().barBrush()), const QBrush>::value, "");
+static_assert(
+        std::is_same<decltype(std::declval<const CurvoObject &>().pen()), const QPen &>::value, "");
+static_assert(
+        std::is_same<decltype(std::declval<const CurvoObject &>().linePen()), const QPen &>::value,
+        "");
+static_assert(
+        std::is_same<decltype(std::declval<const CurvoObject &>().barPen()), const QPen &>::value,
+        "");
+static_assert(
+        std::is_same<decltype(std::declval<const CurvoObject &>().labelPen()), const QPen &>::value,
+        "");
+static_assert(
+        std::is_same<decltype(std::declval<const CurvoObject &>().brush()), const QBrush>::value,
+        "");
+static_assert(
+        std::is_same<decltype(std::declval<const CurvoObject &>().barBrush()), const QBrush>::value,
+        "");
 
 namespace {
 
@@ -32,8 +43,8 @@ struct Style
 
     static Style of(const CurvoObject &o)
     {
-        return {o.pen(), o.linePen(), o.barPen(), o.labelPen(), o.brush(), o.barBrush(),
-                o.size(), o.pointStyle(), int(o.plotTypes()), o.name()};
+        return {o.pen(),      o.linePen(), o.barPen(),     o.labelPen(),       o.brush(),
+                o.barBrush(), o.size(),    o.pointStyle(), int(o.plotTypes()), o.name()};
     }
 };
 
@@ -84,15 +95,18 @@ void TestCurvoObject::construction_data()
     QTest::addColumn<double>("size");
     QTest::addColumn<CurvoObject::PointStyle>("pointStyle");
 
-    QTest::newRow("blue bars") << QColor(Qt::blue) << CurvoObject::Bars << 2.0 << CurvoObject::Asterisk;
-    QTest::newRow("translucent lines") << QColor(10, 20, 30, 40) << CurvoObject::Lines << 0.0
-                                       << CurvoObject::NoPoints;
-    QTest::newRow("no type, negative size") << QColor(Qt::red) << CurvoObject::UnknownType << -3.5
-                                            << CurvoObject::UnknownPoint;
-    // The enumerations take any int, so a flag combination and an unknown style are stored as given.
+    QTest::newRow("blue bars") << QColor(Qt::blue) << CurvoObject::Bars << 2.0
+                               << CurvoObject::Asterisk;
+    QTest::newRow("translucent lines")
+            << QColor(10, 20, 30, 40) << CurvoObject::Lines << 0.0 << CurvoObject::NoPoints;
+    QTest::newRow("no type, negative size")
+            << QColor(Qt::red) << CurvoObject::UnknownType << -3.5 << CurvoObject::UnknownPoint;
+    // The enumerations take any int, so a flag combination and an unknown style are stored as
+    // given.
     QTest::newRow("combined type, unknown style")
-            << QColor(Qt::green) << CurvoObject::PlotType(int(CurvoObject::Points | CurvoObject::Lines))
-            << 7.0 << CurvoObject::PointStyle(42);
+            << QColor(Qt::green)
+            << CurvoObject::PlotType(int(CurvoObject::Points | CurvoObject::Lines)) << 7.0
+            << CurvoObject::PointStyle(42);
 }
 
 void TestCurvoObject::construction()
@@ -223,30 +237,37 @@ void TestCurvoObject::showFlags_data()
     const auto types = [](int t) { return O::PlotType(t); };
     const int all = O::Points | O::Lines | O::Bars;
     QTest::newRow("bars off") << O::Bars << ObjectAction([](O &o) { o.setShowBars(false); }) << 0;
-    QTest::newRow("bars on again") << O::Bars
-                                   << ObjectAction([](O &o) { o.setShowBars(false); o.setShowBars(true); })
-                                   << int(O::Bars);
-    QTest::newRow("bars on when set") << O::Bars << ObjectAction([](O &o) { o.setShowBars(true); })
-                                      << int(O::Bars);
+    QTest::newRow("bars on again") << O::Bars << ObjectAction([](O &o) {
+        o.setShowBars(false);
+        o.setShowBars(true);
+    }) << int(O::Bars);
+    QTest::newRow("bars on when set")
+            << O::Bars << ObjectAction([](O &o) { o.setShowBars(true); }) << int(O::Bars);
     QTest::newRow("lines on") << O::Bars << ObjectAction([](O &o) { o.setShowLines(true); })
                               << int(O::Bars | O::Lines);
-    QTest::newRow("lines off when clear") << O::Bars << ObjectAction([](O &o) { o.setShowLines(false); })
-                                          << int(O::Bars);
+    QTest::newRow("lines off when clear")
+            << O::Bars << ObjectAction([](O &o) { o.setShowLines(false); }) << int(O::Bars);
     QTest::newRow("points on") << O::Bars << ObjectAction([](O &o) { o.setShowPoints(true); })
                                << int(O::Bars | O::Points);
-    QTest::newRow("points off of all") << types(all) << ObjectAction([](O &o) { o.setShowPoints(false); })
-                                       << int(O::Lines | O::Bars);
-    QTest::newRow("lines off of all") << types(all) << ObjectAction([](O &o) { o.setShowLines(false); })
-                                      << int(O::Points | O::Bars);
-    QTest::newRow("bars off of all") << types(all) << ObjectAction([](O &o) { o.setShowBars(false); })
-                                     << int(O::Points | O::Lines);
-    QTest::newRow("all on from none")
-            << O::UnknownType
-            << ObjectAction([](O &o) { o.setShowPoints(true); o.setShowLines(true); o.setShowBars(true); })
-            << all;
-    QTest::newRow("all off") << types(all)
-                             << ObjectAction([](O &o) { o.setShowPoints(false); o.setShowLines(false); o.setShowBars(false); })
-                             << 0;
+    QTest::newRow("points off of all")
+            << types(all) << ObjectAction([](O &o) { o.setShowPoints(false); })
+            << int(O::Lines | O::Bars);
+    QTest::newRow("lines off of all")
+            << types(all) << ObjectAction([](O &o) { o.setShowLines(false); })
+            << int(O::Points | O::Bars);
+    QTest::newRow("bars off of all")
+            << types(all) << ObjectAction([](O &o) { o.setShowBars(false); })
+            << int(O::Points | O::Lines);
+    QTest::newRow("all on from none") << O::UnknownType << ObjectAction([](O &o) {
+        o.setShowPoints(true);
+        o.setShowLines(true);
+        o.setShowBars(true);
+    }) << all;
+    QTest::newRow("all off") << types(all) << ObjectAction([](O &o) {
+        o.setShowPoints(false);
+        o.setShowLines(false);
+        o.setShowBars(false);
+    }) << 0;
 }
 
 void TestCurvoObject::showFlags()

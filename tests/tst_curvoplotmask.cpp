@@ -1,11 +1,11 @@
+#include "curvoplotmask_p.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
-#include "curvoplotmask_p.h"
 #include "curvowidget_p.h"
 #include "paintrecorder.h"
+#include "qtcompat.h"
 #include "renderedplot.h"
 #include "testsupport.h"
-#include "qtcompat.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
@@ -20,8 +20,8 @@ namespace {
 using TestSupport::Inf;
 using TestSupport::NaN;
 
-using TestSupport::Counts;
 using TestSupport::addCounts;
+using TestSupport::Counts;
 using TestSupport::countsOf;
 using TestSupport::describe;
 
@@ -136,10 +136,13 @@ void TestCurvoPlotMask::raisesSummedLaterAsOneByOne()
     later.reset(size);
     now.reset(size);
     QRandomGenerator rng(77);
-    const auto uniform = [&rng](double lo, double hi) { return lo + rng.generateDouble() * (hi - lo); };
+    const auto uniform = [&rng](double lo, double hi) {
+        return lo + rng.generateDouble() * (hi - lo);
+    };
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 3000; ++i) {
-            const float weight = round == 1 && rng.bounded(400) == 0 ? -3.0f : float(rng.bounded(1, 30));
+            const float weight =
+                    round == 1 && rng.bounded(400) == 0 ? -3.0f : float(rng.bounded(1, 30));
             if (rng.bounded(2)) {
                 const QRectF r(uniform(-8, 60), uniform(-8, 46), uniform(0, 20), uniform(0, 12));
                 later.raiseRect(r, weight, area);
@@ -193,7 +196,8 @@ void TestCurvoPlotMask::maskRect_data()
     QTest::newRow("single pixel") << QRectF(3, 3, 1, 1) << 1.0f << QRect(3, 3, 1, 1) << 1;
     QTest::newRow("corners rounded") << QRectF(9.6, 10.4, 5, 5) << 1.0f << QRect(10, 10, 5, 5) << 1;
     QTest::newRow("halves round up") << QRectF(9.5, 9.5, 5, 5) << 1.0f << QRect(10, 10, 5, 5) << 1;
-    QTest::newRow("negative halves round up") << QRectF(-0.5, -0.5, 3, 3) << 1.0f << QRect(0, 0, 3, 3) << 1;
+    QTest::newRow("negative halves round up")
+            << QRectF(-0.5, -0.5, 3, 3) << 1.0f << QRect(0, 0, 3, 3) << 1;
     QTest::newRow("weight 0.25") << QRectF(10, 10, 5, 5) << 0.25f << none << 0;
     QTest::newRow("weight -0.9") << QRectF(10, 10, 5, 5) << -0.9f << none << 0;
     QTest::newRow("weight 0.99") << QRectF(10, 10, 5, 5) << 0.99f << none << 0;
@@ -349,16 +353,21 @@ void TestCurvoPlotMask::maskAlongLine_data()
     QTest::newRow("shallow") << QPointF(0, 0) << QPointF(10, 5) << 1.0f << shallow;
     QTest::newRow("shallow reversed") << QPointF(10, 5) << QPointF(0, 0) << 1.0f << shallow;
     QTest::newRow("slope one is shallow") << QPointF(0, 0) << QPointF(10, 10) << 1.0f << diagonal;
-    QTest::newRow("slope one, half-pixel ends") << QPointF(0.5, 0) << QPointF(10.5, 10) << 1.0f << halfDiagonal;
+    QTest::newRow("slope one, half-pixel ends")
+            << QPointF(0.5, 0) << QPointF(10.5, 10) << 1.0f << halfDiagonal;
     QTest::newRow("slope minus one") << QPointF(0, 10) << QPointF(10, 0) << 1.0f << antiDiagonal;
     QTest::newRow("steep") << QPointF(0, 0) << QPointF(2, 10) << 1.0f << steep;
     QTest::newRow("steep reversed") << QPointF(2, 10) << QPointF(0, 0) << 1.0f << steep;
     QTest::newRow("slope just over one") << QPointF(0, 0) << QPointF(10, 11) << 1.0f << steeper;
     QTest::newRow("vertical") << QPointF(5, 0) << QPointF(5, 10) << 1.0f << column;
-    QTest::newRow("vertical column truncated") << QPointF(5.7, 2) << QPointF(5.7, 4) << 1.0f << col(5, 2, 4);
-    QTest::newRow("ends truncated") << QPointF(2.9, 3.9) << QPointF(7.9, 3.9) << 1.0f << row(3, 2, 7);
-    QTest::newRow("column rounding inside") << QPointF(-0.4, 10) << QPointF(-0.4, 12) << 1.0f << col(0, 10, 12);
-    QTest::newRow("point") << QPointF(7, 7) << QPointF(7, 7) << 1.0f << QVector<QPoint>{QPoint(7, 7)};
+    QTest::newRow("vertical column truncated")
+            << QPointF(5.7, 2) << QPointF(5.7, 4) << 1.0f << col(5, 2, 4);
+    QTest::newRow("ends truncated")
+            << QPointF(2.9, 3.9) << QPointF(7.9, 3.9) << 1.0f << row(3, 2, 7);
+    QTest::newRow("column rounding inside")
+            << QPointF(-0.4, 10) << QPointF(-0.4, 12) << 1.0f << col(0, 10, 12);
+    QTest::newRow("point") << QPointF(7, 7) << QPointF(7, 7) << 1.0f
+                           << QVector<QPoint>{QPoint(7, 7)};
     QTest::newRow("weight 2.7") << QPointF(0, 0) << QPointF(10, 5) << 2.7f << shallow;
     QTest::newRow("weight 0.25") << QPointF(0, 0) << QPointF(10, 5) << 0.25f << QVector<QPoint>();
     QTest::newRow("both ends outside, crossing")
@@ -367,13 +376,20 @@ void TestCurvoPlotMask::maskAlongLine_data()
             << QPointF(-5, -5) << QPointF(105, 55) << 1.0f << QVector<QPoint>();
     QTest::newRow("both ends rounding outside")
             << QPointF(-0.6, 25) << QPointF(99.6, 25) << 1.0f << QVector<QPoint>();
-    QTest::newRow("one end outside") << QPointF(50, 25) << QPointF(150, 25) << 1.0f << row(25, 50, 99);
-    QTest::newRow("one end rounding outside") << QPointF(90, 40) << QPointF(99.6, 40) << 1.0f << row(40, 90, 99);
-    QTest::newRow("one end at 1e6") << QPointF(10, 20) << QPointF(1e6, 20) << 1.0f << row(20, 10, 99);
-    QTest::newRow("one end at 1e9") << QPointF(10, 20) << QPointF(1e9, 20) << 1.0f << row(20, 10, 99);
-    QTest::newRow("one end at -1e300") << QPointF(50, 25) << QPointF(-1e300, 25) << 1.0f << row(25, 0, 50);
-    QTest::newRow("vertical to 1e300") << QPointF(30, 10) << QPointF(30, 1e300) << 1.0f << col(30, 10, 49);
-    QTest::newRow("diagonal to 1e300") << QPointF(10, 10) << QPointF(1e300, 1e300) << 1.0f << farDiagonal;
+    QTest::newRow("one end outside")
+            << QPointF(50, 25) << QPointF(150, 25) << 1.0f << row(25, 50, 99);
+    QTest::newRow("one end rounding outside")
+            << QPointF(90, 40) << QPointF(99.6, 40) << 1.0f << row(40, 90, 99);
+    QTest::newRow("one end at 1e6")
+            << QPointF(10, 20) << QPointF(1e6, 20) << 1.0f << row(20, 10, 99);
+    QTest::newRow("one end at 1e9")
+            << QPointF(10, 20) << QPointF(1e9, 20) << 1.0f << row(20, 10, 99);
+    QTest::newRow("one end at -1e300")
+            << QPointF(50, 25) << QPointF(-1e300, 25) << 1.0f << row(25, 0, 50);
+    QTest::newRow("vertical to 1e300")
+            << QPointF(30, 10) << QPointF(30, 1e300) << 1.0f << col(30, 10, 49);
+    QTest::newRow("diagonal to 1e300")
+            << QPointF(10, 10) << QPointF(1e300, 1e300) << 1.0f << farDiagonal;
     QTest::newRow("NaN end") << QPointF(10, 10) << QPointF(NaN, 20) << 1.0f << QVector<QPoint>();
     QTest::newRow("NaN start") << QPointF(10, NaN) << QPointF(20, 20) << 1.0f << QVector<QPoint>();
 }
@@ -409,9 +425,12 @@ void TestCurvoPlotMask::walksFollowTheirDefinition()
         auto coordinate = [&](double extent) {
             const double v = rng.bounded(extent + 40.0) - 20.0;
             switch (i % 3) {
-            case 0: return std::trunc(v);
-            case 1: return std::trunc(v) + 0.5;
-            default: return v;
+            case 0:
+                return std::trunc(v);
+            case 1:
+                return std::trunc(v) + 0.5;
+            default:
+                return v;
             }
         };
         const QPointF p1(coordinate(area.width()), coordinate(area.height()));
@@ -423,7 +442,8 @@ void TestCurvoPlotMask::walksFollowTheirDefinition()
             if (x > -1.0 && y > -1.0 && int(x) < area.width() && int(y) < area.height())
                 expected[qMakePair(int(y), int(x))] += 1;
         };
-        if (inside.contains(QtCompat::pixelPoint(p1)) || inside.contains(QtCompat::pixelPoint(p2))) {
+        if (inside.contains(QtCompat::pixelPoint(p1))
+            || inside.contains(QtCompat::pixelPoint(p2))) {
             if (p1.x() == p2.x()) {
                 const int a = int(p1.y()), b = int(p2.y());
                 for (int y = qMin(a, b); y <= qMax(a, b); ++y)
@@ -446,8 +466,10 @@ void TestCurvoPlotMask::walksFollowTheirDefinition()
         Plot plot(area);
         plot.w.maskAlongLine(p1, p2, 1.0f);
         const QString where = QStringLiteral("(%1, %2) to (%3, %4)")
-                                      .arg(p1.x(), 0, 'g', 17).arg(p1.y(), 0, 'g', 17)
-                                      .arg(p2.x(), 0, 'g', 17).arg(p2.y(), 0, 'g', 17);
+                                      .arg(p1.x(), 0, 'g', 17)
+                                      .arg(p1.y(), 0, 'g', 17)
+                                      .arg(p2.x(), 0, 'g', 17)
+                                      .arg(p2.y(), 0, 'g', 17);
         QVERIFY2(countsOf(plot.mask()) == expected, qPrintable(where));
     }
 }
@@ -462,7 +484,8 @@ void TestCurvoPlotMask::raisesFollowTheirDefinition()
     QImage expected(plot.mask().size(), QImage::Format_ARGB32);
     expected.fill(QColor(Qt::black).rgb());
     for (int i = 0; i < 4000; ++i) {
-        const QRect r(rng.bounded(-5, 40), rng.bounded(-5, 26), rng.bounded(0, 14), rng.bounded(0, 6));
+        const QRect r(rng.bounded(-5, 40), rng.bounded(-5, 26), rng.bounded(0, 14),
+                      rng.bounded(0, 6));
         static const float weights[] = {1.0f, 2.0f, 3.9f, 37.0f, -1.0f, -6.5f, 300.0f, -300.0f};
         const float weight = weights[rng.bounded(8)];
         plot.w.maskRect(QRectF(r), weight);
@@ -470,7 +493,8 @@ void TestCurvoPlotMask::raisesFollowTheirDefinition()
         const QRect in = r.intersected(expected.rect());
         for (int y = in.top(); y <= in.bottom(); ++y)
             for (int x = in.left(); x <= in.right(); ++x)
-                expected.setPixel(x, y, qRgb(qBound(0, qRed(expected.pixel(x, y)) + value, 255), 0, 0));
+                expected.setPixel(x, y,
+                                  qRgb(qBound(0, qRed(expected.pixel(x, y)) + value, 255), 0, 0));
         QVERIFY2(plot.mask() == expected, qPrintable(QStringLiteral("after raise %1").arg(i)));
     }
 }

@@ -4,8 +4,10 @@
 
 #include <type_traits>
 
-static_assert(!std::is_copy_constructible<CurvoPoint>::value, "a point has identity and is not copied");
-static_assert(!std::is_copy_assignable<CurvoPoint>::value, "a point has identity and is not assigned");
+static_assert(!std::is_copy_constructible<CurvoPoint>::value,
+              "a point has identity and is not copied");
+static_assert(!std::is_copy_assignable<CurvoPoint>::value,
+              "a point has identity and is not assigned");
 
 class TestCurvoPoint : public QObject
 {
@@ -72,15 +74,20 @@ void TestCurvoPoint::setters_data()
 
     // Every row starts from the point (2, 3) labelled "label" with bar width 5; each
     // setter changes its own field only.
-    QTest::newRow("setX") << PointSetter([](CurvoPoint &p) { p.setX(4.0); })
-                          << QPointF(4.0, 3.0) << QStringLiteral("label") << 5.0;
-    QTest::newRow("setY") << PointSetter([](CurvoPoint &p) { p.setY(6.0); })
-                          << QPointF(2.0, 6.0) << QStringLiteral("label") << 5.0;
-    QTest::newRow("setX and setY") << PointSetter([](CurvoPoint &p) { p.setX(4.0); p.setY(6.0); })
-                                   << QPointF(4.0, 6.0) << QStringLiteral("label") << 5.0;
-    QTest::newRow("setPosition") << PointSetter([](CurvoPoint &p) { p.setPosition(QPointF(1.0, 7.0)); })
+    QTest::newRow("setX") << PointSetter([](CurvoPoint &p) { p.setX(4.0); }) << QPointF(4.0, 3.0)
+                          << QStringLiteral("label") << 5.0;
+    QTest::newRow("setY") << PointSetter([](CurvoPoint &p) { p.setY(6.0); }) << QPointF(2.0, 6.0)
+                          << QStringLiteral("label") << 5.0;
+    QTest::newRow("setX and setY") << PointSetter([](CurvoPoint &p) {
+        p.setX(4.0);
+        p.setY(6.0);
+    }) << QPointF(4.0, 6.0) << QStringLiteral("label")
+                                   << 5.0;
+    QTest::newRow("setPosition") << PointSetter(
+            [](CurvoPoint &p) { p.setPosition(QPointF(1.0, 7.0)); })
                                  << QPointF(1.0, 7.0) << QStringLiteral("label") << 5.0;
-    QTest::newRow("setLabel") << PointSetter([](CurvoPoint &p) { p.setLabel(QStringLiteral("newLabel")); })
+    QTest::newRow("setLabel") << PointSetter(
+            [](CurvoPoint &p) { p.setLabel(QStringLiteral("newLabel")); })
                               << QPointF(2.0, 3.0) << QStringLiteral("newLabel") << 5.0;
     QTest::newRow("setLabel empty") << PointSetter([](CurvoPoint &p) { p.setLabel(QString()); })
                                     << QPointF(2.0, 3.0) << QString() << 5.0;

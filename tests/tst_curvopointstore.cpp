@@ -14,8 +14,8 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <malloc.h>
 
@@ -38,11 +38,11 @@ QStringList describe(const QVector<RecordedOp> &ops)
         for (const QPointF &p : op.mapped)
             pts << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
         out << QStringLiteral("%1 %2 [%3] %4 %5 %6")
-                       .arg(op.kind)
-                       .arg(pts.join(QLatin1Char(' ')))
-                       .arg(op.text)
-                       .arg(op.mappedRect().x())
-                       .arg(op.pen.color().name(), op.brush.color().name());
+                        .arg(op.kind)
+                        .arg(pts.join(QLatin1Char(' ')))
+                        .arg(op.text)
+                        .arg(op.mappedRect().x())
+                        .arg(op.pen.color().name(), op.brush.color().name());
     }
     return out;
 }
@@ -151,7 +151,8 @@ void TestCurvoPointStore::everyFillDrawsTheSame_data()
         for (int i = 0; i < Positions.size(); ++i)
             o.addPoint(new CurvoPoint(Positions.at(i), Labels.at(i), Widths.at(i)));
     });
-    QTest::newRow("addPoints with labels") << Fill([](CurvoObject &o) { o.addPoints(Positions, Labels, Widths); });
+    QTest::newRow("addPoints with labels")
+            << Fill([](CurvoObject &o) { o.addPoints(Positions, Labels, Widths); });
     QTest::newRow("bulk, then set through points()") << Fill([](CurvoObject &o) {
         o.addPoints(QVector<double>{0, 0, 0}, QVector<double>{9, 9, 9});
         const QList<CurvoPoint *> pts = o.points();
@@ -164,7 +165,8 @@ void TestCurvoPointStore::everyFillDrawsTheSame_data()
     QTest::newRow("mixed, one point object in the middle") << Fill([](CurvoObject &o) {
         o.setPoints(QVector<QPointF>{Positions.at(0)});
         o.addPoint(new CurvoPoint(QPointF(), QStringLiteral("x")));
-        o.addPoints(QVector<QPointF>{Positions.at(2)}, QStringList(), QVector<double>{Widths.at(2)});
+        o.addPoints(QVector<QPointF>{Positions.at(2)}, QStringList(),
+                    QVector<double>{Widths.at(2)});
         CurvoPoint *middle = o.points().at(1);
         middle->setPosition(Positions.at(1));
         middle->setLabel(Labels.at(1));
@@ -270,7 +272,8 @@ void TestCurvoPointStore::toolTipsMakeOnlyWhatTheyReturn()
 void TestCurvoPointStore::pointObjectsAreTheTruth()
 {
     Scene s;
-    QScopedPointer<CurvoObject> o(new CurvoObject(Qt::red, CurvoObject::Points, 2.0, CurvoObject::Square));
+    QScopedPointer<CurvoObject> o(
+            new CurvoObject(Qt::red, CurvoObject::Points, 2.0, CurvoObject::Square));
     o->addPoints(QVector<QPointF>{{1, 1}, {2, 2}, {3, 3}});
     CurvoPoint *second = o->points().at(1);
     second->setPosition(QPointF(5.0, 4.0));
@@ -442,7 +445,8 @@ void TestCurvoPointStore::xyArrays_data()
     QTest::newRow("x empty") << QVector<double>{} << QVector<double>{4, 5} << 0 << true;
     QTest::newRow("both empty") << QVector<double>{} << QVector<double>{} << 0 << false;
     const double nan = qQNaN(), inf = qInf();
-    QTest::newRow("not finite") << QVector<double>{nan, inf} << QVector<double>{-inf, nan} << 2 << false;
+    QTest::newRow("not finite") << QVector<double>{nan, inf} << QVector<double>{-inf, nan} << 2
+                                << false;
 }
 
 void TestCurvoPointStore::xyArrays()
@@ -454,7 +458,8 @@ void TestCurvoPointStore::xyArrays()
     CurvoObject o;
     o.addPoint(-1.0, -1.0);
     if (warns)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("addPoints: .*ignored")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("addPoints: .*ignored")));
     o.addPoints(x, y);
     QCOMPARE(o.pointCount(), 1 + expected);
     for (int i = 0; i < expected; ++i) {
@@ -480,8 +485,10 @@ void TestCurvoPointStore::labelListsOfOtherLengths()
     QCOMPARE(o.barWidth(1), 2.0);
     QCOMPARE(o.barWidth(2), 0.0);
     // Long lists lose what has no point, with a warning.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("addPoints: 1 positions, 3 labels")));
-    o.addPoints(QVector<QPointF>{{3, 3}}, QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("addPoints: 1 positions, 3 labels")));
+    o.addPoints(QVector<QPointF>{{3, 3}},
+                QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     QCOMPARE(o.pointCount(), 4);
     QCOMPARE(o.label(3), QStringLiteral("b"));
 }
@@ -604,7 +611,8 @@ void TestCurvoPointStore::sharedArrayStaysShared()
     QVector<QPointF> mine;
     for (int i = 0; i < 50; ++i)
         mine << QPointF(i * 0.2, 2.5);
-    QScopedPointer<CurvoObject> o(new CurvoObject(Qt::red, CurvoObject::Lines, 2.0, CurvoObject::Circle));
+    QScopedPointer<CurvoObject> o(
+            new CurvoObject(Qt::red, CurvoObject::Lines, 2.0, CurvoObject::Circle));
     o->setPoints(mine);
     s.draw(*o);
     QCOMPARE(s.rec.ofKind(RecordedOp::Line).size(), 49);

@@ -154,7 +154,8 @@ void TestCurvoScales::mapping_data()
     QTest::addColumn<QPointF>("data");
     QTest::addColumn<QPointF>("pixel");
 
-    QTest::newRow("linear, as ever") << Setup([](Widget &) {}) << QPointF(0.5, 0.25) << QPointF(50, 37.5);
+    QTest::newRow("linear, as ever")
+            << Setup([](Widget &) {}) << QPointF(0.5, 0.25) << QPointF(50, 37.5);
     QTest::newRow("log x, 1 to 100") << Setup([](Widget &w) {
         w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
         w.setLimits(1, 100, 0, 1);
@@ -162,7 +163,7 @@ void TestCurvoScales::mapping_data()
     QTest::newRow("log x, 0.001 to 1000") << Setup([](Widget &w) {
         w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
         w.setLimits(0.001, 1000, 0, 1);
-    }) << QPointF(0.1, 0) << QPointF(100.0 / 3, 50) ;
+    }) << QPointF(0.1, 0) << QPointF(100.0 / 3, 50);
     QTest::newRow("log y, 1 to 1e4") << Setup([](Widget &w) {
         w.setLimits(0, 1, 1, 1e4);
         w.setScale(Qt::Vertical, CurvoWidget::LogScale);
@@ -384,21 +385,25 @@ void TestCurvoScales::axesDrawn_data()
     QTest::newRow("step 2") << Setup([](Widget &w) {
         w.setLimits(0, 10, 0, 1);
         w.axis(CurvoWidget::BottomAxis)->setTickStep(2);
-    }) << strings({"2", "4", "6", "8"}) << QList<double>{20, 40, 60, 80};
+    }) << strings({"2", "4", "6", "8"})
+                            << QList<double>{20, 40, 60, 80};
     QTest::newRow("step 2, end labels") << Setup([](Widget &w) {
         w.axis(CurvoWidget::BottomAxis)->setTickStep(2);
         w.axis(CurvoWidget::BottomAxis)->setEndTickLabelsShown(true);
         w.setLimits(0, 10, 0, 1);
-    }) << strings({"0", "2", "4", "6", "8", "10"}) << QList<double>{0, 20, 40, 60, 80, 100};
+    }) << strings({"0", "2", "4", "6", "8", "10"})
+                                        << QList<double>{0, 20, 40, 60, 80, 100};
     QTest::newRow("log 1 to 1e4") << Setup([](Widget &w) {
         w.setLimits(1, 1e4, 0, 1);
         w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
-    }) << strings({"10", "100", "1000"}) << QList<double>{25, 50, 75};
+    }) << strings({"10", "100", "1000"})
+                                  << QList<double>{25, 50, 75};
     QTest::newRow("log 1 to 1e4, end labels") << Setup([](Widget &w) {
         w.setScale(Qt::Horizontal, CurvoWidget::LogScale);
         w.setLimits(1, 1e4, 0, 1);
         w.axis(CurvoWidget::BottomAxis)->setEndTickLabelsShown(true);
-    }) << strings({"1", "10", "100", "1000", "10⁴"}) << QList<double>{0, 25, 50, 75, 100};
+    }) << strings({"1", "10", "100", "1000", "10⁴"})
+                                              << QList<double>{0, 25, 50, 75, 100};
     QTest::newRow("inverted") << Setup([](Widget &w) {
         w.setLimits(0, 10, 0, 1);
         w.setInverted(Qt::Horizontal, true);
@@ -406,14 +411,20 @@ void TestCurvoScales::axesDrawn_data()
     QTest::newRow("date-time, a day") << Setup([](Widget &w) {
         w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true);
         w.setLimits(utc(2026, 3, 3), utc(2026, 3, 4), 0, 1);
-    }) << strings({"06:00", "12:00", "18:00"}) << QList<double>{25, 50, 75};
+    }) << strings({"06:00", "12:00", "18:00"})
+                                      << QList<double>{25, 50, 75};
     QTest::newRow("formatter") << Setup([](Widget &w) {
         w.setLimits(0, 10, 0, 1);
-        w.axis(CurvoWidget::BottomAxis)->setTickFormatter([](double v) { return QStringLiteral("%1 m").arg(v); });
-    }) << strings({"4 m", "8 m"}) << QList<double>{40, 80};
+        w.axis(CurvoWidget::BottomAxis)->setTickFormatter([](double v) {
+            return QStringLiteral("%1 m").arg(v);
+        });
+    }) << strings({"4 m", "8 m"})
+                               << QList<double>{40, 80};
     QTest::newRow("formatter that throws") << Setup([](Widget &w) {
         w.setLimits(0, 10, 0, 1);
-        w.axis(CurvoWidget::BottomAxis)->setTickFormatter([](double) -> QString { throw std::bad_alloc(); });
+        w.axis(CurvoWidget::BottomAxis)->setTickFormatter([](double) -> QString {
+            throw std::bad_alloc();
+        });
     }) << strings({"4", "8"}) << QList<double>{40, 80};
 }
 
@@ -432,7 +443,8 @@ void TestCurvoScales::axesDrawn()
         // Each label is centred on its tick (boxes start at whole pixels, glyphs are
         // measured in fixed point).
         QVERIFY2(std::fabs(drawn.at(i).centre - ticks.value(i)) <= 1.5,
-                 qPrintable(QStringLiteral("%1 at %2").arg(drawn.at(i).text).arg(drawn.at(i).centre)));
+                 qPrintable(
+                         QStringLiteral("%1 at %2").arg(drawn.at(i).text).arg(drawn.at(i).centre)));
     }
     QCOMPARE(texts, labels);
     QCOMPARE(bottomMajorTicks(rec), ticks);
@@ -478,8 +490,9 @@ void TestCurvoScales::secondaryLimitsOnLog()
     QCOMPARE(w.secondaryDataRect().y(), 1e-2);
     const PaintRecorder &rec = w.paint();
     // 10^-1 .. 10^3 at rows 50 x (1 - k / 6) for k = 1 .. 5.
-    QCOMPARE(rightMajorTicks(rec), (QList<double>{50.0 * (1.0 - 1.0 / 6), 50.0 * (1.0 - 2.0 / 6), 25.0,
-                                                  50.0 * (1.0 - 4.0 / 6), 50.0 * (1.0 - 5.0 / 6)}));
+    QCOMPARE(rightMajorTicks(rec),
+             (QList<double>{50.0 * (1.0 - 1.0 / 6), 50.0 * (1.0 - 2.0 / 6), 25.0,
+                            50.0 * (1.0 - 4.0 / 6), 50.0 * (1.0 - 5.0 / 6)}));
     QCOMPARE(w.axis(CurvoWidget::LeftAxis)->majorTickMarks(), (QList<double>{1, 10, 100}));
     // Switching the scale keeps the secondary limits as given.
     w.setScale(Qt::Vertical, CurvoWidget::LinearScale);

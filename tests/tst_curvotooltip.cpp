@@ -6,15 +6,15 @@
 #include "curvopoint.h"
 #include "curvowidget.h"
 #include "paintrecorder.h"
-#include "testsupport.h"
 #include "qtcompat.h"
+#include "testsupport.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtGui/QHelpEvent>
+#include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QToolTip>
-#include <QtTest/QtTest>
 
 #include <climits>
 #include <limits>
@@ -258,7 +258,8 @@ void TestCurvoToolTip::pointsWithoutMarkersAnswer_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("style");
     QTest::newRow("points") << int(CurvoObject::Points) << int(CurvoObject::Circle);
-    QTest::newRow("points without markers") << int(CurvoObject::Points) << int(CurvoObject::NoPoints);
+    QTest::newRow("points without markers")
+            << int(CurvoObject::Points) << int(CurvoObject::NoPoints);
     QTest::newRow("lines") << int(CurvoObject::Lines) << int(CurvoObject::Circle);
     QTest::newRow("bars") << int(CurvoObject::Bars) << int(CurvoObject::Circle);
     QTest::newRow("no type") << int(CurvoObject::UnknownType) << int(CurvoObject::Circle);
@@ -282,11 +283,11 @@ void TestCurvoToolTip::pointsWithoutMarkersAnswer()
 
 void TestCurvoToolTip::reachFollowsPaddingsAndFrame_data()
 {
-    QTest::addColumn<int>("frame");        // line width of a plain box frame; 0: none
-    QTest::addColumn<int>("leftPadding");  // -1: automatic
+    QTest::addColumn<int>("frame");       // line width of a plain box frame; 0: none
+    QTest::addColumn<int>("leftPadding"); // -1: automatic
     QTest::addColumn<int>("topPadding");
     QTest::addColumn<bool>("hideLeftAxis");
-    QTest::addColumn<QPoint>("centre");    // where the reach is centred, widget pixels
+    QTest::addColumn<QPoint>("centre"); // where the reach is centred, widget pixels
 
     // The data point (0, 1) maps to the plot area's corner (0, 0) whatever its size; the
     // reach is measured from the paddings, where the paint puts that corner, whatever the
@@ -393,8 +394,9 @@ void TestCurvoToolTip::pointsUnderPointInListOrder()
     const QList<CurvoPoint *> pts = plot->pointsUnderPoint(QPoint(50, 38));
     for (const CurvoPoint *p : pts)
         labels << p->label();
-    QCOMPARE(labels, QStringList({QStringLiteral("p1"), QStringLiteral("p3"),
-                                  QStringLiteral("p4"), QStringLiteral("p5")}));
+    QCOMPARE(labels,
+             QStringList({QStringLiteral("p1"), QStringLiteral("p3"), QStringLiteral("p4"),
+                          QStringLiteral("p5")}));
     QCOMPARE(pts.at(0), o1->points().at(0));
     QCOMPARE(pts.at(2), o2->points().at(1));
 

@@ -15,8 +15,8 @@
 #include <functional>
 #include <limits>
 
-static_assert(CurvoWidget::LeftAxis == 0 && CurvoWidget::BottomAxis == 1 && CurvoWidget::RightAxis == 2
-                      && CurvoWidget::TopAxis == 3,
+static_assert(CurvoWidget::LeftAxis == 0 && CurvoWidget::BottomAxis == 1
+                      && CurvoWidget::RightAxis == 2 && CurvoWidget::TopAxis == 3,
               "the axes are numbered as documented");
 
 namespace {
@@ -56,9 +56,10 @@ bool sameBits(double a, double b)
 #define COMPARE_BITS(actual, expected)                                                             \
     do {                                                                                           \
         const double a_ = (actual), e_ = (expected);                                               \
-        QVERIFY2(sameBits(a_, e_), qPrintable(QStringLiteral("got %1, expected %2")                \
-                                                      .arg(a_, 0, 'g', 17)                         \
-                                                      .arg(e_, 0, 'g', 17)));                      \
+        QVERIFY2(sameBits(a_, e_),                                                                 \
+                 qPrintable(QStringLiteral("got %1, expected %2")                                  \
+                                    .arg(a_, 0, 'g', 17)                                           \
+                                    .arg(e_, 0, 'g', 17)));                                        \
     } while (false)
 
 CurvoObject *newObject(const QColor &c)
@@ -163,8 +164,8 @@ void TestCurvoWidget::defaults()
     QCOMPARE(w.pixRect().height(), 0);
     QCOMPARE(w.pixRect().topLeft(), QPoint(0, 0));
 
-    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis,
-                                CurvoWidget::TopAxis}) {
+    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis,
+                                CurvoWidget::RightAxis, CurvoWidget::TopAxis}) {
         QVERIFY(w.axis(a));
         QVERIFY(w.axis(a)->isVisible());
         QVERIFY(w.axis(a)->label().isEmpty());
@@ -221,8 +222,8 @@ void TestCurvoWidget::axisLookup()
     CurvoWidget w(nullptr);
     const CurvoWidget &cw = w;
     QList<CurvoAxis *> seen;
-    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis,
-                                CurvoWidget::TopAxis}) {
+    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis,
+                                CurvoWidget::RightAxis, CurvoWidget::TopAxis}) {
         CurvoAxis *axis = w.axis(a);
         QVERIFY(axis);
         QVERIFY(!seen.contains(axis));
@@ -439,29 +440,31 @@ void TestCurvoWidget::paddings_data()
     const auto axis = [](W &w, W::Axis a) { return w.axis(a); };
     QTest::newRow("defaults") << WidgetAction([](W &) {}) << 40 << 20 << 20 << 40;
     QTest::newRow("left axis hidden")
-            << WidgetAction([=](W &w) { axis(w, W::LeftAxis)->setVisible(false); }) << 20 << 20 << 20 << 40;
-    QTest::newRow("left title")
-            << WidgetAction([=](W &w) { axis(w, W::LeftAxis)->setLabel(QStringLiteral("y")); })
-            << 60 << 20 << 20 << 40;
+            << WidgetAction([=](W &w) { axis(w, W::LeftAxis)->setVisible(false); }) << 20 << 20
+            << 20 << 40;
+    QTest::newRow("left title") << WidgetAction([=](W &w) {
+        axis(w, W::LeftAxis)->setLabel(QStringLiteral("y"));
+    }) << 60 << 20 << 20 << 40;
     QTest::newRow("left title, axis hidden") << WidgetAction([=](W &w) {
         axis(w, W::LeftAxis)->setLabel(QStringLiteral("y"));
         axis(w, W::LeftAxis)->setVisible(false);
     }) << 20 << 20 << 20 << 40;
     QTest::newRow("left tick labels hidden")
-            << WidgetAction([=](W &w) { axis(w, W::LeftAxis)->setTickLabelsShown(false); })
-            << 20 << 20 << 20 << 40;
-    QTest::newRow("bottom title")
-            << WidgetAction([=](W &w) { axis(w, W::BottomAxis)->setLabel(QStringLiteral("x")); })
-            << 40 << 20 << 20 << 60;
+            << WidgetAction([=](W &w) { axis(w, W::LeftAxis)->setTickLabelsShown(false); }) << 20
+            << 20 << 20 << 40;
+    QTest::newRow("bottom title") << WidgetAction([=](W &w) {
+        axis(w, W::BottomAxis)->setLabel(QStringLiteral("x"));
+    }) << 40 << 20 << 20 << 60;
     QTest::newRow("bottom axis hidden")
-            << WidgetAction([=](W &w) { axis(w, W::BottomAxis)->setVisible(false); }) << 40 << 20 << 20 << 20;
+            << WidgetAction([=](W &w) { axis(w, W::BottomAxis)->setVisible(false); }) << 40 << 20
+            << 20 << 20;
     // A title does not widen a side whose tick labels are hidden.
     QTest::newRow("right title, tick labels hidden")
             << WidgetAction([=](W &w) { axis(w, W::RightAxis)->setLabel(QStringLiteral("y2")); })
             << 40 << 20 << 20 << 40;
     QTest::newRow("right tick labels")
-            << WidgetAction([=](W &w) { axis(w, W::RightAxis)->setTickLabelsShown(true); })
-            << 40 << 40 << 20 << 40;
+            << WidgetAction([=](W &w) { axis(w, W::RightAxis)->setTickLabelsShown(true); }) << 40
+            << 40 << 20 << 40;
     QTest::newRow("right tick labels and title") << WidgetAction([=](W &w) {
         axis(w, W::RightAxis)->setTickLabelsShown(true);
         axis(w, W::RightAxis)->setLabel(QStringLiteral("y2"));
@@ -475,7 +478,8 @@ void TestCurvoWidget::paddings_data()
         axis(w, W::TopAxis)->setLabel(QStringLiteral("x2"));
         axis(w, W::TopAxis)->setVisible(false);
     }) << 40 << 20 << 20 << 40;
-    QTest::newRow("stored 0") << WidgetAction([](W &w) { w.setLeftPadding(0); }) << 0 << 20 << 20 << 40;
+    QTest::newRow("stored 0") << WidgetAction([](W &w) { w.setLeftPadding(0); }) << 0 << 20 << 20
+                              << 40;
     QTest::newRow("stored values") << WidgetAction([](W &w) {
         w.setLeftPadding(1);
         w.setRightPadding(2);
@@ -536,7 +540,8 @@ void TestCurvoWidget::plotArea_data()
     QTest::addColumn<QRect>("expected");
 
     using W = CurvoWidget;
-    QTest::newRow("default paddings") << QSize(160, 110) << WidgetAction([](W &) {}) << QRect(0, 0, 100, 50);
+    QTest::newRow("default paddings")
+            << QSize(160, 110) << WidgetAction([](W &) {}) << QRect(0, 0, 100, 50);
     QTest::newRow("no paddings") << QSize(160, 110) << WidgetAction([](W &w) {
         w.setLeftPadding(0);
         w.setRightPadding(0);
@@ -559,8 +564,10 @@ void TestCurvoWidget::plotArea_data()
         w.setLineWidth(2);
     }) << QRect(0, 0, 96, 46);
     // Nothing is clamped.
-    QTest::newRow("smaller than paddings") << QSize(50, 30) << WidgetAction([](W &) {}) << QRect(0, 0, -10, -30);
-    QTest::newRow("exactly the paddings") << QSize(60, 60) << WidgetAction([](W &) {}) << QRect(0, 0, 0, 0);
+    QTest::newRow("smaller than paddings")
+            << QSize(50, 30) << WidgetAction([](W &) {}) << QRect(0, 0, -10, -30);
+    QTest::newRow("exactly the paddings")
+            << QSize(60, 60) << WidgetAction([](W &) {}) << QRect(0, 0, 0, 0);
 }
 
 void TestCurvoWidget::plotArea()
@@ -623,19 +630,21 @@ void TestCurvoWidget::mapping_data()
     // Plot area 100 x 50 throughout.
     QTest::newRow("middle") << QRectF(0, 0, 1, 1) << QPointF(0.5, 0.25) << 50.0 << 37.5;
     // Single precision: not 33.333333333333336.
-    QTest::newRow("a third") << QRectF(0, 0, 3, 1) << QPointF(1.0, 0.0) << 33.33333206176758 << 50.0;
-    QTest::newRow("a third of the height") << QRectF(0, 0, 1, 3) << QPointF(0.0, 2.0) << 0.0
-                                           << 16.66666603088379;
+    QTest::newRow("a third") << QRectF(0, 0, 3, 1) << QPointF(1.0, 0.0) << 33.33333206176758
+                             << 50.0;
+    QTest::newRow("a third of the height")
+            << QRectF(0, 0, 1, 3) << QPointF(0.0, 2.0) << 0.0 << 16.66666603088379;
     QTest::newRow("bottom left") << QRectF(-2, 10, 8, 10) << QPointF(-2.0, 10.0) << 0.0 << 50.0;
     QTest::newRow("top right") << QRectF(-2, 10, 8, 10) << QPointF(6.0, 20.0) << 100.0 << 0.0;
     QTest::newRow("outside") << QRectF(0, 0, 1, 1) << QPointF(2.0, -1.0) << 200.0 << 100.0;
     QTest::newRow("negative outside") << QRectF(0, 0, 1, 1) << QPointF(-0.5, 1.5) << -50.0 << -25.0;
     // Rounding to single precision saturates only past the largest float's rounding range.
     QTest::newRow("beyond float range") << QRectF(0, 0, 1, 1) << QPointF(1e300, 0.5) << Inf << 25.0;
-    QTest::newRow("just past the largest float") << QRectF(0, 0, 1, 1) << QPointF(3.4028235e36, -1e300)
-                                                 << double(FLT_MAX) << Inf;
-    QTest::newRow("just past the lowest float") << QRectF(0, 0, 1, 1) << QPointF(-3.4028235e36, 6.805647e36)
-                                                << -double(FLT_MAX) << -double(FLT_MAX);
+    QTest::newRow("just past the largest float")
+            << QRectF(0, 0, 1, 1) << QPointF(3.4028235e36, -1e300) << double(FLT_MAX) << Inf;
+    QTest::newRow("just past the lowest float")
+            << QRectF(0, 0, 1, 1) << QPointF(-3.4028235e36, 6.805647e36) << -double(FLT_MAX)
+            << -double(FLT_MAX);
 }
 
 void TestCurvoWidget::mapping()
@@ -935,8 +944,8 @@ void TestCurvoWidget::resetPlot()
     w.setLeftPadding(11);
     w.setBottomPadding(12);
     w.setTopPadding(-1);
-    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis,
-                                CurvoWidget::TopAxis})
+    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis,
+                                CurvoWidget::RightAxis, CurvoWidget::TopAxis})
         w.axis(a)->setLabel(QStringLiteral("title"));
     w.axis(CurvoWidget::RightAxis)->setTickLabelsShown(true);
     w.axis(CurvoWidget::TopAxis)->setTickLabelsShown(true);
@@ -962,8 +971,8 @@ void TestCurvoWidget::resetPlot()
     QCOMPARE(w.dataRect(), QRectF(0, 0, 1, 1));
     QVERIFY(w.secondaryDataRect().isNull());
     const Ticks unit = ticksFor(0.0, 1.0);
-    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis,
-                                CurvoWidget::TopAxis}) {
+    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis,
+                                CurvoWidget::RightAxis, CurvoWidget::TopAxis}) {
         QVERIFY(w.axis(a)->label().isEmpty());
         QVERIFY(ticksOf(w, a) == unit);
     }
@@ -1043,11 +1052,15 @@ void TestCurvoWidget::metaObject()
         bool writable;
     };
     const Expected properties[] = {
-        {"leftPadding", QMetaType::Int, false},     {"rightPadding", QMetaType::Int, false},
-        {"topPadding", QMetaType::Int, false},      {"bottomPadding", QMetaType::Int, false},
-        {"backgroundColor", QMetaType::QColor, true}, {"foregroundColor", QMetaType::QColor, true},
-        {"gridColor", QMetaType::QColor, true},     {"grid", QMetaType::Bool, true},
-        {"objectToolTip", QMetaType::Bool, true},
+            {"leftPadding", QMetaType::Int, false},
+            {"rightPadding", QMetaType::Int, false},
+            {"topPadding", QMetaType::Int, false},
+            {"bottomPadding", QMetaType::Int, false},
+            {"backgroundColor", QMetaType::QColor, true},
+            {"foregroundColor", QMetaType::QColor, true},
+            {"gridColor", QMetaType::QColor, true},
+            {"grid", QMetaType::Bool, true},
+            {"objectToolTip", QMetaType::Bool, true},
     };
     QCOMPARE(mo->propertyCount() - mo->propertyOffset(), 9);
     for (int i = 0; i < 9; ++i) {
@@ -1108,53 +1121,108 @@ void TestCurvoWidget::repaints_data()
         QTest::newRow(name) << objects << action << repaints;
     };
     // The setters repaint always, also when the value does not change.
-    row("setBackgroundColor", 2, [](W &w) { w.setBackgroundColor(Qt::blue); }, true);
-    row("setBackgroundColor unchanged", 2, [](W &w) { w.setBackgroundColor(w.backgroundColor()); }, true);
-    row("setForegroundColor", 2, [](W &w) { w.setForegroundColor(Qt::yellow); }, true);
-    row("setGridColor", 2, [](W &w) { w.setGridColor(Qt::red); }, true);
-    row("setShowGrid true", 2, [](W &w) { w.setShowGrid(true); }, true);
-    row("setShowGrid unchanged", 2, [](W &w) { w.setShowGrid(false); }, true);
-    row("setAntialiasing", 2, [](W &w) { w.setAntialiasing(true); }, true);
-    row("setAntialiasing unchanged", 2, [](W &w) { w.setAntialiasing(false); }, true);
-    row("setLimits", 2, [](W &w) { w.setLimits(0.0, 10.0, 0.0, 5.0); }, true);
-    row("setLimits unchanged", 2, [](W &w) { w.setLimits(0.0, 1.0, 0.0, 1.0); }, true);
-    row("setSecondaryLimits", 2, [](W &w) { w.setSecondaryLimits(0.0, 10.0, 0.0, 5.0); }, true);
-    row("clearSecondaryLimits", 2, [](W &w) { w.clearSecondaryLimits(); }, true);
-    row("addPlotObject", 2, [](W &w) { w.addPlotObject(newObject(Qt::cyan)); }, true);
-    row("addPlotObjects with a null", 2, [](W &w) { w.addPlotObjects({nullptr, newObject(Qt::cyan)}); }, true);
-    row("replacePlotObject", 2, [](W &w) { w.replacePlotObject(1, newObject(Qt::cyan)); }, true);
-    row("removeAllPlotObjects", 2, [](W &w) { w.removeAllPlotObjects(); }, true);
-    row("resetPlot", 2, [](W &w) { w.resetPlot(); }, true);
-    row("resetPlot of an empty plot", 0, [](W &w) { w.resetPlot(); }, true);
+    row(
+            "setBackgroundColor", 2, [](W &w) { w.setBackgroundColor(Qt::blue); }, true);
+    row(
+            "setBackgroundColor unchanged", 2,
+            [](W &w) { w.setBackgroundColor(w.backgroundColor()); }, true);
+    row(
+            "setForegroundColor", 2, [](W &w) { w.setForegroundColor(Qt::yellow); }, true);
+    row(
+            "setGridColor", 2, [](W &w) { w.setGridColor(Qt::red); }, true);
+    row(
+            "setShowGrid true", 2, [](W &w) { w.setShowGrid(true); }, true);
+    row(
+            "setShowGrid unchanged", 2, [](W &w) { w.setShowGrid(false); }, true);
+    row(
+            "setAntialiasing", 2, [](W &w) { w.setAntialiasing(true); }, true);
+    row(
+            "setAntialiasing unchanged", 2, [](W &w) { w.setAntialiasing(false); }, true);
+    row(
+            "setLimits", 2, [](W &w) { w.setLimits(0.0, 10.0, 0.0, 5.0); }, true);
+    row(
+            "setLimits unchanged", 2, [](W &w) { w.setLimits(0.0, 1.0, 0.0, 1.0); }, true);
+    row(
+            "setSecondaryLimits", 2, [](W &w) { w.setSecondaryLimits(0.0, 10.0, 0.0, 5.0); }, true);
+    row(
+            "clearSecondaryLimits", 2, [](W &w) { w.clearSecondaryLimits(); }, true);
+    row(
+            "addPlotObject", 2, [](W &w) { w.addPlotObject(newObject(Qt::cyan)); }, true);
+    row(
+            "addPlotObjects with a null", 2,
+            [](W &w) {
+        w.addPlotObjects({nullptr, newObject(Qt::cyan)});
+            },
+            true);
+    row(
+            "replacePlotObject", 2, [](W &w) { w.replacePlotObject(1, newObject(Qt::cyan)); },
+            true);
+    row(
+            "removeAllPlotObjects", 2, [](W &w) { w.removeAllPlotObjects(); }, true);
+    row(
+            "resetPlot", 2, [](W &w) { w.resetPlot(); }, true);
+    row(
+            "resetPlot of an empty plot", 0, [](W &w) { w.resetPlot(); }, true);
 
     // These never repaint.
-    row("setLeftPadding", 2, [](W &w) { w.setLeftPadding(5); }, false);
-    row("setRightPadding", 2, [](W &w) { w.setRightPadding(5); }, false);
-    row("setTopPadding", 2, [](W &w) { w.setTopPadding(5); }, false);
-    row("setBottomPadding", 2, [](W &w) { w.setBottomPadding(5); }, false);
-    row("setDefaultPaddings", 2, [](W &w) { w.setDefaultPaddings(); }, false);
-    row("setObjectToolTipShown", 2, [](W &w) { w.setObjectToolTipShown(false); }, false);
-    row("setAutoDeletePlotObjects", 2, [](W &w) { w.setAutoDeletePlotObjects(false); }, false);
+    row(
+            "setLeftPadding", 2, [](W &w) { w.setLeftPadding(5); }, false);
+    row(
+            "setRightPadding", 2, [](W &w) { w.setRightPadding(5); }, false);
+    row(
+            "setTopPadding", 2, [](W &w) { w.setTopPadding(5); }, false);
+    row(
+            "setBottomPadding", 2, [](W &w) { w.setBottomPadding(5); }, false);
+    row(
+            "setDefaultPaddings", 2, [](W &w) { w.setDefaultPaddings(); }, false);
+    row(
+            "setObjectToolTipShown", 2, [](W &w) { w.setObjectToolTipShown(false); }, false);
+    row(
+            "setAutoDeletePlotObjects", 2, [](W &w) { w.setAutoDeletePlotObjects(false); }, false);
     // Nor do changes to axes, objects or points: they have no signals.
-    row("axis title", 2, [](W &w) { w.axis(W::LeftAxis)->setLabel(QStringLiteral("y")); }, false);
-    row("axis tick marks", 2, [](W &w) { w.axis(W::BottomAxis)->setTickMarks(0.0, 12.0); }, false);
-    row("object style", 2, [](W &w) { w.plotObjects().at(0)->setSize(9.0); }, false);
-    row("new point", 2, [](W &w) { w.plotObjects().at(0)->addPoint(0.25, 0.75, QString(), 0.0); }, false);
+    row(
+            "axis title", 2, [](W &w) { w.axis(W::LeftAxis)->setLabel(QStringLiteral("y")); },
+            false);
+    row(
+            "axis tick marks", 2, [](W &w) { w.axis(W::BottomAxis)->setTickMarks(0.0, 12.0); },
+            false);
+    row(
+            "object style", 2, [](W &w) { w.plotObjects().at(0)->setSize(9.0); }, false);
+    row(
+            "new point", 2,
+            [](W &w) { w.plotObjects().at(0)->addPoint(0.25, 0.75, QString(), 0.0); }, false);
     // Invalid list operations change nothing and do not repaint.
-    row("addPlotObject null", 2, [](W &w) { w.addPlotObject(nullptr); }, false);
-    row("addPlotObjects nulls", 2, [](W &w) { w.addPlotObjects({nullptr, nullptr}); }, false);
-    row("addPlotObjects empty", 2, [](W &w) { w.addPlotObjects({}); }, false);
-    row("replacePlotObject -1", 2, [](W &w) {
+    row(
+            "addPlotObject null", 2, [](W &w) { w.addPlotObject(nullptr); }, false);
+    row(
+            "addPlotObjects nulls", 2,
+            [](W &w) {
+        w.addPlotObjects({nullptr, nullptr});
+            },
+            false);
+    row(
+            "addPlotObjects empty", 2, [](W &w) { w.addPlotObjects({}); }, false);
+    row(
+            "replacePlotObject -1", 2,
+            [](W &w) {
         CurvoObject o(Qt::black, CurvoObject::Points, 2.0, CurvoObject::Circle);
         w.replacePlotObject(-1, &o);
-    }, false);
-    row("replacePlotObject past the end", 2, [](W &w) {
+            },
+            false);
+    row(
+            "replacePlotObject past the end", 2,
+            [](W &w) {
         CurvoObject o(Qt::black, CurvoObject::Points, 2.0, CurvoObject::Circle);
         w.replacePlotObject(2, &o);
-    }, false);
-    row("replacePlotObject null", 2, [](W &w) { w.replacePlotObject(0, nullptr); }, false);
-    row("replacePlotObject with itself", 2, [](W &w) { w.replacePlotObject(1, w.plotObjects().at(1)); }, false);
-    row("removeAllPlotObjects of none", 0, [](W &w) { w.removeAllPlotObjects(); }, false);
+            },
+            false);
+    row(
+            "replacePlotObject null", 2, [](W &w) { w.replacePlotObject(0, nullptr); }, false);
+    row(
+            "replacePlotObject with itself", 2,
+            [](W &w) { w.replacePlotObject(1, w.plotObjects().at(1)); }, false);
+    row(
+            "removeAllPlotObjects of none", 0, [](W &w) { w.removeAllPlotObjects(); }, false);
 }
 
 void TestCurvoWidget::repaints()

@@ -76,8 +76,9 @@ void TestDesigner::metaData()
     QStringList keys = metaData.keys();
     keys.removeAll(QStringLiteral("MetaData"));
     keys.sort();
-    QStringList expected{QStringLiteral("IID"), QtCompat::architectureKey(), QStringLiteral("className"),
-                         QStringLiteral("debug"), QStringLiteral("version")};
+    QStringList expected{QStringLiteral("IID"), QtCompat::architectureKey(),
+                         QStringLiteral("className"), QStringLiteral("debug"),
+                         QStringLiteral("version")};
     expected.sort();
     QCOMPARE(keys, expected);
 }
@@ -138,7 +139,8 @@ void TestDesigner::factoryDescribesCurvoWidget()
     QCOMPARE(factory->name(), QStringLiteral("CurvoWidget"));
     QCOMPARE(factory->group(), QStringLiteral("Plot (Vantor)"));
     QCOMPARE(factory->toolTip(), QStringLiteral("A plot widget"));
-    QCOMPARE(factory->whatsThis(), QStringLiteral("A widget for easily making 2-dimensional plots"));
+    QCOMPARE(factory->whatsThis(),
+             QStringLiteral("A widget for easily making 2-dimensional plots"));
     QCOMPARE(factory->includeFile(), QStringLiteral("curvowidget.h"));
     QVERIFY(factory->icon().isNull());
     QVERIFY(!factory->isContainer());
@@ -219,8 +221,10 @@ void TestDesigner::domXml()
         QCOMPARE(xml.name().toString(), QStringLiteral("widget"));
         const QXmlStreamAttributes attributes = xml.attributes();
         QCOMPARE(attributes.size(), 2);
-        QCOMPARE(attributes.value(QStringLiteral("class")).toString(), QStringLiteral("CurvoWidget"));
-        QCOMPARE(attributes.value(QStringLiteral("name")).toString(), QStringLiteral("curvowidget"));
+        QCOMPARE(attributes.value(QStringLiteral("class")).toString(),
+                 QStringLiteral("CurvoWidget"));
+        QCOMPARE(attributes.value(QStringLiteral("name")).toString(),
+                 QStringLiteral("curvowidget"));
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(elements, 1);

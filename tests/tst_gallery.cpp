@@ -106,12 +106,12 @@ void Test_gallery::window()
     QCOMPARE(plot->parentWidget(), w.centralWidget());
 
     const QStringList entries = {
-        QStringLiteral("Points plot"),
-        QStringLiteral("Lines plot"),
-        QStringLiteral("Bars plot"),
-        QStringLiteral("Points plot with labels"),
-        QStringLiteral("Points, lines and bars"),
-        QStringLiteral("Points, lines and bars with labels"),
+            QStringLiteral("Points plot"),
+            QStringLiteral("Lines plot"),
+            QStringLiteral("Bars plot"),
+            QStringLiteral("Points plot with labels"),
+            QStringLiteral("Points, lines and bars"),
+            QStringLiteral("Points, lines and bars with labels"),
     };
     QCOMPARE(selector->count(), entries.size());
     for (int i = 0; i < entries.size(); ++i)
@@ -162,8 +162,8 @@ void Test_gallery::selection_data()
     QTest::newRow("points, lines and bars") << 4 << QRectF(-2.1, -0.1, 4.2, 4.2) << QRectF()
                                             << QString() << QString() << false << QVector<int>{8};
     QTest::newRow("points, lines and bars with labels")
-        << 5 << QRectF(-2.1, -0.1, 4.2, 4.2) << QRectF() << QString() << QString() << false
-        << QVector<int>{8};
+            << 5 << QRectF(-2.1, -0.1, 4.2, 4.2) << QRectF() << QString() << QString() << false
+            << QVector<int>{8};
 }
 
 void Test_gallery::selection()
@@ -217,13 +217,14 @@ void Test_gallery::objectStyles_data()
     QTest::addColumn<QVector<ObjectStyle>>("styles");
 
     QTest::newRow("points") << 0
-                            << QVector<ObjectStyle>{
-                                   style(Qt::white, CurvoObject::Points, 4, CurvoObject::Asterisk),
-                                   style(Qt::green, CurvoObject::Points, 4, CurvoObject::Triangle)};
+                            << QVector<ObjectStyle>{style(Qt::white, CurvoObject::Points, 4,
+                                                          CurvoObject::Asterisk),
+                                                    style(Qt::green, CurvoObject::Points, 4,
+                                                          CurvoObject::Triangle)};
     QTest::newRow("lines") << 1
                            << QVector<ObjectStyle>{
-                                  style(Qt::red, CurvoObject::Lines, 2, CurvoObject::Circle),
-                                  style(Qt::cyan, CurvoObject::Lines, 2, CurvoObject::Circle)};
+                                      style(Qt::red, CurvoObject::Lines, 2, CurvoObject::Circle),
+                                      style(Qt::cyan, CurvoObject::Lines, 2, CurvoObject::Circle)};
 
     ObjectStyle bars = style(Qt::white, CurvoObject::Bars, 2, CurvoObject::Circle);
     bars.barBrush = QBrush(Qt::green, Qt::Dense4Pattern);
@@ -291,14 +292,14 @@ void Test_gallery::points_data()
 
     QTest::newRow("labels") << 3 << 0
                             << QVector<ExpectedPoint>{
-                                   {QPointF(0, 0.8), QStringLiteral("North"), 0.0},
-                                   {QPointF(0.57, 0.57), QStringLiteral("Northeast"), 0.0},
-                                   {QPointF(0.8, 0), QStringLiteral("East"), 0.0},
-                                   {QPointF(0.57, -0.57), QStringLiteral("Southeast"), 0.0},
-                                   {QPointF(0, -0.8), QStringLiteral("South"), 0.0},
-                                   {QPointF(-0.57, -0.57), QStringLiteral("Southwest"), 0.0},
-                                   {QPointF(-0.8, 0), QStringLiteral("West"), 0.0},
-                                   {QPointF(-0.57, 0.57), QStringLiteral("Northwest"), 0.0}};
+                                       {QPointF(0, 0.8), QStringLiteral("North"), 0.0},
+                                       {QPointF(0.57, 0.57), QStringLiteral("Northeast"), 0.0},
+                                       {QPointF(0.8, 0), QStringLiteral("East"), 0.0},
+                                       {QPointF(0.57, -0.57), QStringLiteral("Southeast"), 0.0},
+                                       {QPointF(0, -0.8), QStringLiteral("South"), 0.0},
+                                       {QPointF(-0.57, -0.57), QStringLiteral("Southwest"), 0.0},
+                                       {QPointF(-0.8, 0), QStringLiteral("West"), 0.0},
+                                       {QPointF(-0.57, 0.57), QStringLiteral("Northwest"), 0.0}};
 
     const QPointF combined[] = {{-1.75, 0.5}, {-1.25, 1.0}, {-0.75, 1.25}, {-0.25, 1.5},
                                 {0.25, 2.5},  {0.75, 3.0},  {1.25, 1.5},   {1.75, 1.75}};
@@ -388,15 +389,14 @@ void Test_gallery::placedLabels_data()
     QTest::newRow("bars") << 2 << QStringList();
     QTest::newRow("labels") << 3
                             << QStringList{QStringLiteral("North"), QStringLiteral("Northeast"),
-                                           QStringLiteral("East"), QStringLiteral("Southeast"),
+                                           QStringLiteral("East"),  QStringLiteral("Southeast"),
                                            QStringLiteral("South"), QStringLiteral("Southwest"),
-                                           QStringLiteral("West"), QStringLiteral("Northwest")};
+                                           QStringLiteral("West"),  QStringLiteral("Northwest")};
     QTest::newRow("points, lines and bars") << 4 << QStringList();
     QTest::newRow("points, lines and bars with labels")
-        << 5
-        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                       QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
-                       QStringLiteral("G"), QStringLiteral("H")};
+            << 5 << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
+                                QStringLiteral("G"), QStringLiteral("H")};
 }
 
 void Test_gallery::placedLabels()
@@ -413,7 +413,8 @@ void Test_gallery::placedLabels()
     plot->render(&rec);
 
     // Tick labels are numbers and axis titles are known; every other text is a point label.
-    const QStringList titles = {QStringLiteral("Angle [radians]"), QStringLiteral("Angle [degrees]")};
+    const QStringList titles = {QStringLiteral("Angle [radians]"),
+                                QStringLiteral("Angle [degrees]")};
     QStringList placed;
     for (const RecordedOp &op : rec.ofKind(RecordedOp::Text)) {
         bool number = false;

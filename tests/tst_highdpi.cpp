@@ -6,11 +6,11 @@
 #include "curvoaxis.h"
 #include "curvoobject.h"
 #include "curvowidget.h"
-#include "testsupport.h"
 #include "curvowidget_p.h"
 #include "imagecompare.h"
 #include "paintrecorder.h"
 #include "qtcompat.h"
+#include "testsupport.h"
 
 #include <QtGui/QFontInfo>
 #include <QtGui/QHelpEvent>
@@ -52,8 +52,8 @@ void axes(CurvoWidget &w)
     w.setSecondaryLimits(-1.0, 1.0, 0.0, 100.0);
     w.setShowGrid(true);
     w.setAntialiasing(true);
-    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis, CurvoWidget::RightAxis,
-                                CurvoWidget::TopAxis}) {
+    for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis,
+                                CurvoWidget::RightAxis, CurvoWidget::TopAxis}) {
         w.axis(a)->setTickLabelsShown(true);
         w.axis(a)->setLabel(QStringLiteral("Axis %1").arg(int(a)));
     }
@@ -291,7 +291,8 @@ void TestHighDpi::crispLines()
     const QImage one = render(w, 1.0);
     QCOMPARE(w.pixRect(), QRect(0, 0, 250, 100));
     const QImage two = render(w, 2.0);
-    const QImage doubled = one.scaled(one.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage doubled =
+            one.scaled(one.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QCOMPARE(ImageCompare::compare(two, doubled).differing, 0);
 
     // The left axis: logical column leftPadding, device columns 2 * leftPadding and the next.
@@ -321,7 +322,8 @@ void TestHighDpi::refimage_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<SceneSetup>("setup");
-    QTest::newRow("labels") << QStringLiteral("hidpi-labels") << QSize(360, 260) << SceneSetup(labels);
+    QTest::newRow("labels") << QStringLiteral("hidpi-labels") << QSize(360, 260)
+                            << SceneSetup(labels);
     QTest::newRow("axes") << QStringLiteral("hidpi-axes") << QSize(420, 340) << SceneSetup(axes);
 }
 

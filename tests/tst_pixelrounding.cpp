@@ -29,7 +29,10 @@ public:
     using CurvoWidget::pointsUnderPoint;
 
     QImage &mask() { return CurvoWidgetPrivateAccess::get(this)->m_mask.image(); }
-    float cost(const QRectF &r) const { return CurvoWidgetPrivateAccess::get(this)->m_mask.cost(r); }
+    float cost(const QRectF &r) const
+    {
+        return CurvoWidgetPrivateAccess::get(this)->m_mask.cost(r);
+    }
 
     int raisedPixels() const
     {

@@ -53,14 +53,18 @@ void TestRasterLines::sameAsOneByOne_data()
     {
         const char *name;
         QPen pen;
-    } pens[] = {{"width 0 square", QPen(QBrush(opaque), 0.0, Qt::SolidLine, Qt::SquareCap)},
-                {"width 1 square", QPen(QBrush(opaque), 1.0, Qt::SolidLine, Qt::SquareCap)},
-                {"width 1 round", QPen(QBrush(opaque), 1.0, Qt::SolidLine, Qt::RoundCap)},
-                {"width 2.5 square (one by one)", QPen(QBrush(opaque), 2.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)},
-                {"width 3 round translucent (one by one)", QPen(QBrush(translucent), 3.0, Qt::SolidLine, Qt::RoundCap)},
-                {"width 1 square translucent", QPen(QBrush(translucent), 1.0, Qt::SolidLine, Qt::SquareCap)},
-                {"width 1 flat (one by one)", QPen(QBrush(opaque), 1.0, Qt::SolidLine, Qt::FlatCap)},
-                {"dashed (one by one)", QPen(QBrush(opaque), 1.0, Qt::DashLine, Qt::SquareCap)}};
+    } pens[] = {
+            {"width 0 square", QPen(QBrush(opaque), 0.0, Qt::SolidLine, Qt::SquareCap)},
+            {"width 1 square", QPen(QBrush(opaque), 1.0, Qt::SolidLine, Qt::SquareCap)},
+            {"width 1 round", QPen(QBrush(opaque), 1.0, Qt::SolidLine, Qt::RoundCap)},
+            {"width 2.5 square (one by one)",
+             QPen(QBrush(opaque), 2.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)},
+            {"width 3 round translucent (one by one)",
+             QPen(QBrush(translucent), 3.0, Qt::SolidLine, Qt::RoundCap)},
+            {"width 1 square translucent",
+             QPen(QBrush(translucent), 1.0, Qt::SolidLine, Qt::SquareCap)},
+            {"width 1 flat (one by one)", QPen(QBrush(opaque), 1.0, Qt::SolidLine, Qt::FlatCap)},
+            {"dashed (one by one)", QPen(QBrush(opaque), 1.0, Qt::DashLine, Qt::SquareCap)}};
     // Rows marked "one by one" are pens the object draws segment by segment; handed over
     // in arrays, the wide translucent one fails this comparison (its overlaps blend once).
     for (const auto &pen : pens)
@@ -120,8 +124,9 @@ void TestRasterLines::recordersGetSingleLines()
     p.end();
     const QVector<RecordedOp> lines = plot.rec.ofKind(RecordedOp::Line);
     QCOMPARE(lines.size(), 599);
-    QCOMPARE(lines.at(598).line(), QLineF(plot.w.mapToWidget(QPointF(598 / 600.0, 3 / 7.0)),
-                                          plot.w.mapToWidget(QPointF(599 / 600.0, 4 / 7.0))));
+    QCOMPARE(lines.at(598).line(),
+             QLineF(plot.w.mapToWidget(QPointF(598 / 600.0, 3 / 7.0)),
+                    plot.w.mapToWidget(QPointF(599 / 600.0, 4 / 7.0))));
 }
 
 QTEST_MAIN(TestRasterLines)

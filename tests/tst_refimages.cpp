@@ -35,15 +35,16 @@ void markers(CurvoWidget &w)
     {
         CurvoObject::PointStyle style;
         QColor colour;
-    } shapes[] = {{CurvoObject::Circle, Qt::red},         {CurvoObject::Triangle, Qt::cyan},
-                  {CurvoObject::Square, Qt::yellow},      {CurvoObject::Pentagon, Qt::blue},
-                  {CurvoObject::Hexagon, Qt::magenta},    {CurvoObject::Asterisk, Qt::white},
+    } shapes[] = {{CurvoObject::Circle, Qt::red},           {CurvoObject::Triangle, Qt::cyan},
+                  {CurvoObject::Square, Qt::yellow},        {CurvoObject::Pentagon, Qt::blue},
+                  {CurvoObject::Hexagon, Qt::magenta},      {CurvoObject::Asterisk, Qt::white},
                   {CurvoObject::Star, QColor(255, 128, 0)}, {CurvoObject::Letter, Qt::green}};
     double x = 1.0;
     for (const auto &shape : shapes) {
         auto *o = new CurvoObject(shape.colour, CurvoObject::Points, 10.0, shape.style);
         o->setBrush(QBrush(shape.colour.darker(250)));
-        o->addPoint(x, 2.0, shape.style == CurvoObject::Letter ? QStringLiteral("Mark") : QString());
+        o->addPoint(x, 2.0,
+                    shape.style == CurvoObject::Letter ? QStringLiteral("Mark") : QString());
         w.addPlotObject(o);
         x += 1.0;
     }
@@ -220,9 +221,9 @@ void Test_refimages::scene_data()
                                    << false << SceneSetup(defaultFrame);
     QTest::newRow("grid") << QStringLiteral("scene-grid") << QSize(320, 220) << false
                           << SceneSetup(grid);
-    QTest::newRow("secondary limits and titles") << QStringLiteral("scene-secondary-titles")
-                                                 << QSize(420, 340) << false
-                                                 << SceneSetup(secondaryLimitsAndTitles);
+    QTest::newRow("secondary limits and titles")
+            << QStringLiteral("scene-secondary-titles") << QSize(420, 340) << false
+            << SceneSetup(secondaryLimitsAndTitles);
 }
 
 void Test_refimages::scene()

@@ -123,12 +123,11 @@ void TestTheme::themeColours_data()
                            << QColor(Qt::black) << QColor(0xc8, 0xc8, 0xc8);
     QTest::newRow("dark") << theme(CurvoWidget::DarkTheme) << QColor(0x1e, 0x1e, 0x1e)
                           << QColor(0xdc, 0xdc, 0xdc) << QColor(0x4a, 0x4a, 0x4a);
-    QTest::newRow("classic after light")
-            << WidgetAction([](CurvoWidget &w) {
-                   w.setTheme(CurvoWidget::LightTheme);
-                   w.setTheme(CurvoWidget::ClassicTheme);
-               })
-            << QColor(Qt::black) << QColor(Qt::white) << QColor(Qt::gray);
+    QTest::newRow("classic after light") << WidgetAction([](CurvoWidget &w) {
+        w.setTheme(CurvoWidget::LightTheme);
+        w.setTheme(CurvoWidget::ClassicTheme);
+    }) << QColor(Qt::black) << QColor(Qt::white)
+                                         << QColor(Qt::gray);
     // Base white and text black: the grid is 70 % of 255, rounded.
     QTest::newRow("light palette") << palette(Qt::white, Qt::black) << QColor(Qt::white)
                                    << QColor(Qt::black) << QColor(179, 179, 179);

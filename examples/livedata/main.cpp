@@ -20,7 +20,7 @@ constexpr int TickMs = 50;
 constexpr double TickSeconds = TickMs / 1000.0;
 constexpr double ShownSeconds = 10.0;
 constexpr int KeptPoints = int(ShownSeconds / TickSeconds) + 1;
-constexpr int PictureTicks = 300;   // 15 s: the picture shows the plot after it began to scroll
+constexpr int PictureTicks = 300; // 15 s: the picture shows the plot after it began to scroll
 
 // A made-up measurement: two superposed waves.
 double sample(double t)

@@ -26,7 +26,8 @@ CurvoObject *signal()
     for (int i = 0; i < Points; ++i) {
         noise = noise * 1664525u + 1013904223u;
         const double t = 100.0 * i / Points;
-        line->addPoint(t, std::sin(t) + 0.3 * std::sin(7.3 * t) + 0.2 * (noise >> 8) / double(1 << 24));
+        line->addPoint(
+                t, std::sin(t) + 0.3 * std::sin(7.3 * t) + 0.2 * (noise >> 8) / double(1 << 24));
     }
     return line;
 }
@@ -49,8 +50,9 @@ int main(int argc, char **argv)
     if (argc > 1) {
         plot.grab(); // the plot area comes with the first paint
         const QRect area = plot.pixRect();
-        navigator->zoom(0.1, QPointF(area.width() * 0.25, 0.0), Qt::Horizontal); // x: a tenth, about 25
-        navigator->pan(QPointF(-area.width() / 4.0, 0.0));                       // then a quarter right
+        navigator->zoom(0.1, QPointF(area.width() * 0.25, 0.0),
+                        Qt::Horizontal);                   // x: a tenth, about 25
+        navigator->pan(QPointF(-area.width() / 4.0, 0.0)); // then a quarter right
         return plot.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
     plot.show();

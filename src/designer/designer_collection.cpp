@@ -118,7 +118,8 @@ CurvoWidgetsQtDesignerWidgetCollection::CurvoWidgetsQtDesignerWidgetCollection(Q
     m_widgetFactories.append(new CurvoWidgetQtDesignerWidgetFactory(this));
 }
 
-QList<QDesignerCustomWidgetInterface *> CurvoWidgetsQtDesignerWidgetCollection::customWidgets() const
+QList<QDesignerCustomWidgetInterface *>
+CurvoWidgetsQtDesignerWidgetCollection::customWidgets() const
 {
     return m_widgetFactories;
 }

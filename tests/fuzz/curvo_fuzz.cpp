@@ -20,7 +20,9 @@
 
 namespace {
 
-void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+void quietMessages(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
 
 QApplication *app = nullptr;
 

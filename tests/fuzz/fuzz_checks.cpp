@@ -22,7 +22,6 @@ namespace CurvoFuzz {
     std::abort();
 }
 
-
 // Ascending marks within the range; none for a range that is not a positive finite length
 // from a finite start. The automatic marks number at most 8 major and 32 minor ones;
 // chosen steps and counts, log and date-time marks at most 1000 major ones, and minor
@@ -33,9 +32,11 @@ bool tickListsOk(const CurvoAxis *a, double x0, double length)
     const QList<double> minor = a->minorTickMarks();
     const bool automatic = a->tickStep() == 0.0 && a->tickCount() == 0 && !a->isDateTimeAxis()
             && !CurvoAxisInternal::isLogScale(a);
-    if (automatic ? (major.size() > 8 || minor.size() > 32) : (major.size() > 1000 || minor.size() > 12000))
+    if (automatic ? (major.size() > 8 || minor.size() > 32)
+                  : (major.size() > 1000 || minor.size() > 12000))
         return false;
-    if (!std::is_sorted(major.cbegin(), major.cend()) || !std::is_sorted(minor.cbegin(), minor.cend()))
+    if (!std::is_sorted(major.cbegin(), major.cend())
+        || !std::is_sorted(minor.cbegin(), minor.cend()))
         return false;
     if (!(length > 0.0) || !qIsFinite(length) || !qIsFinite(x0))
         return major.isEmpty() && minor.isEmpty();

@@ -22,9 +22,9 @@ bool isFiniteRect(const QRectF &r)
     return qIsFinite(r.x()) && qIsFinite(r.y()) && qIsFinite(r.width()) && qIsFinite(r.height());
 }
 
-constexpr Qt::Key Keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Plus,
-                            Qt::Key_Minus, Qt::Key_Equal, Qt::Key_Home, Qt::Key_Backspace,
-                            Qt::Key_Escape, Qt::Key_A};
+constexpr Qt::Key Keys[] = {Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,    Qt::Key_Down,
+                            Qt::Key_Plus,      Qt::Key_Minus,  Qt::Key_Equal, Qt::Key_Home,
+                            Qt::Key_Backspace, Qt::Key_Escape, Qt::Key_A};
 constexpr Qt::MouseButton Buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
 
 Qt::KeyboardModifiers modifiers(uint8_t b)
@@ -47,16 +47,28 @@ void Session::navigatorCall()
         nav->zoom(scale, at, Qt::Orientations(int(in.byte() % 4)));
         break;
     }
-    case 1: nav->pan(in.point()); break;
+    case 1:
+        nav->pan(in.point());
+        break;
     case 2:
         switch (in.byte() % 4) {
-        case 0: nav->home(); break;
-        case 1: nav->back(); break;
-        case 2: nav->forward(); break;
-        default: nav->clearHistory(); break;
+        case 0:
+            nav->home();
+            break;
+        case 1:
+            nav->back();
+            break;
+        case 2:
+            nav->forward();
+            break;
+        default:
+            nav->clearHistory();
+            break;
         }
         break;
-    case 3: nav->setHomeLimits(in.rect()); break;
+    case 3:
+        nav->setHomeLimits(in.rect());
+        break;
     case 4:
         nav->setGestures(CurvoNavigator::Gestures(int(in.byte())));
         nav->setReducedPaintEnabled(in.flag());
@@ -70,16 +82,18 @@ void Session::navigatorCall()
     }
     case 6: {
         static constexpr QEvent::Type Types[] = {QEvent::MouseButtonPress, QEvent::MouseMove,
-                                                 QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick};
+                                                 QEvent::MouseButtonRelease,
+                                                 QEvent::MouseButtonDblClick};
         const QEvent::Type type = Types[in.byte() % 4];
         const Qt::MouseButton button = Buttons[in.byte() % 3];
-        QMouseEvent e(type, pos, pos, type == QEvent::MouseMove ? Qt::NoButton : button,
-                      button, modifiers(in.byte()));
+        QMouseEvent e(type, pos, pos, type == QEvent::MouseMove ? Qt::NoButton : button, button,
+                      modifiers(in.byte()));
         QApplication::sendEvent(w.get(), &e);
         break;
     }
     case 7: {
-        QKeyEvent e(QEvent::KeyPress, Keys[in.byte() % (sizeof(Keys) / sizeof(Keys[0]))], modifiers(in.byte()));
+        QKeyEvent e(QEvent::KeyPress, Keys[in.byte() % (sizeof(Keys) / sizeof(Keys[0]))],
+                    modifiers(in.byte()));
         QApplication::sendEvent(w.get(), &e);
         break;
     }

@@ -359,7 +359,8 @@ void Session::bulkCall(CurvoObject *o)
         const int first = replaces ? 0 : before;
         CHECK(o->pointCount() == first + n);
         for (int i = 0; i < n; ++i) {
-            CHECK(same(o->position(first + i).x(), pts.at(i).x()) && same(o->position(first + i).y(), pts.at(i).y()));
+            CHECK(same(o->position(first + i).x(), pts.at(i).x())
+                  && same(o->position(first + i).y(), pts.at(i).y()));
             CHECK(o->label(first + i) == labels.value(i));
             CHECK(same(o->barWidth(first + i), widths.value(i)));
         }
@@ -454,9 +455,14 @@ void Session::listCall()
         const bool inRange = i >= 0 && i < before.size();
         CurvoObject *o = nullptr;
         switch (in.byte() % 3) {
-        case 0: o = takeOwn(); break;
-        case 1: o = inRange ? before.at(i) : nullptr; break; // the object already there
-        default: break;
+        case 0:
+            o = takeOwn();
+            break;
+        case 1:
+            o = inRange ? before.at(i) : nullptr;
+            break; // the object already there
+        default:
+            break;
         }
         w->replacePlotObject(i, o);
         if (inRange && o && before.at(i) != o) {

@@ -1,8 +1,8 @@
 // The run of one input: its steps, the calls on the widget itself (limits, paddings,
 // colours, flags, size, frame, font, mapping), and the budget that keeps a paint affordable.
 
-#include "fuzz_checks.h"
 #include "fuzz_session.h"
+#include "fuzz_checks.h"
 
 #include "curvoaxis.h"
 #include "curvoobject.h"
@@ -65,8 +65,10 @@ void Session::run()
             for (const CurvoObject *o : listed)
                 points += o->pointCount();
             const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
-            std::fprintf(stderr, "%.3f s: step %d, call %d; widget %dx%d, %d objects listed, %d points\n",
-                         t.count(), step, op % 21, w->width(), w->height(), int(listed.size()), points);
+            std::fprintf(stderr,
+                         "%.3f s: step %d, call %d; widget %dx%d, %d objects listed, %d points\n",
+                         t.count(), step, op % 21, w->width(), w->height(), int(listed.size()),
+                         points);
         }
     }
 }
@@ -90,15 +92,27 @@ void Session::one(uint8_t op)
         w->setSecondaryLimits(x1, x2, y1, y2);
         break;
     }
-    case 2: w->clearSecondaryLimits(); break;
+    case 2:
+        w->clearSecondaryLimits();
+        break;
     case 3: {
         const int value = in.integer();
         switch (in.byte() % 5) {
-        case 0: w->setLeftPadding(value); break;
-        case 1: w->setRightPadding(value); break;
-        case 2: w->setTopPadding(value); break;
-        case 3: w->setBottomPadding(value); break;
-        default: w->setDefaultPaddings(); break;
+        case 0:
+            w->setLeftPadding(value);
+            break;
+        case 1:
+            w->setRightPadding(value);
+            break;
+        case 2:
+            w->setTopPadding(value);
+            break;
+        case 3:
+            w->setBottomPadding(value);
+            break;
+        default:
+            w->setDefaultPaddings();
+            break;
         }
         break;
     }
@@ -134,14 +148,24 @@ void Session::one(uint8_t op)
         break;
     }
     case 6:
-    case 7: axisCall(); break;
+    case 7:
+        axisCall();
+        break;
     case 8:
     case 9:
-    case 10: objectCall(); break;
+    case 10:
+        objectCall();
+        break;
     case 11:
-    case 12: listCall(); break;
-    case 13: toolTip(); break;
-    case 14: pointsUnder(); break;
+    case 12:
+        listCall();
+        break;
+    case 13:
+        toolTip();
+        break;
+    case 14:
+        pointsUnder();
+        break;
     case 15: {
         const int width = in.extent();
         w->resize(width, in.extent());
@@ -166,8 +190,12 @@ void Session::one(uint8_t op)
         w->setFont(f);
         break;
     }
-    case 18: maskCall(); break;
-    case 20: navigatorCall(); break;
+    case 18:
+        maskCall();
+        break;
+    case 20:
+        navigatorCall();
+        break;
     default: {
         const uint8_t b = in.byte();
         if (b & 1) {

@@ -64,14 +64,14 @@ public:
 private:
     Reader in;
     std::unique_ptr<FuzzWidget> w;
-    std::vector<CurvoObject *> own;       // objects outside the widget's list
+    std::vector<CurvoObject *> own;        // objects outside the widget's list
     std::vector<CurvoPoint *> loosePoints; // points handed back by removePoint and takePoint
     bool autoDelete = true;
     int pointCount = 0;
     int labelBudget = LabelBudget;
     int paints = 0;
-    QPointer<CurvoNavigator> nav;         // a child of the widget, made by the first call
-    static QImage target; // kept from input to input: large images are costly to map
+    QPointer<CurvoNavigator> nav; // a child of the widget, made by the first call
+    static QImage target;         // kept from input to input: large images are costly to map
     QPointer<CurvoLegend> legend; // the widget's child while there is one
 
     // The run (fuzz_session.cpp).

@@ -34,9 +34,15 @@ void Session::axisCall()
     if (!a)
         return;
     switch (in.byte() % 6) {
-    case 0: a->setVisible(in.flag()); break;
-    case 1: a->setTickLabelsShown(in.flag()); break;
-    case 2: a->setLabel(in.text(labelBudget)); break;
+    case 0:
+        a->setVisible(in.flag());
+        break;
+    case 1:
+        a->setTickLabelsShown(in.flag());
+        break;
+    case 2:
+        a->setLabel(in.text(labelBudget));
+        break;
     case 3: {
         const char format = char(in.byte());
         const int width = in.integer();
@@ -231,9 +237,8 @@ void Session::lookCall()
 // widget as it was. Sizes stay small: a large raster costs time, not coverage.
 void Session::saveCall()
 {
-    static const char *const names[] = {"p.png", "p.PNG", "p.jpg", "p.jpeg", "p.bmp",
-                                        "p.pdf", "p.svg", "p.gif", "p",     "",
-                                        "dir.png/", ".svg"};
+    static const char *const names[] = {"p.png", "p.PNG", "p.jpg", "p.jpeg", "p.bmp",    "p.pdf",
+                                        "p.svg", "p.gif", "p",     "",       "dir.png/", ".svg"};
     const char *name = names[in.byte() % (sizeof(names) / sizeof(names[0]))];
     auto side = [this]() {
         const uint8_t b = in.byte();
@@ -285,7 +290,9 @@ void Session::maskCall()
     QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
     scratch.fill(Qt::black);
     switch (in.byte() % 7) {
-    case 0: w->resetPlotMask(); break;
+    case 0:
+        w->resetPlotMask();
+        break;
     case 1: {
         const QRectF r = in.rect();
         w->maskRect(r, in.weight());
