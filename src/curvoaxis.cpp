@@ -448,17 +448,17 @@ void CurvoAxis::resetTickLabelFont()
 
 /*!
     Makes this a date-time axis when \a dateTime is true: values are seconds since
-    1970-01-01T00:00:00Z, shown in UTC or, with \a spec Qt::LocalTime, in local time (any
-    other spec counts as UTC). Marks follow the calendar of that time: steps from
+    1970-01-01T00:00:00Z, shown in UTC or, with \a timeSpec Qt::LocalTime, in local time (any
+    other value counts as UTC). Marks follow the calendar of that time: steps from
     milliseconds to years, with months, years and days of a daylight-saving change at
     their true lengths; labels take the format that suits the step ("14:30", "Mar 3",
     "2026") unless setDateTimeFormat() chose one. Values outside the years 1 to 9999 get
     no marks. False returns to number ticks.
 */
-void CurvoAxis::setDateTimeAxis(bool dateTime, Qt::TimeSpec spec)
+void CurvoAxis::setDateTimeAxis(bool dateTime, Qt::TimeSpec timeSpec)
 {
     d->m_dateTime = dateTime;
-    d->m_timeSpec = spec == Qt::LocalTime ? Qt::LocalTime : Qt::UTC;
+    d->m_timeSpec = timeSpec == Qt::LocalTime ? Qt::LocalTime : Qt::UTC;
     d->computeTicks();
 }
 

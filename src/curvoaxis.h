@@ -51,7 +51,7 @@ public:
     bool hasTickLabelFont() const;
     void resetTickLabelFont();
 
-    void setDateTimeAxis(bool dateTime, Qt::TimeSpec spec = Qt::UTC);
+    void setDateTimeAxis(bool dateTime, Qt::TimeSpec timeSpec = Qt::UTC);
     bool isDateTimeAxis() const;
     Qt::TimeSpec dateTimeSpec() const;
     void setDateTimeFormat(const QString &format);

@@ -49,9 +49,9 @@ const Step Candidates[] = {
 // longest range at the shortest day-based step that the bound on majors allows.
 constexpr int MaxDays = 4 * 366 * CurvoDateTicks::MaxMajors;
 
-Qt::TimeSpec normalized(Qt::TimeSpec spec)
+Qt::TimeSpec normalized(Qt::TimeSpec timeSpec)
 {
-    return spec == Qt::LocalTime ? Qt::LocalTime : Qt::UTC;
+    return timeSpec == Qt::LocalTime ? Qt::LocalTime : Qt::UTC;
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -60,9 +60,9 @@ qint64 floorDiv(qint64 a, qint64 b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-QDateTime at(double seconds, Qt::TimeSpec spec)
+QDateTime at(double seconds, Qt::TimeSpec timeSpec)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000.0)), spec);
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000.0)), timeSpec);
 }
 
 double secondsOf(const QDateTime &dt)
@@ -80,22 +80,22 @@ void appendMark(QList<double> &out, double v, double lo, double hi)
 
 // Marks of steps that never span a change of the clock's offset unevenly: the clock moves by
 // whole hours (or halves), which whole multiples of up to 30 minutes divide.
-void clockMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec spec, qint64 stepMs)
+void clockMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec timeSpec, qint64 stepMs)
 {
     const qint64 loMs = qint64(std::floor(lo * 1000.0));
     const qint64 hiMs = qint64(std::ceil(hi * 1000.0));
-    const qint64 offsetMs = qint64(at(lo, spec).offsetFromUtc()) * 1000;
+    const qint64 offsetMs = qint64(at(lo, timeSpec).offsetFromUtc()) * 1000;
     for (qint64 t = floorDiv(loMs + offsetMs, stepMs) * stepMs - offsetMs; t <= hiMs; t += stepMs)
         appendMark(out, double(t) / 1000.0, lo, hi);
 }
 
-void hourMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec spec, int count)
+void hourMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec timeSpec, int count)
 {
-    const QDate last = at(hi, spec).date();
-    QDate day = at(lo, spec).date();
+    const QDate last = at(hi, timeSpec).date();
+    QDate day = at(lo, timeSpec).date();
     for (int n = 0; day <= last && n < MaxDays; day = day.addDays(1), ++n) {
         for (int h = 0; h < 24; h += count) {
-            const QDateTime dt(day, QTime(h, 0), spec);
+            const QDateTime dt(day, QTime(h, 0), timeSpec);
             // An hour that the clock skips has no mark.
             if (dt.isValid() && dt.date() == day && dt.time().hour() == h)
                 appendMark(out, secondsOf(dt), lo, hi);
@@ -103,24 +103,24 @@ void hourMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec spec, int 
     }
 }
 
-void dayMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec spec, Step step)
+void dayMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec timeSpec, Step step)
 {
-    const QDate last = at(hi, spec).date();
-    QDate day = at(lo, spec).date();
+    const QDate last = at(hi, timeSpec).date();
+    QDate day = at(lo, timeSpec).date();
     for (int n = 0; day <= last && n < MaxDays; day = day.addDays(1), ++n) {
         // Days count from the first of each month; weeks from Monday (Julian day 0 was one).
         const bool marked = step.unit == CurvoDateTicks::Week
                 ? day.dayOfWeek() == 1 && (day.toJulianDay() / 7) % step.count == 0
                 : (day.day() - 1) % step.count == 0;
         if (marked)
-            appendMark(out, secondsOf(day.startOfDay(spec)), lo, hi);
+            appendMark(out, secondsOf(day.startOfDay(timeSpec)), lo, hi);
     }
 }
 
-void monthMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec spec, Step step)
+void monthMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec timeSpec, Step step)
 {
-    const QDate first = at(lo, spec).date();
-    const QDate last = at(hi, spec).date();
+    const QDate first = at(lo, timeSpec).date();
+    const QDate last = at(hi, timeSpec).date();
     const int months = step.unit == CurvoDateTicks::Year ? 12 : 1;
     const int stride = step.count * months;
     // Months counted from January of the year 0, so that year steps land on multiples.
@@ -130,7 +130,7 @@ void monthMarks(QList<double> &out, double lo, double hi, Qt::TimeSpec spec, Ste
     for (; index <= end; index += stride) {
         const QDate d(int(floorDiv(index, 12)), int(index - floorDiv(index, 12) * 12) + 1, 1);
         if (d.isValid())
-            appendMark(out, secondsOf(d.startOfDay(spec)), lo, hi);
+            appendMark(out, secondsOf(d.startOfDay(timeSpec)), lo, hi);
     }
 }
 
@@ -245,40 +245,40 @@ CurvoDateTicks::Step CurvoDateTicks::minorStep(Step major)
     return major;
 }
 
-QList<double> CurvoDateTicks::marks(double lo, double hi, Qt::TimeSpec spec, Step step)
+QList<double> CurvoDateTicks::marks(double lo, double hi, Qt::TimeSpec timeSpec, Step step)
 {
     QList<double> out;
     lo = std::max(lo, MinSeconds);
     hi = std::min(hi, MaxSeconds);
     if (!(hi >= lo) || step.count < 1)
         return out;
-    spec = normalized(spec);
+    timeSpec = normalized(timeSpec);
     switch (step.unit) {
     case Millisecond:
-        clockMarks(out, lo, hi, spec, step.count);
+        clockMarks(out, lo, hi, timeSpec, step.count);
         break;
     case Second:
-        clockMarks(out, lo, hi, spec, step.count * qint64(1000));
+        clockMarks(out, lo, hi, timeSpec, step.count * qint64(1000));
         break;
     case Minute:
-        clockMarks(out, lo, hi, spec, step.count * qint64(60000));
+        clockMarks(out, lo, hi, timeSpec, step.count * qint64(60000));
         break;
     case Hour:
-        hourMarks(out, lo, hi, spec, step.count);
+        hourMarks(out, lo, hi, timeSpec, step.count);
         break;
     case Day:
     case Week:
-        dayMarks(out, lo, hi, spec, step);
+        dayMarks(out, lo, hi, timeSpec, step);
         break;
     case Month:
     case Year:
-        monthMarks(out, lo, hi, spec, step);
+        monthMarks(out, lo, hi, timeSpec, step);
         break;
     }
     return out;
 }
 
-CurvoTicks CurvoDateTicks::compute(double lo, double hi, Qt::TimeSpec spec, Step step)
+CurvoTicks CurvoDateTicks::compute(double lo, double hi, Qt::TimeSpec timeSpec, Step step)
 {
     CurvoTicks ticks;
     lo = std::max(lo, MinSeconds);
@@ -289,8 +289,8 @@ CurvoTicks CurvoDateTicks::compute(double lo, double hi, Qt::TimeSpec spec, Step
     const double shortest = (hi - lo) / (MaxMajors - 2) * (366.0 / 365.2425);
     if (approximateSeconds(step) < shortest)
         step = stepAtLeast(shortest);
-    ticks.majors = marks(lo, hi, spec, step);
-    const QList<double> minors = marks(lo, hi, spec, minorStep(step));
+    ticks.majors = marks(lo, hi, timeSpec, step);
+    const QList<double> minors = marks(lo, hi, timeSpec, minorStep(step));
     auto major = ticks.majors.cbegin();
     for (double v : minors) {
         while (major != ticks.majors.cend() && *major < v)
@@ -322,12 +322,12 @@ QString CurvoDateTicks::labelFormat(Step step)
     return QStringLiteral("yyyy");
 }
 
-QString CurvoDateTicks::label(double value, Qt::TimeSpec spec, const QString &format)
+QString CurvoDateTicks::label(double value, Qt::TimeSpec timeSpec, const QString &format)
 {
     if (!isRepresentable(value))
         return invalidText();
-    const QDateTime dt =
-            QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value * 1000.0)), normalized(spec));
+    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value * 1000.0)),
+                                                        normalized(timeSpec));
     // The C locale: month names in English whatever the system's language.
     return CurvoTickText::bounded(QLocale::c().toString(dt, format.left(CurvoTickText::MaxLength)));
 }

@@ -49,15 +49,15 @@ public:
     static Step minorStep(Step major);
 
     // Majors at step, minors at minorStep(step) where no major is; both bounded by
-    // MaxMajors majors, the step widened if needed. spec is Qt::LocalTime or else UTC.
-    static CurvoTicks compute(double lo, double hi, Qt::TimeSpec spec, Step step);
-    static QList<double> marks(double lo, double hi, Qt::TimeSpec spec, Step step);
+    // MaxMajors majors, the step widened if needed. timeSpec is Qt::LocalTime or else UTC.
+    static CurvoTicks compute(double lo, double hi, Qt::TimeSpec timeSpec, Step step);
+    static QList<double> marks(double lo, double hi, Qt::TimeSpec timeSpec, Step step);
 
     // The label format that suits marks a step apart: "hh:mm:ss.zzz", "hh:mm:ss", "hh:mm",
     // "MMM d", "MMM yyyy" or "yyyy".
     static QString labelFormat(Step step);
     // The text of value in the format of QDateTime::toString, with English month names.
-    static QString label(double value, Qt::TimeSpec spec, const QString &format);
+    static QString label(double value, Qt::TimeSpec timeSpec, const QString &format);
 };
 
 #endif // CURVODATETICKS_P_H

@@ -1377,10 +1377,10 @@ void TestBadInput::axisKinds_data()
             w.setLimits(a, b, a, b);
         });
     };
-    auto dateLimits = [](double a, double b, Qt::TimeSpec spec = Qt::UTC) {
+    auto dateLimits = [](double a, double b, Qt::TimeSpec timeSpec = Qt::UTC) {
         return WidgetCalls([=](Widget &w) {
-            w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true, spec);
-            w.axis(CurvoWidget::TopAxis)->setDateTimeAxis(true, spec);
+            w.axis(CurvoWidget::BottomAxis)->setDateTimeAxis(true, timeSpec);
+            w.axis(CurvoWidget::TopAxis)->setDateTimeAxis(true, timeSpec);
             w.axis(CurvoWidget::TopAxis)->setTickLabelsShown(true);
             w.setLimits(a, b, 0, 1);
         });

@@ -475,9 +475,9 @@ void TestCurvoTicks::dateTicks()
     QFETCH(QString, format);
     ZoneGuard guard;
     setZone(zone);
-    const Qt::TimeSpec spec = zone.isEmpty() ? Qt::UTC : Qt::LocalTime;
+    const Qt::TimeSpec timeSpec = zone.isEmpty() ? Qt::UTC : Qt::LocalTime;
     const CurvoDateTicks::Step step = CurvoDateTicks::automaticStep(lo, hi);
-    const CurvoTicks t = CurvoDateTicks::compute(lo, hi, spec, step);
+    const CurvoTicks t = CurvoDateTicks::compute(lo, hi, timeSpec, step);
     COMPARE_MARKS(t.majors, majors);
     COMPARE_MARKS(t.minors, minors);
     QCOMPARE(CurvoDateTicks::labelFormat(step), format);

@@ -118,10 +118,10 @@ void Session::tickSettingCall(CurvoAxis *a)
     }
     case 5: {
         const bool on = in.flag();
-        const Qt::TimeSpec spec = Qt::TimeSpec(in.byte() % 4);
-        a->setDateTimeAxis(on, spec);
+        const Qt::TimeSpec timeSpec = Qt::TimeSpec(in.byte() % 4);
+        a->setDateTimeAxis(on, timeSpec);
         CHECK(a->isDateTimeAxis() == on);
-        CHECK(a->dateTimeSpec() == (spec == Qt::LocalTime ? Qt::LocalTime : Qt::UTC));
+        CHECK(a->dateTimeSpec() == (timeSpec == Qt::LocalTime ? Qt::LocalTime : Qt::UTC));
         break;
     }
     case 6: {
