@@ -29,6 +29,13 @@ struct RenderedPlot
     PaintRecorder rec;
 };
 
+// A widget with default paddings (60 pixels across and down) around a plot area of the
+// given size, its resize delivered.
+struct AreaPlot : RenderedPlot
+{
+    explicit AreaPlot(const QSize &area = QSize(100, 50)) : RenderedPlot(area + QSize(60, 60)) {}
+};
+
 } // namespace TestSupport
 
 #endif // RENDEREDPLOT_H

@@ -49,6 +49,23 @@ inline void addCounts(Counts &c, const QRect &r, int v)
             c[qMakePair(y, x)] += v;
 }
 
+// The counts of a region of value v, and nothing else.
+inline Counts region(const QRect &r, int v)
+{
+    Counts c;
+    addCounts(c, r, v);
+    return c;
+}
+
+// Writes counts straight into a mask image, capped like the widget caps them.
+inline void raise(QImage &mask, const QRect &r, int v)
+{
+    const QRect in = r.intersected(mask.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            mask.setPixel(x, y, qRgb(qMin(255, qRed(mask.pixel(x, y)) + v), 0, 0));
+}
+
 // "x,y=count" per pixel: QCOMPARE then names the first pixel that differs.
 inline QStringList describe(const Counts &c)
 {

@@ -25,27 +25,9 @@ using TestSupport::Counts;
 using TestSupport::countsOf;
 using TestSupport::describe;
 
-Counts region(const QRect &r, int v)
-{
-    Counts c;
-    addCounts(c, r, v);
-    return c;
-}
-
-// Writes counts straight into the mask, capped like the widget caps them.
-void raise(QImage &mask, const QRect &r, int v)
-{
-    const QRect in = r.intersected(mask.rect());
-    for (int y = in.top(); y <= in.bottom(); ++y)
-        for (int x = in.left(); x <= in.right(); ++x)
-            mask.setPixel(x, y, qRgb(qMin(255, qRed(mask.pixel(x, y)) + v), 0, 0));
-}
-
-// A widget with default paddings around a plot area of the given size, its resize delivered.
-struct Plot : TestSupport::RenderedPlot
-{
-    explicit Plot(const QSize &area = QSize(100, 50)) : RenderedPlot(area + QSize(60, 60)) {}
-};
+using TestSupport::raise;
+using TestSupport::region;
+using Plot = TestSupport::AreaPlot;
 
 } // namespace
 
