@@ -1,6 +1,7 @@
 #include "curvoaxis.h"
 #include "curvoaxis_p.h"
 #include "testsupport.h"
+#include "tickmarks.h"
 
 #include <QtCore/QDateTime>
 #include <QtTest/QtTest>
@@ -17,7 +18,7 @@ static_assert(!std::is_copy_assignable<CurvoAxis>::value, "an axis belongs to it
 
 namespace {
 
-using Marks = QList<double>;
+using TickMarks::Marks;
 
 using TestSupport::Inf;
 using TestSupport::NaN;
@@ -32,35 +33,6 @@ Marks wholeNumbers(int first, int last, int skip)
     }
     return m;
 }
-
-QString describe(const Marks &m)
-{
-    QStringList parts;
-    for (double v : m)
-        parts.append(QString::number(v, 'g', 17));
-    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
-}
-
-// Tick marks are compared bit for bit: they are computed in double precision without any
-// tolerance, and 0.30000000000000004 is not 0.3.
-bool sameBits(const Marks &a, const Marks &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        if (std::memcmp(&a.at(i), &b.at(i), sizeof(double)) != 0)
-            return false;
-    }
-    return true;
-}
-
-#define COMPARE_MARKS(actual, expected)                                                            \
-    do {                                                                                           \
-        const Marks a_ = (actual), e_ = (expected);                                                \
-        QVERIFY2(sameBits(a_, e_),                                                                 \
-                 qPrintable(                                                                       \
-                         QStringLiteral("got %1, expected %2").arg(describe(a_), describe(e_))));  \
-    } while (false)
 
 using Setup = std::function<void(CurvoAxis &)>;
 

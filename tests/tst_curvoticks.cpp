@@ -5,6 +5,7 @@
 #include "curvodateticks_p.h"
 #include "curvologticks_p.h"
 #include "curvoticks_p.h"
+#include "tickmarks.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QTimeZone>
@@ -18,7 +19,7 @@
 
 namespace {
 
-using Marks = QList<double>;
+using TickMarks::Marks;
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -63,32 +64,6 @@ double utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     return double(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toMSecsSinceEpoch())
             / 1000.0;
 }
-
-QString describe(const Marks &m)
-{
-    QStringList parts;
-    for (double v : m)
-        parts.append(QString::number(v, 'g', 17));
-    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
-}
-
-bool sameBits(const Marks &a, const Marks &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i)
-        if (std::memcmp(&a.at(i), &b.at(i), sizeof(double)) != 0)
-            return false;
-    return true;
-}
-
-#define COMPARE_MARKS(actual, expected)                                                            \
-    do {                                                                                           \
-        const Marks a_ = (actual), e_ = (expected);                                                \
-        QVERIFY2(sameBits(a_, e_),                                                                 \
-                 qPrintable(                                                                       \
-                         QStringLiteral("got %1, expected %2").arg(describe(a_), describe(e_))));  \
-    } while (false)
 
 void setZone(const QByteArray &tz)
 {
