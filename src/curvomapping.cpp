@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace CurvoNumeric;
 
@@ -67,23 +70,6 @@ double CurvoMapping::fractionY(double v) const
                              m_logY1);
 }
 
-// Data x to a plot-area column, in double precision.
-double CurvoMapping::mapX(double x) const
-{
-    if (!m_regularX)
-        return m_area.left() + double(m_area.width()) * fractionX(x);
-    return m_area.left() + double(m_area.width()) * (x - m_data.x()) / m_data.width();
-}
-
-// Data y to a plot-area row: the top of the data range is row 0.
-double CurvoMapping::mapY(double y) const
-{
-    if (!m_regularY)
-        return m_area.top() + double(m_area.height()) * (1.0 - fractionY(y));
-    return m_area.top()
-            + double(m_area.height()) * (m_data.y() + m_data.height() - y) / m_data.height();
-}
-
 double CurvoMapping::invertX(double px) const
 {
     if (!m_regularX) {
@@ -102,14 +88,6 @@ double CurvoMapping::invertY(double py) const
         return m_y.log ? fromLogFraction(f, m_logY0, m_logY1) : m_data.y() + f * m_data.height();
     }
     return m_data.y() + m_data.height() - (py - m_area.top()) * m_data.height() / m_area.height();
-}
-
-// Points land on single-precision positions: the paint engine takes floats, and the mask,
-// the labels and the tool-tips must see the very pixel that is painted. toSingle() keeps
-// that rounding from being optimised away.
-QPointF CurvoMapping::map(const QPointF &data) const
-{
-    return QPointF(toSingle(mapX(data.x())), toSingle(mapY(data.y())));
 }
 
 // Plot-area pixels to data, exact in double precision (no single-precision step).
@@ -176,4 +154,150 @@ QPoint CurvoMapping::fromWidget(const QPoint &widgetPos) const
     const qint64 px = qint64(widgetPos.x()) - m_origin.x();
     const qint64 py = qint64(widgetPos.y()) - m_origin.y();
     return QPoint(int(qBound(lo, px, hi)), int(qBound(lo, py, hi)));
+}
+
+namespace {
+
+// How one direction maps, chosen once per batch rather than per point.
+enum class Kind {
+    Regular,  // linear, lower limit at the left or bottom
+    Inverted, // linear, upper limit at the left or bottom
+    Log,      // logarithmic, either way round
+};
+
+// One direction's constants, hoisted out of the loop: mapX() and mapY() read the same
+// values from the rectangles and compute what is hoisted here in the same way.
+struct DirectionConstants
+{
+    double start;  // the plot area's left or top
+    double pixels; // its width or height
+    double lower;  // the data range's lower limit
+    double span;   // its width or height
+    double upper;  // lower + span
+    double log0, log1, logSpan;
+    bool inverted;
+};
+
+DirectionConstants constants(int start, int pixels, double lower, double span, double log0,
+                             double log1, bool inverted)
+{
+    return {double(start), double(pixels), lower, span, lower + span, log0, log1, log1 - log0,
+            inverted};
+}
+
+// mapX() (Vertical false) or mapY() (true) of v for a direction of kind K, in their order
+// of operations: the fraction of an irregular direction first, then the pixels.
+template <Kind K, bool Vertical>
+inline double mapCoordinate(const DirectionConstants &c, double v)
+{
+    if (K == Kind::Regular)
+        return Vertical ? c.start + c.pixels * (c.upper - v) / c.span
+                        : c.start + c.pixels * (v - c.lower) / c.span;
+    double f;
+    if (K == Kind::Log) {
+        if (!(v > 0.0)) {
+            f = std::numeric_limits<double>::quiet_NaN();
+        } else {
+            const double lv = std::log10(v);
+            f = (c.inverted ? c.log1 - lv : lv - c.log0) / c.logSpan;
+        }
+    } else {
+        f = (c.upper - v) / c.span;
+    }
+    return Vertical ? c.start + c.pixels * (1.0 - f) : c.start + c.pixels * f;
+}
+
+#ifdef __SSE2__
+static_assert(sizeof(QPointF) == 2 * sizeof(double), "QPointF holds two doubles");
+
+// toSingle() of both coordinates at once. The hardware conversion rounds to nearest,
+// which gives what toSingle() gives for every double: FLT_MAX up to half its unit in
+// the last place above it, infinity beyond. Only a NaN is kept as it was computed, as
+// toSingle() keeps it, rather than converted, which would cut its payload.
+inline __m128d toSingle2(__m128d v)
+{
+    const __m128d rounded = _mm_cvtps_pd(_mm_cvtpd_ps(v));
+    const __m128d nan = _mm_cmpunord_pd(v, v);
+    return _mm_or_pd(_mm_and_pd(nan, v), _mm_andnot_pd(nan, rounded));
+}
+#endif
+
+inline void store(QPointF *out, double x, double y)
+{
+#ifdef __SSE2__
+    _mm_storeu_pd(reinterpret_cast<double *>(out), toSingle2(_mm_set_pd(y, x)));
+#else
+    *out = QPointF(toSingle(x), toSingle(y));
+#endif
+}
+
+template <Kind KX, Kind KY>
+void mapAll(const DirectionConstants &cx, const DirectionConstants &cy, const QPointF *data,
+            QPointF *pixels, qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPointF p = data[i];
+        store(pixels + i, mapCoordinate<KX, false>(cx, p.x()), mapCoordinate<KY, true>(cy, p.y()));
+    }
+}
+
+template <Kind KX>
+void mapAllX(Kind ky, const DirectionConstants &cx, const DirectionConstants &cy,
+             const QPointF *data, QPointF *pixels, qsizetype count)
+{
+    switch (ky) {
+    case Kind::Regular:
+        return mapAll<KX, Kind::Regular>(cx, cy, data, pixels, count);
+    case Kind::Inverted:
+        return mapAll<KX, Kind::Inverted>(cx, cy, data, pixels, count);
+    case Kind::Log:
+        return mapAll<KX, Kind::Log>(cx, cy, data, pixels, count);
+    }
+}
+
+#ifdef __SSE2__
+// Both directions regular, both coordinates in one register: x - lower and upper - y as
+// one subtraction, then the product, quotient and sum that mapX() and mapY() compute.
+void mapRegular(const DirectionConstants &cx, const DirectionConstants &cy, const QPointF *data,
+                QPointF *pixels, qsizetype count)
+{
+    const __m128d ends = _mm_set_pd(cy.upper, cx.lower);
+    const __m128d start = _mm_set_pd(cy.start, cx.start);
+    const __m128d area = _mm_set_pd(cy.pixels, cx.pixels);
+    const __m128d span = _mm_set_pd(cy.span, cx.span);
+    for (qsizetype i = 0; i < count; ++i) {
+        const __m128d p = _mm_loadu_pd(reinterpret_cast<const double *>(data + i));
+        const __m128d minuend = _mm_move_sd(ends, p);    // x, upper y
+        const __m128d subtrahend = _mm_move_sd(p, ends); // lower x, y
+        const __m128d offset = _mm_sub_pd(minuend, subtrahend);
+        const __m128d v = _mm_add_pd(start, _mm_div_pd(_mm_mul_pd(area, offset), span));
+        _mm_storeu_pd(reinterpret_cast<double *>(pixels + i), toSingle2(v));
+    }
+}
+#endif
+
+} // namespace
+
+void CurvoMapping::mapPoints(const QPointF *data, QPointF *pixels, qsizetype count) const
+{
+    const DirectionConstants cx = constants(m_area.left(), m_area.width(), m_data.x(),
+                                            m_data.width(), m_logX0, m_logX1, m_x.inverted);
+    const DirectionConstants cy = constants(m_area.top(), m_area.height(), m_data.y(),
+                                            m_data.height(), m_logY0, m_logY1, m_y.inverted);
+#ifdef __SSE2__
+    if (isRegular())
+        return mapRegular(cx, cy, data, pixels, count);
+#endif
+    const auto kind = [](bool regular, const Direction &d) {
+        return regular ? Kind::Regular : (d.log ? Kind::Log : Kind::Inverted);
+    };
+    const Kind ky = kind(m_regularY, m_y);
+    switch (kind(m_regularX, m_x)) {
+    case Kind::Regular:
+        return mapAllX<Kind::Regular>(ky, cx, cy, data, pixels, count);
+    case Kind::Inverted:
+        return mapAllX<Kind::Inverted>(ky, cx, cy, data, pixels, count);
+    case Kind::Log:
+        return mapAllX<Kind::Log>(ky, cx, cy, data, pixels, count);
+    }
 }

@@ -6,6 +6,7 @@
 //
 
 #include "curvo_export.h"
+#include "curvonumeric_p.h"
 
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
@@ -51,6 +52,9 @@ public:
     const QPoint &origin() const { return m_origin; }
 
     QPointF map(const QPointF &data) const;
+    // map() of count points at once, bit for bit the same (pixels may be data itself): the
+    // constants of the mapping and its kind are settled once rather than per point.
+    void mapPoints(const QPointF *data, QPointF *pixels, qsizetype count) const;
     QPointF inverted(const QPointF &pixel) const;
     Window window(const QPoint &pixel, double reach) const;
 
@@ -79,5 +83,31 @@ private:
     // log10 of the limits of the log directions, computed once per mapping.
     double m_logX0 = 0.0, m_logX1 = 1.0, m_logY0 = 0.0, m_logY1 = 1.0;
 };
+
+// Data x to a plot-area column, in double precision. Inline with mapY() and map(): every
+// point a paint draws, masks or searches goes through them.
+inline double CurvoMapping::mapX(double x) const
+{
+    if (!m_regularX)
+        return m_area.left() + double(m_area.width()) * fractionX(x);
+    return m_area.left() + double(m_area.width()) * (x - m_data.x()) / m_data.width();
+}
+
+// Data y to a plot-area row: the top of the data range is row 0.
+inline double CurvoMapping::mapY(double y) const
+{
+    if (!m_regularY)
+        return m_area.top() + double(m_area.height()) * (1.0 - fractionY(y));
+    return m_area.top()
+            + double(m_area.height()) * (m_data.y() + m_data.height() - y) / m_data.height();
+}
+
+// Points land on single-precision positions: the paint engine takes floats, and the mask,
+// the labels and the tool-tips must see the very pixel that is painted. toSingle() keeps
+// that rounding from being optimised away.
+inline QPointF CurvoMapping::map(const QPointF &data) const
+{
+    return QPointF(CurvoNumeric::toSingle(mapX(data.x())), CurvoNumeric::toSingle(mapY(data.y())));
+}
 
 #endif // CURVOMAPPING_P_H

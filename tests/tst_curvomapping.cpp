@@ -8,7 +8,10 @@
 #include <QtCore/QRandomGenerator>
 #include <QtTest/QtTest>
 
+#include <cfloat>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 using TestSupport::Inf;
 using TestSupport::NaN;
@@ -20,6 +23,8 @@ private Q_SLOTS:
     void map_data();
     void map();
     void roundsToSinglePrecision();
+    void mapPointsIsMapBitForBit_data();
+    void mapPointsIsMapBitForBit();
     void invertedUndoesMap_data();
     void invertedUndoesMap();
     void windowHoldsEveryPointWithinReach_data();
@@ -87,6 +92,124 @@ void TestCurvoMapping::roundsToSinglePrecision()
     }
     QCOMPARE(m.map(QPointF(1, 2)).x(), double(float(100.0 / 3)));
     QVERIFY(m.map(QPointF(1, 2)).x() != 100.0 / 3);
+}
+
+void TestCurvoMapping::mapPointsIsMapBitForBit_data()
+{
+    QTest::addColumn<QRectF>("data");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("xLog");
+    QTest::addColumn<bool>("xInverted");
+    QTest::addColumn<bool>("yLog");
+    QTest::addColumn<bool>("yInverted");
+
+    const QRectF range(-3, 2, 7, 1e3);
+    const QRect area(0, 0, 797, 563);
+    const QRectF positive(0.5, 1e-3, 1e4, 1e6);
+    QTest::newRow("linear") << range << area << false << false << false << false;
+    QTest::newRow("area not at the corner")
+            << range << QRect(13, -7, 640, 480) << false << false << false << false;
+    QTest::newRow("x inverted") << range << area << false << true << false << false;
+    QTest::newRow("y inverted") << range << area << false << false << false << true;
+    QTest::newRow("both inverted") << range << area << false << true << false << true;
+    QTest::newRow("x log") << positive << area << true << false << false << false;
+    QTest::newRow("y log, x inverted") << positive << area << false << true << true << false;
+    QTest::newRow("both log, inverted") << positive << area << true << true << true << true;
+    QTest::newRow("x log inverted, y linear")
+            << positive << area << true << true << false << false;
+    // x maps to itself and y to 1 - y: the float rounding of every double, the edges of
+    // the float range included, shows unchanged.
+    QTest::newRow("identity") << QRectF(0, 0, 1, 1) << QRect(0, 0, 1, 1) << false << false
+                              << false << false;
+    QTest::newRow("beyond float") << QRectF(0, 0, 1e-300, 1e300) << area << false << false
+                                  << false << false;
+    QTest::newRow("tiny range far out")
+            << QRectF(1e15, -1e15, 1e-3, 1e-3) << area << false << false << false << true;
+}
+
+// The batch mapping gives what map() gives, bit for bit, for random points, points of
+// every magnitude, random bit patterns (NaNs with payloads and denormals among them) and
+// the edges of the float range; in place as well.
+void TestCurvoMapping::mapPointsIsMapBitForBit()
+{
+    QFETCH(QRectF, data);
+    QFETCH(QRect, area);
+    QFETCH(bool, xLog);
+    QFETCH(bool, xInverted);
+    QFETCH(bool, yLog);
+    QFETCH(bool, yInverted);
+    const CurvoMapping m(data, area, QPoint(40, 20), CurvoMapping::Direction{xLog, xInverted},
+                         CurvoMapping::Direction{yLog, yInverted});
+
+    const double halfUlpAboveMax = double(FLT_MAX) + 0x1p103;
+    std::vector<double> special = {0.0,
+                                   -0.0,
+                                   1.0,
+                                   -1.0,
+                                   Inf,
+                                   -Inf,
+                                   NaN,
+                                   -NaN,
+                                   double(FLT_MAX),
+                                   halfUlpAboveMax,
+                                   std::nextafter(halfUlpAboveMax, 0.0),
+                                   -halfUlpAboveMax,
+                                   -std::nextafter(halfUlpAboveMax, 0.0),
+                                   std::nextafter(double(FLT_MAX), Inf),
+                                   double(FLT_MIN),
+                                   double(FLT_MIN) / 3,
+                                   DBL_MIN,
+                                   DBL_MAX,
+                                   -DBL_MAX,
+                                   1.0 + 0x1p-24,
+                                   1.0 + 0x1p-24 + 0x1p-52};
+    quint64 payloadBits = 0x7ff8dead0000beefull;
+    double payload;
+    std::memcpy(&payload, &payloadBits, sizeof payload);
+    special.push_back(payload);
+    special.push_back(-payload);
+
+    QRandomGenerator rng(20261221);
+    std::vector<QPointF> points;
+    for (double x : special)
+        for (double y : special)
+            points.emplace_back(x, y);
+    for (int i = 0; i < 20000; ++i) {
+        const double u = rng.generateDouble(), v = rng.generateDouble();
+        points.emplace_back(data.x() + (u * 1.4 - 0.2) * data.width(),
+                            data.y() + (v * 1.4 - 0.2) * data.height());
+        const auto anyMagnitude = [&rng]() {
+            return (rng.bounded(2) ? 1.0 : -1.0) * std::pow(10.0, rng.bounded(630.0) - 320.0);
+        };
+        points.emplace_back(anyMagnitude(), anyMagnitude());
+        const auto anyBits = [&rng]() {
+            const quint64 bits = rng.generate64();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        };
+        points.emplace_back(anyBits(), anyBits());
+    }
+
+    std::vector<QPointF> batch(points.size());
+    m.mapPoints(points.data(), batch.data(), qsizetype(points.size()));
+    std::vector<QPointF> inPlace = points;
+    m.mapPoints(inPlace.data(), inPlace.data(), qsizetype(inPlace.size()));
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPointF one = m.map(points[i]);
+        const bool same = std::memcmp(&one, &batch[i], sizeof one) == 0
+                && std::memcmp(&one, &inPlace[i], sizeof one) == 0;
+        // In bits, so that NaNs show their sign and payload.
+        const auto bits = [](const QPointF &p) {
+            quint64 b[2];
+            std::memcpy(b, &p, sizeof b);
+            return QStringLiteral("%1 %2").arg(b[0], 16, 16, QLatin1Char('0')).arg(b[1], 16, 16,
+                                                                                    QLatin1Char('0'));
+        };
+        QVERIFY2(same, qPrintable(QStringLiteral("%1 maps to %2, batch %3, in place %4")
+                                          .arg(bits(points[i]), bits(one), bits(batch[i]),
+                                               bits(inPlace[i]))));
+    }
 }
 
 void TestCurvoMapping::invertedUndoesMap_data()
