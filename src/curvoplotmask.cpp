@@ -78,7 +78,7 @@ void CurvoPlotMask::reset(const QSize &area)
     m_counts.fill(QColor(Qt::black).rgb());
 }
 
-void CurvoPlotMask::raise(const QRect &r, int value)
+inline void CurvoPlotMask::raise(const QRect &r, int value)
 {
     if (value < 0 || m_table.empty()) {
         settle();
@@ -232,6 +232,67 @@ float CurvoPlotMask::cost(const QRectF &r) const
 #endif
     return float(sum);
 }
+namespace {
+
+// floor(v + 0.5) for a v clamped to -1 and beyond: v + 0.5 is then at least -0.5, where
+// truncation toward zero is the floor except just below zero. roundHalfUp() without the
+// library call.
+inline int roundClamped(double v)
+{
+    const double h = v + 0.5;
+    return h < 0.0 ? -1 : int(h);
+}
+
+// std::floor for values within int range, without the library call.
+inline int floorToInt(double v)
+{
+    const int t = int(v);
+    return double(t) > v ? t - 1 : t;
+}
+
+// isFinite() and roundsInto() for a plot area that is not empty, inline: the segments of a
+// line ask them for every point.
+inline bool finite(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+inline bool roundsIntoArea(const QRect &area, const QPointF &p)
+{
+    if (!(std::fabs(p.x()) < PixelLimit && std::fabs(p.y()) < PixelLimit))
+        return false;
+    const int x = floorToInt(p.x() + 0.5), y = floorToInt(p.y() + 0.5);
+    return x >= area.left() && x <= area.right() && y >= area.top() && y <= area.bottom();
+}
+
+} // namespace
+
+inline void CurvoPlotMask::raiseEdges(double l, double t, double r, double b, int value, int w,
+                                      int h)
+{
+    if (!(std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b)))
+        return;
+    // Clamping to one pixel beyond the area before rounding leaves the intersection with
+    // the area as it is, and keeps every integer conversion in range.
+    const int left = roundClamped(qBound(-1.0, l, w + 1.0));
+    const int right = roundClamped(qBound(-1.0, r, w + 1.0));
+    const int top = roundClamped(qBound(-1.0, t, h + 1.0));
+    const int bottom = roundClamped(qBound(-1.0, b, h + 1.0));
+    if (right > left && bottom > top) {
+        // At least a pixel each way: the intersection with the area is a plain one.
+        const QRect ri(QPoint(qMax(left, 0), qMax(top, 0)),
+                       QPoint(qMin(right, w) - 1, qMin(bottom, h) - 1));
+        if (ri.left() <= ri.right() && ri.top() <= ri.bottom())
+            raise(ri, value);
+        return;
+    }
+    // No pixel, or edges in reverse order, which QRect's intersection normalises.
+    const QRect ri = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
+                             .intersected(QRect(0, 0, w, h));
+    if (!ri.isEmpty())
+        raise(ri, value);
+}
+
 // Raises the counts under rf by fvalue truncated toward zero, within the plot area.
 void CurvoPlotMask::raiseRect(const QRectF &rf, float fvalue, const QRect &area)
 {
@@ -240,21 +301,22 @@ void CurvoPlotMask::raiseRect(const QRectF &rf, float fvalue, const QRect &area)
     const int h = qMin(area.height(), m_counts.height());
     if (value == 0 || w <= 0 || h <= 0)
         return;
-    double l = rf.x(), t = rf.y(), r = rf.x() + rf.width(), b = rf.y() + rf.height();
-    if (!qIsFinite(l) || !qIsFinite(t) || !qIsFinite(r) || !qIsFinite(b))
+    raiseEdges(rf.x(), rf.y(), rf.x() + rf.width(), rf.y() + rf.height(), value, w, h);
+}
+
+void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double half,
+                                 float fvalue, const QRect &area)
+{
+    const int value = truncatedWeight(fvalue);
+    const int w = qMin(area.width(), m_counts.width());
+    const int h = qMin(area.height(), m_counts.height());
+    if (value == 0 || w <= 0 || h <= 0)
         return;
-    // Clamping to one pixel beyond the area before rounding leaves the intersection with
-    // the area as it is, and keeps every integer conversion in range.
-    l = qBound(-1.0, l, w + 1.0);
-    r = qBound(-1.0, r, w + 1.0);
-    t = qBound(-1.0, t, h + 1.0);
-    b = qBound(-1.0, b, h + 1.0);
-    const QRect ri = QRect(QPoint(roundHalfUp(l), roundHalfUp(t)),
-                           QPoint(roundHalfUp(r) - 1, roundHalfUp(b) - 1))
-                             .intersected(QRect(0, 0, w, h));
-    if (ri.isEmpty())
-        return;
-    raise(ri, value);
+    const double side = 2 * half;
+    for (qsizetype i = 0; i < count; ++i) {
+        const double l = centres[i].x() - half, t = centres[i].y() - half;
+        raiseEdges(l, t, l + side, t + side, value, w, h);
+    }
 }
 
 namespace {
@@ -271,7 +333,7 @@ constexpr int Undefined = INT_MIN; // not a number: the segment is walked pixel 
 // computing them; elsewhere the range is halved. So a steep segment costs a few divisions
 // per column it crosses instead of one per row.
 template <typename At, typename Fill>
-void walkRuns(int a, int ca, int b, int cb, const At &at, const Fill &fill)
+void walkRuns(int a, int ca, int b, int cb, const At &at, Fill &fill)
 {
     while (a < b) {
         if (ca == cb) {
@@ -290,116 +352,187 @@ void walkRuns(int a, int ca, int b, int cb, const At &at, const Fill &fill)
     }
 }
 
+// The runs of a walk, in the order it finds them, joined while they continue one another
+// in the same row (or column): a segment within one column is raised once, not once for
+// its last row and once for the rest. The pixels and their counts are the same.
+template <typename Raise>
+class Runs
+{
+public:
+    Runs(int limit, const Raise &raise) : m_limit(limit), m_raise(raise) {}
+    ~Runs() { flush(); }
+
+    // Rows (or columns) from to to - 1 have their pixel at minor; nothing is raised for
+    // the ones outside the area (Before, Beyond).
+    void operator()(int from, int to, int minor)
+    {
+        if (minor < 0 || minor >= m_limit)
+            return;
+        if (minor == m_minor && from == m_to) {
+            m_to = to;
+            return;
+        }
+        flush();
+        m_from = from;
+        m_to = to;
+        m_minor = minor;
+    }
+
+private:
+    void flush()
+    {
+        if (m_minor >= 0)
+            m_raise(m_from, m_to, m_minor);
+    }
+
+    const int m_limit;
+    const Raise &m_raise;
+    int m_from = 0, m_to = 0, m_minor = -1;
+};
+
+// The pixel of major coordinate v (a row for steep segments, a column for the others),
+// or Before, Beyond, Undefined.
+template <bool Steep>
+struct MinorAt;
+
+// A shallow segment's row at column x: trunc(m * x + y0).
+template <>
+struct MinorAt<false>
+{
+    MinorAt(double m, double y0, int h) : m_m(m), m_y0(y0), m_h(h) {}
+    int operator()(int x) const
+    {
+        const double y = m_m * x + m_y0;
+        if (y != y)
+            return Undefined;
+        if (!(y > -1.0))
+            return Before;
+        if (!(y < m_h))
+            return Beyond;
+        return int(y);
+    }
+    const double m_m, m_y0;
+    const int m_h;
+};
+
+// A steep segment's column at row y: the quotient (y - y0) / m, truncated. The product with
+// the reciprocal differs from that quotient in its last bits only, far less than Near for
+// any column of a plot area; only where the product lies that close to a whole number can
+// the truncations differ, and only there the row divides.
+template <>
+struct MinorAt<true>
+{
+    static constexpr double Near = 1e-5;
+    MinorAt(double m, double y0, int w) : m_m(m), m_r(1.0 / m), m_y0(y0), m_w(w) {}
+    int operator()(int y) const
+    {
+        const double num = y - m_y0;
+        double x = num * m_r;
+        if (x != x)
+            return Undefined;
+        if (!(x > -1.0 - Near))
+            return Before;
+        if (!(x < m_w + Near))
+            return Beyond;
+        const double frac = x - int(x);
+        if (frac < Near && frac > -Near)
+            x = num / m_m;
+        else if (frac > 1.0 - Near || frac < Near - 1.0)
+            x = num / m_m;
+        if (!(x > -1.0))
+            return Before;
+        if (!(x < m_w))
+            return Beyond;
+        return int(x);
+    }
+    const double m_m, m_r, m_y0;
+    const int m_w;
+};
+
+// The walk along the major direction, rows for steep segments and columns for the others:
+// the span of whole pixels between the ends, the runs of equal minor coordinate, and
+// pixel by pixel where an end has none.
+template <bool Steep, typename Raise>
+void walk(const QPointF &p1, const QPointF &p2, double m, double y0, int w, int h,
+          const Raise &raise)
+{
+    const int majorExtent = Steep ? h : w, minorExtent = Steep ? w : h;
+    int a1, a2;
+    pixelSpan(Steep ? p1.y() : p1.x(), Steep ? p2.y() : p2.x(), majorExtent, a1, a2);
+    if (a1 > a2)
+        return;
+    const MinorAt<Steep> at(m, y0, minorExtent);
+    Runs<Raise> fill(minorExtent, raise);
+    const int c1 = at(a1), c2 = at(a2);
+    if (c1 == Undefined || c2 == Undefined) {
+        for (int a = a1; a <= a2; ++a) {
+            const int c = at(a);
+            if (c != Undefined)
+                fill(a, a + 1, c);
+        }
+        return;
+    }
+    walkRuns(a1, c1, a2, c2, at, fill);
+    fill(a2, a2 + 1, c2);
+}
+
 } // namespace
+
+void CurvoPlotMask::walkLine(const QPointF &p1, const QPointF &p2, int value, int w, int h)
+{
+    if (p1.x() == p2.x()) {
+        int y1, y2;
+        pixelSpan(p1.y(), p2.y(), h, y1, y2);
+        const double column = p1.x();
+        if (column > -1.0 && column < w && y1 <= y2)
+            raise(QRect(int(column), y1, 1, y2 - y1 + 1), value);
+        return;
+    }
+    const double m = (p2.y() - p1.y()) / (p2.x() - p1.x());
+    const double y0 = p1.y() - m * p1.x();
+    if (m > 1.0 || m < -1.0) {
+        walk<true>(p1, p2, m, y0, w, h, [this, value](int from, int to, int x) {
+            raise(QRect(x, from, 1, to - from), value);
+        });
+    } else {
+        walk<false>(p1, p2, m, y0, w, h, [this, value](int from, int to, int y) {
+            raise(QRect(from, y, to - from, 1), value);
+        });
+    }
+}
 
 // Raises one count per column, or per row where the segment is steeper than 1.
 void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue, const QRect &area)
 {
-    if (!isFinite(p1) || !isFinite(p2))
-        return;
-    if (!roundsInto(area, p1) && !roundsInto(area, p2))
-        return;
     const int value = truncatedWeight(fvalue);
     const int w = qMin(area.width(), m_counts.width());
     const int h = qMin(area.height(), m_counts.height());
-    if (value == 0 || w <= 0 || h <= 0)
+    if (value == 0 || w <= 0 || h <= 0 || area.isEmpty())
         return;
+    if (!finite(p1) || !finite(p2))
+        return;
+    if (!roundsIntoArea(area, p1) && !roundsIntoArea(area, p2))
+        return;
+    walkLine(p1, p2, value, w, h);
+}
 
-    bool steep = false;
-    bool vertical = false;
-    double m = 0.0, y0 = 0.0;
-    if (p1.x() == p2.x()) {
-        steep = vertical = true;
-    } else {
-        m = (p2.y() - p1.y()) / (p2.x() - p1.x());
-        y0 = p1.y() - m * p1.x();
-        steep = m > 1.0 || m < -1.0;
-    }
-
-    if (steep) {
-        int y1, y2;
-        pixelSpan(p1.y(), p2.y(), h, y1, y2);
-        if (vertical) {
-            const double column = p1.x();
-            if (column > -1.0 && column < w && y1 <= y2)
-                raise(QRect(int(column), y1, 1, y2 - y1 + 1), value);
-        } else {
-            // The column is the quotient (y - y0) / m, truncated. The product with the
-            // reciprocal differs from that quotient in its last bits only, far less than
-            // Near for any column of a plot area; only where the product lies that close
-            // to a whole number can the truncations differ, and only there the row divides.
-            constexpr double Near = 1e-5;
-            const double r = 1.0 / m;
-            const auto columnAt = [&](int y) {
-                const double num = y - y0;
-                double x = num * r;
-                if (x != x)
-                    return Undefined;
-                if (!(x > -1.0 - Near))
-                    return Before;
-                if (!(x < w + Near))
-                    return Beyond;
-                const double frac = x - int(x);
-                if (frac < Near && frac > -Near)
-                    x = num / m;
-                else if (frac > 1.0 - Near || frac < Near - 1.0)
-                    x = num / m;
-                if (!(x > -1.0))
-                    return Before;
-                if (!(x < w))
-                    return Beyond;
-                return int(x);
-            };
-            const auto fillColumn = [&](int from, int to, int x) {
-                if (x < 0 || x >= w) // Before, Beyond (or Undefined, which cannot lie between two
-                                     // numbers)
-                    return;
-                raise(QRect(x, from, 1, to - from), value);
-            };
-            if (y1 > y2)
-                return;
-            const int c1 = columnAt(y1), c2 = columnAt(y2);
-            if (c1 == Undefined || c2 == Undefined) {
-                for (int y = y1; y <= y2; ++y) {
-                    const int x = columnAt(y);
-                    if (x != Undefined)
-                        fillColumn(y, y + 1, x);
-                }
-                return;
-            }
-            walkRuns(y1, c1, y2, c2, columnAt, fillColumn);
-            fillColumn(y2, y2 + 1, c2);
-        }
-    } else {
-        int x1, x2;
-        pixelSpan(p1.x(), p2.x(), w, x1, x2);
-        if (x1 > x2)
-            return;
-        const auto rowAt = [&](int x) {
-            const double y = m * x + y0;
-            if (y != y)
-                return Undefined;
-            if (!(y > -1.0))
-                return Before;
-            if (!(y < h))
-                return Beyond;
-            return int(y);
-        };
-        const auto fillRow = [&](int from, int to, int y) {
-            if (y < 0 || y >= h)
-                return;
-            raise(QRect(from, y, to - from, 1), value);
-        };
-        const int r1 = rowAt(x1), r2 = rowAt(x2);
-        if (r1 == Undefined || r2 == Undefined) {
-            for (int x = x1; x <= x2; ++x) {
-                const int y = rowAt(x);
-                if (y != Undefined)
-                    fillRow(x, x + 1, y);
-            }
-            return;
-        }
-        walkRuns(x1, r1, x2, r2, rowAt, fillRow);
-        fillRow(x2, x2 + 1, r2);
+// Every point is tested once, for the segment that ends there and the one that starts.
+void CurvoPlotMask::raisePolyline(const QPointF *points, qsizetype count, float fvalue,
+                                  const QRect &area)
+{
+    const int value = truncatedWeight(fvalue);
+    const int w = qMin(area.width(), m_counts.width());
+    const int h = qMin(area.height(), m_counts.height());
+    if (value == 0 || w <= 0 || h <= 0 || area.isEmpty() || count < 2)
+        return;
+    bool prevFinite = finite(points[0]);
+    bool prevInside = prevFinite && roundsIntoArea(area, points[0]);
+    for (qsizetype i = 1; i < count; ++i) {
+        const bool isFinite = finite(points[i]);
+        const bool inside = isFinite && roundsIntoArea(area, points[i]);
+        if (prevFinite && isFinite && (prevInside || inside))
+            walkLine(points[i - 1], points[i], value, w, h);
+        prevFinite = isFinite;
+        prevInside = inside;
     }
 }

@@ -31,7 +31,13 @@ public:
 
     void reset(const QSize &area);
     void raiseRect(const QRectF &r, float weight, const QRect &area);
+    // raiseRect() of the square of each centre as a marker raises it, from c - half to
+    // (c - half) + 2 * half, count centres at once.
+    void raiseSquares(const QPointF *centres, qsizetype count, double half, float weight,
+                      const QRect &area);
     void raiseLine(const QPointF &p1, const QPointF &p2, float weight, const QRect &area);
+    // raiseLine() of each pair of consecutive points, count - 1 segments at once.
+    void raisePolyline(const QPointF *points, qsizetype count, float weight, const QRect &area);
     float cost(const QRectF &r) const;
 
     // The counts, with every raise so far applied.
@@ -49,8 +55,14 @@ public:
 private:
     void raisePixels(const QRect &r, int value);
     // Raises the pixels of r (inside the mask) by value: at once, or later where value is
-    // positive, when the counts are read.
-    void raise(const QRect &r, int value);
+    // positive, when the counts are read. Inline, defined where the raises are: it runs
+    // once for every marker and every segment drawn.
+    inline void raise(const QRect &r, int value);
+    // The raise of the rectangle with edges l, t, r, b for a weight of value (not 0) and
+    // an area of w x h pixels (both above 0).
+    inline void raiseEdges(double l, double t, double r, double b, int value, int w, int h);
+    // The walk of a segment with finite ends, one of them in the area.
+    void walkLine(const QPointF &p1, const QPointF &p2, int value, int w, int h);
     void settle() const;
 
     QImage m_counts; // null until the first plot area; black (all counts 0) after a reset

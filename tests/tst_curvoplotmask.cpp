@@ -1,3 +1,4 @@
+#include "curvonumeric_p.h"
 #include "curvoplotmask_p.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
@@ -12,8 +13,11 @@
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,210 @@ using TestSupport::region;
 using Plot = TestSupport::AreaPlot;
 
 } // namespace
+
+// The raises as they were written before the batch functions and the folded line walk, kept
+// here to compare with: each gives the integer rectangles it raises, in order, to a plain
+// array of counts that applies them one by one.
+namespace Reference {
+
+using namespace CurvoNumeric;
+
+struct Counts
+{
+    Counts(const QSize &size) : w(size.width()), h(size.height()), c(size_t(w) * size_t(h), 0) {}
+    void raise(const QRect &r, int value)
+    {
+        QVERIFY2(r.left() >= 0 && r.top() >= 0 && r.right() < w && r.bottom() < h
+                         && !r.isEmpty(),
+                 "a raise inside the mask");
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                int &v = c[size_t(y) * size_t(w) + size_t(x)];
+                v = qBound(0, v + value, 255);
+            }
+    }
+    const int w, h;
+    std::vector<int> c;
+};
+
+void raiseRect(Counts &mask, const QRectF &rf, float fvalue, const QRect &area)
+{
+    const int value = truncatedWeight(fvalue);
+    const int w = qMin(area.width(), mask.w);
+    const int h = qMin(area.height(), mask.h);
+    if (value == 0 || w <= 0 || h <= 0)
+        return;
+    double l = rf.x(), t = rf.y(), r = rf.x() + rf.width(), b = rf.y() + rf.height();
+    if (!qIsFinite(l) || !qIsFinite(t) || !qIsFinite(r) || !qIsFinite(b))
+        return;
+    l = qBound(-1.0, l, w + 1.0);
+    r = qBound(-1.0, r, w + 1.0);
+    t = qBound(-1.0, t, h + 1.0);
+    b = qBound(-1.0, b, h + 1.0);
+    const QRect ri = QRect(QPoint(roundHalfUp(l), roundHalfUp(t)),
+                           QPoint(roundHalfUp(r) - 1, roundHalfUp(b) - 1))
+                             .intersected(QRect(0, 0, w, h));
+    if (ri.isEmpty())
+        return;
+    mask.raise(ri, value);
+}
+
+void pixelSpan(double a, double b, int n, int &low, int &high)
+{
+    low = int(qBound(-1.0, a, double(n)));
+    high = int(qBound(-1.0, b, double(n)));
+    if (low > high)
+        std::swap(low, high);
+    low = qMax(low, 0);
+    high = qMin(high, n - 1);
+}
+
+constexpr int Before = -1;
+constexpr int Beyond = INT_MAX;
+constexpr int Undefined = INT_MIN;
+
+template <typename At, typename Fill>
+void walkRuns(int a, int ca, int b, int cb, const At &at, const Fill &fill)
+{
+    while (a < b) {
+        if (ca == cb) {
+            fill(a, b, ca);
+            return;
+        }
+        if (b - a == 1) {
+            fill(a, b, ca);
+            return;
+        }
+        const int mid = a + (b - a) / 2;
+        const int cm = at(mid);
+        walkRuns(a, ca, mid, cm, at, fill);
+        a = mid;
+        ca = cm;
+    }
+}
+
+void raiseLine(Counts &mask, const QPointF &p1, const QPointF &p2, float fvalue,
+               const QRect &area)
+{
+    if (!isFinite(p1) || !isFinite(p2))
+        return;
+    if (!roundsInto(area, p1) && !roundsInto(area, p2))
+        return;
+    const int value = truncatedWeight(fvalue);
+    const int w = qMin(area.width(), mask.w);
+    const int h = qMin(area.height(), mask.h);
+    if (value == 0 || w <= 0 || h <= 0)
+        return;
+    bool steep = false;
+    bool vertical = false;
+    double m = 0.0, y0 = 0.0;
+    if (p1.x() == p2.x()) {
+        steep = vertical = true;
+    } else {
+        m = (p2.y() - p1.y()) / (p2.x() - p1.x());
+        y0 = p1.y() - m * p1.x();
+        steep = m > 1.0 || m < -1.0;
+    }
+    if (steep) {
+        int y1, y2;
+        pixelSpan(p1.y(), p2.y(), h, y1, y2);
+        if (vertical) {
+            const double column = p1.x();
+            if (column > -1.0 && column < w && y1 <= y2)
+                mask.raise(QRect(int(column), y1, 1, y2 - y1 + 1), value);
+        } else {
+            constexpr double Near = 1e-5;
+            const double r = 1.0 / m;
+            const auto columnAt = [&](int y) {
+                const double num = y - y0;
+                double x = num * r;
+                if (x != x)
+                    return Undefined;
+                if (!(x > -1.0 - Near))
+                    return Before;
+                if (!(x < w + Near))
+                    return Beyond;
+                const double frac = x - int(x);
+                if (frac < Near && frac > -Near)
+                    x = num / m;
+                else if (frac > 1.0 - Near || frac < Near - 1.0)
+                    x = num / m;
+                if (!(x > -1.0))
+                    return Before;
+                if (!(x < w))
+                    return Beyond;
+                return int(x);
+            };
+            const auto fillColumn = [&](int from, int to, int x) {
+                if (x < 0 || x >= w)
+                    return;
+                mask.raise(QRect(x, from, 1, to - from), value);
+            };
+            if (y1 > y2)
+                return;
+            const int c1 = columnAt(y1), c2 = columnAt(y2);
+            if (c1 == Undefined || c2 == Undefined) {
+                for (int y = y1; y <= y2; ++y) {
+                    const int x = columnAt(y);
+                    if (x != Undefined)
+                        fillColumn(y, y + 1, x);
+                }
+                return;
+            }
+            walkRuns(y1, c1, y2, c2, columnAt, fillColumn);
+            fillColumn(y2, y2 + 1, c2);
+        }
+    } else {
+        int x1, x2;
+        pixelSpan(p1.x(), p2.x(), w, x1, x2);
+        if (x1 > x2)
+            return;
+        const auto rowAt = [&](int x) {
+            const double y = m * x + y0;
+            if (y != y)
+                return Undefined;
+            if (!(y > -1.0))
+                return Before;
+            if (!(y < h))
+                return Beyond;
+            return int(y);
+        };
+        const auto fillRow = [&](int from, int to, int y) {
+            if (y < 0 || y >= h)
+                return;
+            mask.raise(QRect(from, y, to - from, 1), value);
+        };
+        const int r1 = rowAt(x1), r2 = rowAt(x2);
+        if (r1 == Undefined || r2 == Undefined) {
+            for (int x = x1; x <= x2; ++x) {
+                const int y = rowAt(x);
+                if (y != Undefined)
+                    fillRow(x, x + 1, y);
+            }
+            return;
+        }
+        walkRuns(x1, r1, x2, r2, rowAt, fillRow);
+        fillRow(x2, x2 + 1, r2);
+    }
+}
+
+// The first pixel where the mask and the reference differ, or an empty string.
+QString firstDifference(const CurvoPlotMask &mask, const Counts &reference)
+{
+    const QImage &image = mask.image();
+    if (image.width() != reference.w || image.height() != reference.h)
+        return QStringLiteral("size");
+    for (int y = 0; y < reference.h; ++y)
+        for (int x = 0; x < reference.w; ++x) {
+            const int want = reference.c[size_t(y) * size_t(reference.w) + size_t(x)];
+            const int got = qRed(image.pixel(x, y));
+            if (got != want)
+                return QStringLiteral("%1,%2: %3, not %4").arg(x).arg(y).arg(got).arg(want);
+        }
+    return QString();
+}
+
+} // namespace Reference
 
 class TestCurvoPlotMask : public QObject
 {
@@ -48,6 +256,8 @@ private Q_SLOTS:
     void maskAlongLine();
     void walksFollowTheirDefinition();
     void raisesFollowTheirDefinition();
+    void raisesMatchTheirFormerSelves_data();
+    void raisesMatchTheirFormerSelves();
     void raisesSummedLaterAsOneByOne();
     void weightsRankWhatIsDrawn();
 };
@@ -478,6 +688,107 @@ void TestCurvoPlotMask::raisesFollowTheirDefinition()
                 expected.setPixel(x, y,
                                   qRgb(qBound(0, qRed(expected.pixel(x, y)) + value, 255), 0, 0));
         QVERIFY2(plot.mask() == expected, qPrintable(QStringLiteral("after raise %1").arg(i)));
+    }
+}
+
+void TestCurvoPlotMask::raisesMatchTheirFormerSelves_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("plot area") << QSize(97, 53) << QRect(0, 0, 97, 53);
+    QTest::newRow("one pixel") << QSize(1, 1) << QRect(0, 0, 1, 1);
+    QTest::newRow("one row") << QSize(61, 1) << QRect(0, 0, 61, 1);
+    QTest::newRow("area beyond the mask") << QSize(40, 30) << QRect(0, 0, 70, 45);
+    QTest::newRow("area within the mask") << QSize(80, 60) << QRect(0, 0, 50, 33);
+    QTest::newRow("area off the corner") << QSize(64, 48) << QRect(-7, 5, 64, 48);
+    QTest::newRow("empty area") << QSize(20, 20) << QRect(0, 0, 0, 20);
+}
+
+// The rectangles, the squares of markers, single segments and polylines against the code
+// they replace, bit for bit in the counts: coordinates on and next to whole and half
+// pixels (where the truncations of a steep walk turn), far beyond the area, infinite and
+// not numbers; sizes negative, zero and overflowing; weights of both signs, fractional,
+// saturating and NaN. Compared after every few raises, so that saturation hides nothing.
+void TestCurvoPlotMask::raisesMatchTheirFormerSelves()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, area);
+    QRandomGenerator rng(20261221);
+    const auto coordinate = [&rng](double extent) {
+        const double v = rng.bounded(extent + 40.0) - 20.0;
+        switch (rng.bounded(12)) {
+        case 0:
+        case 1:
+            return std::trunc(v);
+        case 2:
+            return std::trunc(v) + 0.5;
+        case 3:
+            return std::trunc(v) + (rng.bounded(2) ? 1e-9 : -1e-9);
+        case 4: {
+            static const double far[] = {1e6, -1e6, 1e9, -3e9, 1e300, -1e300, Inf, -Inf, NaN};
+            return far[rng.bounded(9)];
+        }
+        default:
+            return v;
+        }
+    };
+    const auto extent = [&rng]() {
+        static const double odd[] = {0.0, -2.0, 0.3, -0.4, 1e300, Inf, NaN, 0.5};
+        return rng.bounded(4) == 0 ? odd[rng.bounded(8)] : rng.bounded(12.0);
+    };
+    const auto weight = [&rng]() {
+        static const float weights[] = {1.0f,  1.0f, 2.0f,   2.7f, 0.5f,
+                                        -1.0f, 3.0f, 300.0f, float(NaN)};
+        return rng.bounded(20) == 0 ? -3.0f : weights[rng.bounded(9)];
+    };
+    const auto point = [&]() { return QPointF(coordinate(size.width()), coordinate(size.height())); };
+
+    CurvoPlotMask mask;
+    for (int round = 0; round < 60; ++round) {
+        mask.reset(size);
+        Reference::Counts reference(size);
+        for (int i = 0; i < 40; ++i) {
+            const float value = weight();
+            switch (rng.bounded(4)) {
+            case 0: {
+                const QRectF r(coordinate(size.width()), coordinate(size.height()), extent(),
+                               extent());
+                mask.raiseRect(r, value, area);
+                Reference::raiseRect(reference, r, value, area);
+                break;
+            }
+            case 1: {
+                std::vector<QPointF> centres(size_t(rng.bounded(1, 30)));
+                for (QPointF &c : centres)
+                    c = point();
+                const double half = extent();
+                mask.raiseSquares(centres.data(), qsizetype(centres.size()), half, value, area);
+                for (const QPointF &c : centres)
+                    Reference::raiseRect(reference,
+                                         QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half),
+                                         value, area);
+                break;
+            }
+            case 2: {
+                const QPointF a = point(), b = rng.bounded(8) == 0 ? QPointF(a.x(), coordinate(size.height())) : point();
+                mask.raiseLine(a, b, value, area);
+                Reference::raiseLine(reference, a, b, value, area);
+                break;
+            }
+            default: {
+                std::vector<QPointF> points(size_t(rng.bounded(0, 30)));
+                for (QPointF &p : points)
+                    p = point();
+                mask.raisePolyline(points.data(), qsizetype(points.size()), value, area);
+                for (size_t j = 1; j < points.size(); ++j)
+                    Reference::raiseLine(reference, points[j - 1], points[j], value, area);
+                break;
+            }
+            }
+        }
+        const QString difference = Reference::firstDifference(mask, reference);
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(difference)));
     }
 }
 
