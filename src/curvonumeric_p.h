@@ -51,9 +51,18 @@ inline bool isRoundable(const QPointF &p)
     return std::fabs(p.x()) < PixelLimit && std::fabs(p.y()) < PixelLimit;
 }
 
+// std::isfinite rather than qIsFinite, which Qt 5 does not inline: this runs per point.
 inline bool isFinite(const QPointF &p)
 {
-    return qIsFinite(p.x()) && qIsFinite(p.y());
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// std::floor for v within int range, without the library call that std::floor is on x86-64
+// builds for the baseline instruction set: truncation, one down below zero.
+inline int floorToInt(double v)
+{
+    const int t = int(v);
+    return double(t) > v ? t - 1 : t;
 }
 
 // Rounding to whole pixels the way Qt 5's qRound, QPointF::toPoint() and QRectF::toRect()
@@ -61,7 +70,7 @@ inline bool isFinite(const QPointF &p)
 // rectangle from its rounded edges (Qt 6 rounds its size). v must lie within int range.
 inline int roundHalfUp(double v)
 {
-    return int(std::floor(v + 0.5));
+    return floorToInt(v + 0.5);
 }
 
 inline QPoint toPixel(const QPointF &p)
@@ -81,7 +90,10 @@ inline QRect toPixels(const QRectF &r)
 // would mirror a negative rectangle and find points in that.
 inline bool roundsInto(const QRect &r, const QPointF &p)
 {
-    return isRoundable(p) && !r.isEmpty() && r.contains(toPixel(p), false);
+    if (!isRoundable(p) || r.isEmpty())
+        return false;
+    const QPoint q = toPixel(p);
+    return q.x() >= r.left() && q.x() <= r.right() && q.y() >= r.top() && q.y() <= r.bottom();
 }
 
 // Truncates a count weight toward zero; NaN adds nothing and huge weights saturate, since

@@ -232,41 +232,6 @@ float CurvoPlotMask::cost(const QRectF &r) const
 #endif
     return float(sum);
 }
-namespace {
-
-// floor(v + 0.5) for a v clamped to -1 and beyond: v + 0.5 is then at least -0.5, where
-// truncation toward zero is the floor except just below zero. roundHalfUp() without the
-// library call.
-inline int roundClamped(double v)
-{
-    const double h = v + 0.5;
-    return h < 0.0 ? -1 : int(h);
-}
-
-// std::floor for values within int range, without the library call.
-inline int floorToInt(double v)
-{
-    const int t = int(v);
-    return double(t) > v ? t - 1 : t;
-}
-
-// isFinite() and roundsInto() for a plot area that is not empty, inline: the segments of a
-// line ask them for every point.
-inline bool finite(const QPointF &p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
-
-inline bool roundsIntoArea(const QRect &area, const QPointF &p)
-{
-    if (!(std::fabs(p.x()) < PixelLimit && std::fabs(p.y()) < PixelLimit))
-        return false;
-    const int x = floorToInt(p.x() + 0.5), y = floorToInt(p.y() + 0.5);
-    return x >= area.left() && x <= area.right() && y >= area.top() && y <= area.bottom();
-}
-
-} // namespace
-
 inline void CurvoPlotMask::raiseEdges(double l, double t, double r, double b, int value, int w,
                                       int h)
 {
@@ -274,10 +239,10 @@ inline void CurvoPlotMask::raiseEdges(double l, double t, double r, double b, in
         return;
     // Clamping to one pixel beyond the area before rounding leaves the intersection with
     // the area as it is, and keeps every integer conversion in range.
-    const int left = roundClamped(qBound(-1.0, l, w + 1.0));
-    const int right = roundClamped(qBound(-1.0, r, w + 1.0));
-    const int top = roundClamped(qBound(-1.0, t, h + 1.0));
-    const int bottom = roundClamped(qBound(-1.0, b, h + 1.0));
+    const int left = roundHalfUp(qBound(-1.0, l, w + 1.0));
+    const int right = roundHalfUp(qBound(-1.0, r, w + 1.0));
+    const int top = roundHalfUp(qBound(-1.0, t, h + 1.0));
+    const int bottom = roundHalfUp(qBound(-1.0, b, h + 1.0));
     if (right > left && bottom > top) {
         // At least a pixel each way: the intersection with the area is a plain one.
         const QRect ri(QPoint(qMax(left, 0), qMax(top, 0)),
@@ -507,11 +472,11 @@ void CurvoPlotMask::raiseLine(const QPointF &p1, const QPointF &p2, float fvalue
     const int value = truncatedWeight(fvalue);
     const int w = qMin(area.width(), m_counts.width());
     const int h = qMin(area.height(), m_counts.height());
-    if (value == 0 || w <= 0 || h <= 0 || area.isEmpty())
+    if (value == 0 || w <= 0 || h <= 0)
         return;
-    if (!finite(p1) || !finite(p2))
+    if (!isFinite(p1) || !isFinite(p2))
         return;
-    if (!roundsIntoArea(area, p1) && !roundsIntoArea(area, p2))
+    if (!roundsInto(area, p1) && !roundsInto(area, p2))
         return;
     walkLine(p1, p2, value, w, h);
 }
@@ -523,16 +488,16 @@ void CurvoPlotMask::raisePolyline(const QPointF *points, qsizetype count, float 
     const int value = truncatedWeight(fvalue);
     const int w = qMin(area.width(), m_counts.width());
     const int h = qMin(area.height(), m_counts.height());
-    if (value == 0 || w <= 0 || h <= 0 || area.isEmpty() || count < 2)
+    if (value == 0 || w <= 0 || h <= 0 || count < 2)
         return;
-    bool prevFinite = finite(points[0]);
-    bool prevInside = prevFinite && roundsIntoArea(area, points[0]);
+    bool prevFinite = isFinite(points[0]);
+    bool prevInside = prevFinite && roundsInto(area, points[0]);
     for (qsizetype i = 1; i < count; ++i) {
-        const bool isFinite = finite(points[i]);
-        const bool inside = isFinite && roundsIntoArea(area, points[i]);
-        if (prevFinite && isFinite && (prevInside || inside))
+        const bool finite = isFinite(points[i]);
+        const bool inside = finite && roundsInto(area, points[i]);
+        if (prevFinite && finite && (prevInside || inside))
             walkLine(points[i - 1], points[i], value, w, h);
-        prevFinite = isFinite;
+        prevFinite = finite;
         prevInside = inside;
     }
 }

@@ -40,7 +40,25 @@ using Plot = TestSupport::AreaPlot;
 // array of counts that applies them one by one.
 namespace Reference {
 
-using namespace CurvoNumeric;
+using CurvoNumeric::isRoundable;
+using CurvoNumeric::truncatedWeight;
+
+// The rounding and the tests as they were written then, with the library calls.
+int roundHalfUp(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
+bool isFinite(const QPointF &p)
+{
+    return qIsFinite(p.x()) && qIsFinite(p.y());
+}
+
+bool roundsInto(const QRect &r, const QPointF &p)
+{
+    return isRoundable(p) && !r.isEmpty()
+            && r.contains(QPoint(roundHalfUp(p.x()), roundHalfUp(p.y())), false);
+}
 
 struct Counts
 {
