@@ -181,8 +181,8 @@ struct DirectionConstants
 DirectionConstants constants(int start, int pixels, double lower, double span, double log0,
                              double log1, bool inverted)
 {
-    return {double(start), double(pixels), lower, span, lower + span, log0, log1, log1 - log0,
-            inverted};
+    return {double(start), double(pixels), lower,       span,    lower + span,
+            log0,          log1,           log1 - log0, inverted};
 }
 
 // mapX() (Vertical false) or mapY() (true) of v for a direction of kind K, in their order

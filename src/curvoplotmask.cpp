@@ -252,8 +252,8 @@ inline void CurvoPlotMask::raiseEdges(double l, double t, double r, double b, in
         return;
     }
     // No pixel, or edges in reverse order, which QRect's intersection normalises.
-    const QRect ri = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
-                             .intersected(QRect(0, 0, w, h));
+    const QRect ri =
+            QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(QRect(0, 0, w, h));
     if (!ri.isEmpty())
         raise(ri, value);
 }
@@ -269,8 +269,8 @@ void CurvoPlotMask::raiseRect(const QRectF &rf, float fvalue, const QRect &area)
     raiseEdges(rf.x(), rf.y(), rf.x() + rf.width(), rf.y() + rf.height(), value, w, h);
 }
 
-void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double half,
-                                 float fvalue, const QRect &area)
+void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double half, float fvalue,
+                                 const QRect &area)
 {
     const int value = truncatedWeight(fvalue);
     const int w = qMin(area.width(), m_counts.width());

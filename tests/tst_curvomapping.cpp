@@ -115,14 +115,13 @@ void TestCurvoMapping::mapPointsIsMapBitForBit_data()
     QTest::newRow("x log") << positive << area << true << false << false << false;
     QTest::newRow("y log, x inverted") << positive << area << false << true << true << false;
     QTest::newRow("both log, inverted") << positive << area << true << true << true << true;
-    QTest::newRow("x log inverted, y linear")
-            << positive << area << true << true << false << false;
+    QTest::newRow("x log inverted, y linear") << positive << area << true << true << false << false;
     // x maps to itself and y to 1 - y: the float rounding of every double, the edges of
     // the float range included, shows unchanged.
-    QTest::newRow("identity") << QRectF(0, 0, 1, 1) << QRect(0, 0, 1, 1) << false << false
-                              << false << false;
-    QTest::newRow("beyond float") << QRectF(0, 0, 1e-300, 1e300) << area << false << false
-                                  << false << false;
+    QTest::newRow("identity") << QRectF(0, 0, 1, 1) << QRect(0, 0, 1, 1) << false << false << false
+                              << false;
+    QTest::newRow("beyond float") << QRectF(0, 0, 1e-300, 1e300) << area << false << false << false
+                                  << false;
     QTest::newRow("tiny range far out")
             << QRectF(1e15, -1e15, 1e-3, 1e-3) << area << false << false << false << true;
 }
@@ -203,12 +202,14 @@ void TestCurvoMapping::mapPointsIsMapBitForBit()
         const auto bits = [](const QPointF &p) {
             quint64 b[2];
             std::memcpy(b, &p, sizeof b);
-            return QStringLiteral("%1 %2").arg(b[0], 16, 16, QLatin1Char('0')).arg(b[1], 16, 16,
-                                                                                    QLatin1Char('0'));
+            return QStringLiteral("%1 %2")
+                    .arg(b[0], 16, 16, QLatin1Char('0'))
+                    .arg(b[1], 16, 16, QLatin1Char('0'));
         };
-        QVERIFY2(same, qPrintable(QStringLiteral("%1 maps to %2, batch %3, in place %4")
-                                          .arg(bits(points[i]), bits(one), bits(batch[i]),
-                                               bits(inPlace[i]))));
+        QVERIFY2(same,
+                 qPrintable(QStringLiteral("%1 maps to %2, batch %3, in place %4")
+                                    .arg(bits(points[i]), bits(one), bits(batch[i]),
+                                         bits(inPlace[i]))));
     }
 }
 

@@ -65,8 +65,7 @@ struct Counts
     Counts(const QSize &size) : w(size.width()), h(size.height()), c(size_t(w) * size_t(h), 0) {}
     void raise(const QRect &r, int value)
     {
-        QVERIFY2(r.left() >= 0 && r.top() >= 0 && r.right() < w && r.bottom() < h
-                         && !r.isEmpty(),
+        QVERIFY2(r.left() >= 0 && r.top() >= 0 && r.right() < w && r.bottom() < h && !r.isEmpty(),
                  "a raise inside the mask");
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x) {
@@ -134,8 +133,7 @@ void walkRuns(int a, int ca, int b, int cb, const At &at, const Fill &fill)
     }
 }
 
-void raiseLine(Counts &mask, const QPointF &p1, const QPointF &p2, float fvalue,
-               const QRect &area)
+void raiseLine(Counts &mask, const QPointF &p1, const QPointF &p2, float fvalue, const QRect &area)
 {
     if (!isFinite(p1) || !isFinite(p2))
         return;
@@ -755,11 +753,13 @@ void TestCurvoPlotMask::raisesMatchTheirFormerSelves()
         return rng.bounded(4) == 0 ? odd[rng.bounded(8)] : rng.bounded(12.0);
     };
     const auto weight = [&rng]() {
-        static const float weights[] = {1.0f,  1.0f, 2.0f,   2.7f, 0.5f,
+        static const float weights[] = {1.0f,  1.0f, 2.0f,   2.7f,      0.5f,
                                         -1.0f, 3.0f, 300.0f, float(NaN)};
         return rng.bounded(20) == 0 ? -3.0f : weights[rng.bounded(9)];
     };
-    const auto point = [&]() { return QPointF(coordinate(size.width()), coordinate(size.height())); };
+    const auto point = [&]() {
+        return QPointF(coordinate(size.width()), coordinate(size.height()));
+    };
 
     CurvoPlotMask mask;
     for (int round = 0; round < 60; ++round) {
@@ -788,7 +788,9 @@ void TestCurvoPlotMask::raisesMatchTheirFormerSelves()
                 break;
             }
             case 2: {
-                const QPointF a = point(), b = rng.bounded(8) == 0 ? QPointF(a.x(), coordinate(size.height())) : point();
+                const QPointF a = point(),
+                              b = rng.bounded(8) == 0 ? QPointF(a.x(), coordinate(size.height()))
+                                                      : point();
                 mask.raiseLine(a, b, value, area);
                 Reference::raiseLine(reference, a, b, value, area);
                 break;
