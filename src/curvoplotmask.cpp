@@ -29,7 +29,7 @@ inline void raiseCount(QRgb &px, int value)
 // The whole pixels from a to b, in either order, that lie within 0 to n - 1 (none where
 // low > high). Clamped to one pixel beyond before truncating: nothing there is raised, and
 // every conversion stays within int range.
-void pixelSpan(double a, double b, int n, int &low, int &high)
+inline void pixelSpan(double a, double b, int n, int &low, int &high)
 {
     low = int(qBound(-1.0, a, double(n)));
     high = int(qBound(-1.0, b, double(n)));
@@ -66,14 +66,15 @@ void CurvoPlotMask::reset(const QSize &area)
         std::fill(m_table.begin(), m_table.end(), 0);
     else
         for (int i = 0; i < m_pending; ++i)
-            addCorners(m_table, m_counts.width(), m_counts.height(), m_listed[i].rect,
-                       -m_listed[i].value);
+            addCorners(m_table, m_tableWidth, m_tableHeight, m_listed[i].rect, -m_listed[i].value);
     m_pending = 0;
     if (m_counts.isNull() || m_counts.size() != area) {
         m_counts = QImage(area, QImage::Format_ARGB32);
         m_table.clear();
+        m_tableWidth = m_counts.width();
+        m_tableHeight = m_counts.height();
         if (!m_counts.isNull())
-            m_table.assign(size_t(m_counts.width()) * size_t(m_counts.height()), 0);
+            m_table.assign(size_t(m_tableWidth) * size_t(m_tableHeight), 0);
     }
     m_counts.fill(QColor(Qt::black).rgb());
 }
@@ -87,7 +88,7 @@ inline void CurvoPlotMask::raise(const QRect &r, int value)
     }
     if (m_pending == MaxPendingRaises)
         settle();
-    addCorners(m_table, m_counts.width(), m_counts.height(), r, value);
+    addCorners(m_table, m_tableWidth, m_tableHeight, r, value);
     if (m_pending < ListedRaises)
         m_listed[m_pending] = {r, value};
     ++m_pending;
@@ -429,6 +430,10 @@ void walk(const QPointF &p1, const QPointF &p2, double m, double y0, int w, int 
     const MinorAt<Steep> at(m, y0, minorExtent);
     Runs<Raise> fill(minorExtent, raise);
     const int c1 = at(a1), c2 = at(a2);
+    if (c1 == c2 && c1 != Undefined) {
+        fill(a1, a2 + 1, c1); // within one row or column: walkRuns() would find one run
+        return;
+    }
     if (c1 == Undefined || c2 == Undefined) {
         for (int a = a1; a <= a2; ++a) {
             const int c = at(a);
@@ -443,7 +448,7 @@ void walk(const QPointF &p1, const QPointF &p2, double m, double y0, int w, int 
 
 } // namespace
 
-void CurvoPlotMask::walkLine(const QPointF &p1, const QPointF &p2, int value, int w, int h)
+inline void CurvoPlotMask::walkLine(const QPointF &p1, const QPointF &p2, int value, int w, int h)
 {
     if (p1.x() == p2.x()) {
         int y1, y2;

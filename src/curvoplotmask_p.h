@@ -62,7 +62,7 @@ private:
     // an area of w x h pixels (both above 0).
     inline void raiseEdges(double l, double t, double r, double b, int value, int w, int h);
     // The walk of a segment with finite ends, one of them in the area.
-    void walkLine(const QPointF &p1, const QPointF &p2, int value, int w, int h);
+    inline void walkLine(const QPointF &p1, const QPointF &p2, int value, int w, int h);
     void settle() const;
 
     QImage m_counts; // null until the first plot area; black (all counts 0) after a reset
@@ -83,6 +83,8 @@ private:
     // Enough raises of 255 to stay within int range in any sum of the table.
     static constexpr qint64 MaxPendingRaises = qint64(1) << 23;
     mutable std::vector<qint32> m_table;
+    int m_tableWidth = 0; // the size of the counts, kept for the raises: one call less each
+    int m_tableHeight = 0;
     mutable Pending m_listed[ListedRaises];
     mutable qint64 m_pending = 0;
 };
