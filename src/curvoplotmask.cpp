@@ -365,7 +365,9 @@ struct MinorAt;
 template <>
 struct MinorAt<false>
 {
-    MinorAt(double m, double y0, int h) : m_m(m), m_y0(y0), m_h(h) {}
+    MinorAt(const QPointF &, const QPointF &, double m, double y0, int h) : m_m(m), m_y0(y0), m_h(h)
+    {
+    }
     int operator()(int x) const
     {
         const double y = m_m * x + m_y0;
@@ -382,14 +384,18 @@ struct MinorAt<false>
 };
 
 // A steep segment's column at row y: the quotient (y - y0) / m, truncated. The product with
-// the reciprocal differs from that quotient in its last bits only, far less than Near for
-// any column of a plot area; only where the product lies that close to a whole number can
-// the truncations differ, and only there the row divides.
+// a reciprocal of m (dx / dy, which divides alongside m rather than after it) differs from
+// that quotient in its last bits only, far less than Near for any column of a plot area;
+// only where the product lies that close to a whole number can the truncations differ,
+// and only there the row divides.
 template <>
 struct MinorAt<true>
 {
     static constexpr double Near = 1e-5;
-    MinorAt(double m, double y0, int w) : m_m(m), m_r(1.0 / m), m_y0(y0), m_w(w) {}
+    MinorAt(const QPointF &p1, const QPointF &p2, double m, double y0, int w)
+        : m_m(m), m_r((p2.x() - p1.x()) / (p2.y() - p1.y())), m_y0(y0), m_w(w)
+    {
+    }
     int operator()(int y) const
     {
         const double num = y - m_y0;
@@ -427,7 +433,7 @@ void walk(const QPointF &p1, const QPointF &p2, double m, double y0, int w, int 
     pixelSpan(Steep ? p1.y() : p1.x(), Steep ? p2.y() : p2.x(), majorExtent, a1, a2);
     if (a1 > a2)
         return;
-    const MinorAt<Steep> at(m, y0, minorExtent);
+    const MinorAt<Steep> at(p1, p2, m, y0, minorExtent);
     Runs<Raise> fill(minorExtent, raise);
     const int c1 = at(a1), c2 = at(a2);
     if (c1 == c2 && c1 != Undefined) {
