@@ -108,35 +108,50 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     // On a log scale 0 lies nowhere: bars rise from the lower limit instead.
     const double base = pw->scale(Qt::Vertical) == CurvoWidget::LogScale ? pw->dataRect().y() : 0.0;
     double w = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const QPointF pos = positions[i];
-        const double bw = ownWidths ? cursor.barWidth(i) : 0.0;
-        if (bw == 0.0) {
-            if (i < n - 1)
-                w = positions[i + 1].x() - pos.x();
-        } else {
-            w = bw;
+    // The corners of a chunk of bars are mapped together, as mapToWidget() maps them.
+    const CurvoMapping &mapping = CurvoWidgetPrivateAccess::get(pw)->m_mapping;
+    constexpr int Chunk = 128;
+    QPointF corners[2 * Chunk];
+    for (int start = 0; start < n; start += Chunk) {
+        const int len = qMin(Chunk, n - start);
+        for (int j = 0; j < len; ++j) {
+            const int i = start + j;
+            const QPointF pos = positions[i];
+            const double bw = ownWidths ? cursor.barWidth(i) : 0.0;
+            if (bw == 0.0) {
+                if (i < n - 1)
+                    w = positions[i + 1].x() - pos.x();
+            } else {
+                w = bw;
+            }
+            corners[2 * j] = QPointF(pos.x() - 0.5 * w, base);
+            corners[2 * j + 1] = QPointF(pos.x() + 0.5 * w, pos.y());
         }
-        const QPointF a = pw->mapToWidget(QPointF(pos.x() - 0.5 * w, base));
-        const QPointF b = pw->mapToWidget(QPointF(pos.x() + 0.5 * w, pos.y()));
-        if (!isFinite(a) || !isFinite(b))
-            continue;
-        QRectF bar = QRectF(a.x(), a.y(), b.x() - a.x(), b.y() - a.y()).normalized();
-        if (isFar(bar.left(), area.width()) || isFar(bar.right(), area.width())
-            || isFar(bar.top(), area.height()) || isFar(bar.bottom(), area.height())) {
-            // Cut from the corners: next to a huge extent, the rectangle's own x + width
-            // and y + height lose the near edge (a bar to 1e31 would end at 0, not at 50).
-            // On a negative plot area the upper bound lies below the lower one, which wins
-            // (qBound asserts there in Qt 6).
-            const auto bound = [](double lo, double v, double hi) { return qMax(lo, qMin(hi, v)); };
-            const double l = bound(-FarLimit, qMin(a.x(), b.x()), area.width() + FarLimit);
-            const double r = bound(-FarLimit, qMax(a.x(), b.x()), area.width() + FarLimit);
-            const double t = bound(-FarLimit, qMin(a.y(), b.y()), area.height() + FarLimit);
-            const double bt = bound(-FarLimit, qMax(a.y(), b.y()), area.height() + FarLimit);
-            bar = QRectF(QPointF(l, t), QPointF(r, bt));
+        mapping.mapPoints(corners, corners, 2 * len);
+        for (int j = 0; j < len; ++j) {
+            const QPointF a = corners[2 * j];
+            const QPointF b = corners[2 * j + 1];
+            if (!isFinite(a) || !isFinite(b))
+                continue;
+            QRectF bar = QRectF(a.x(), a.y(), b.x() - a.x(), b.y() - a.y()).normalized();
+            if (isFar(bar.left(), area.width()) || isFar(bar.right(), area.width())
+                || isFar(bar.top(), area.height()) || isFar(bar.bottom(), area.height())) {
+                // Cut from the corners: next to a huge extent, the rectangle's own x + width
+                // and y + height lose the near edge (a bar to 1e31 would end at 0, not at 50).
+                // On a negative plot area the upper bound lies below the lower one, which wins
+                // (qBound asserts there in Qt 6).
+                const auto bound = [](double lo, double v, double hi) {
+                    return qMax(lo, qMin(hi, v));
+                };
+                const double l = bound(-FarLimit, qMin(a.x(), b.x()), area.width() + FarLimit);
+                const double r = bound(-FarLimit, qMax(a.x(), b.x()), area.width() + FarLimit);
+                const double t = bound(-FarLimit, qMin(a.y(), b.y()), area.height() + FarLimit);
+                const double bt = bound(-FarLimit, qMax(a.y(), b.y()), area.height() + FarLimit);
+                bar = QRectF(QPointF(l, t), QPointF(r, bt));
+            }
+            painter->drawRect(bar);
+            pw->maskRect(bar, CurvoPlotMask::BarWeight);
         }
-        painter->drawRect(bar);
-        pw->maskRect(bar, CurvoPlotMask::BarWeight);
     }
 }
 
@@ -177,28 +192,46 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
                                   [positions, pw](int i) { return pw->mapToWidget(positions[i]); })
             : nullptr;
     const int m = kept ? kept->size() : n;
-    QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
-    for (int j = 1; j < m; ++j) {
-        const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
-        if (isFinite(prev) && isFinite(cur)) {
-            QPointF a = prev, b = cur;
-            const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
-                    || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
-            if (!far || clipFar(a, b, area)) {
-                if (!batch) {
-                    painter->drawLine(QLineF(a, b));
-                } else {
-                    segments[pending++] = QLineF(a, b);
-                    if (pending == Batch) {
-                        painter->drawLines(segments, pending);
-                        pending = 0;
+    // A chunk of points is mapped at once, as mapToWidget() maps them, and masked as one
+    // polyline, as maskAlongLine() masks each segment; mapped[0] is the chunk's first
+    // point, the last of the chunk before.
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    constexpr int Chunk = 256;
+    QPointF gathered[Chunk];
+    QPointF mapped[Chunk + 1];
+    wd->m_mapping.mapPoints(positions + (kept ? kept->at(0) : 0), mapped, 1);
+    for (int start = 1; start < m; start += Chunk) {
+        const int len = qMin(Chunk, m - start);
+        const QPointF *chunk = positions + start;
+        if (kept) {
+            for (int j = 0; j < len; ++j)
+                gathered[j] = positions[kept->at(start + j)];
+            chunk = gathered;
+        }
+        wd->m_mapping.mapPoints(chunk, mapped + 1, len);
+        for (int j = 1; j <= len; ++j) {
+            const QPointF prev = mapped[j - 1];
+            const QPointF cur = mapped[j];
+            if (isFinite(prev) && isFinite(cur)) {
+                QPointF a = prev, b = cur;
+                const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
+                        || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
+                if (!far || clipFar(a, b, area)) {
+                    if (!batch) {
+                        painter->drawLine(QLineF(a, b));
+                    } else {
+                        segments[pending++] = QLineF(a, b);
+                        if (pending == Batch) {
+                            painter->drawLines(segments, pending);
+                            pending = 0;
+                        }
                     }
                 }
             }
-            if (!kept)
-                pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
-        prev = cur;
+        if (!kept)
+            wd->m_mask.raisePolyline(mapped, len + 1, CurvoPlotMask::LineWeight, wd->m_pixRect);
+        mapped[0] = mapped[len];
     }
     if (pending)
         painter->drawLines(segments, pending);
@@ -226,32 +259,45 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         motion = nullptr;
     if (motion)
         motion->startMarkers(n);
-    for (int i = 0; i < n; ++i) {
-        const QPointF c = pw->mapToWidget(positions[i]);
-        if (!roundsInto(area, c))
-            continue;
-        const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
-        if (motion) {
-            if (!motion->isFirstAt(c))
+    // A chunk of points is mapped at once, as mapToWidget() maps them, and the squares of
+    // its markers are masked together, as maskRect() masks each.
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    constexpr int Chunk = 256;
+    QPointF mapped[Chunk];
+    QPointF masked[Chunk];
+    for (int start = 0; start < n; start += Chunk) {
+        const int len = qMin(Chunk, n - start);
+        wd->m_mapping.mapPoints(positions + start, mapped, len);
+        int toMask = 0;
+        for (int j = 0; j < len; ++j) {
+            const int i = start + j;
+            const QPointF c = mapped[j];
+            if (!roundsInto(area, c))
                 continue;
-        } else {
-            pw->maskRect(square, CurvoPlotMask::MarkerWeight);
+            if (motion) {
+                if (!motion->isFirstAt(c))
+                    continue;
+            } else {
+                masked[toMask++] = c;
+            }
+            if (!stamps) {
+                painter->setPen(m_pen);
+                painter->setBrush(m_brush);
+                stamps.emplace(painter, m_pointStyle, s, area);
+            }
+            if (!drawable)
+                continue;
+            if (letters) {
+                // Text is drawn where the point is: glyphs are placed by the font engine.
+                const QString letter = cursor.label(i).left(1);
+                if (!letter.isEmpty())
+                    painter->drawText(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s), Qt::AlignCenter,
+                                      letter);
+            } else {
+                stamps->draw(c);
+            }
         }
-        if (!stamps) {
-            painter->setPen(m_pen);
-            painter->setBrush(m_brush);
-            stamps.emplace(painter, m_pointStyle, s, area);
-        }
-        if (!drawable)
-            continue;
-        if (letters) {
-            // Text is drawn where the point is: glyphs are placed by the font engine.
-            const QString letter = cursor.label(i).left(1);
-            if (!letter.isEmpty())
-                painter->drawText(square, Qt::AlignCenter, letter);
-        } else {
-            stamps->draw(c);
-        }
+        wd->m_mask.raiseSquares(masked, toMask, s, CurvoPlotMask::MarkerWeight, wd->m_pixRect);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "curvoobject.h"
+#include "curvoplotmask_p.h"
 #include "curvopoint.h"
 #include "curvowidget.h"
 #include "curvowidget_p.h"
@@ -8,6 +9,7 @@
 #include "testsupport.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QRandomGenerator>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
@@ -135,6 +137,7 @@ private Q_SLOTS:
     void pointJustOutside_data();
     void pointJustOutside();
     void labelsWithoutPlotTypes();
+    void masksAsTheMaskFunctionsDo();
 
     void nonFinitePoints();
     void farButFinitePoint();
@@ -725,6 +728,48 @@ void TestCurvoDraw::wholeWidgetWithBadInput()
     QCOMPARE(image.pixelColor(5, 5), w.backgroundColor());
     QCOMPARE(image.pixelColor(250, 150), w.backgroundColor());
     QCOMPARE(image.pixelColor(40 + 5, 20 + 100), w.foregroundColor());
+}
+
+// Drawing maps and masks the points a few hundred at a time: every segment between two
+// finite points and the square of every marker inside the area still enter the mask as
+// maskAlongLine() and maskRect() enter them, one by one, across those seams, with points
+// that are not finite or lie outside among them.
+void TestCurvoDraw::masksAsTheMaskFunctionsDo()
+{
+    Scene s;
+    CurvoObject o(Qt::white, CurvoObject::Points, 1.5, CurvoObject::Circle);
+    o.setShowLines(true);
+    QRandomGenerator rng(1221);
+    QVector<QPointF> points;
+    for (int i = 0; i < 1500; ++i) {
+        QPointF p(rng.generateDouble() * 12 - 1, rng.generateDouble() * 6 - 0.5);
+        if (i % 97 == 0)
+            p.setY(NaN);
+        if (i % 251 == 0)
+            p.setX(Inf);
+        points << p;
+    }
+    o.addPoints(points);
+    s.w.resetPlotMask();
+    s.draw(o);
+    const QImage drawn = s.mask().copy();
+    QVERIFY(!countsOf(drawn).isEmpty());
+
+    s.w.resetPlotMask();
+    const double size = o.size();
+    for (int i = 0; i < points.size(); ++i) {
+        const auto finite = [](const QPointF &p) { return qIsFinite(p.x()) && qIsFinite(p.y()); };
+        const QPointF c = s.w.mapToWidget(points[i]);
+        if (i > 0) {
+            const QPointF b = s.w.mapToWidget(points[i - 1]);
+            if (finite(b) && finite(c))
+                s.w.maskAlongLine(b, c, CurvoPlotMask::LineWeight);
+        }
+        if (finite(c) && s.w.pixRect().contains(QtCompat::pixelPoint(c)))
+            s.w.maskRect(QRectF(c.x() - size, c.y() - size, 2 * size, 2 * size),
+                         CurvoPlotMask::MarkerWeight);
+    }
+    QCOMPARE(describe(countsOf(drawn)), describe(countsOf(s.mask())));
 }
 
 QTEST_MAIN(TestCurvoDraw)
