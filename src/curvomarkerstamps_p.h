@@ -55,6 +55,7 @@ public:
         qint64 created = 0;  // stamps rendered and kept
         qint64 rejected = 0; // sub-positions the guard left to the painter
         qint64 evicted = 0;  // stamp groups dropped to keep within the bound
+        qint64 overfull = 0; // markers drawn by the painter because the cache was full
     };
     static Counters counters();
     static void resetCounters();
