@@ -173,13 +173,18 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     const QPointF *positions = m_points.positions();
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     const QVector<int> *kept = motion && CurvoMotionPaint::isDense(n, area)
-            ? &motion->reduceLine(n,
-                                  [positions, pw](int i) { return pw->mapToWidget(positions[i]); })
+            ? &motion->reduceLine(m_points, pw, m_linePen)
             : nullptr;
+    if (kept && kept->isEmpty())
+        return; // nothing of it lies near the plot area
     const int m = kept ? kept->size() : n;
     QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
     for (int j = 1; j < m; ++j) {
         const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
+        if (kept && !motion->joins(kept->at(j - 1), kept->at(j))) {
+            prev = cur;
+            continue;
+        }
         if (isFinite(prev) && isFinite(cur)) {
             QPointF a = prev, b = cur;
             const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
@@ -222,21 +227,24 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     CurvoPointStore::Cursor cursor(m_points);
     // In motion markers much denser than the pixels are drawn once per position, unmasked.
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
-    if (motion && !CurvoMotionPaint::isDense(n, area))
-        motion = nullptr;
-    if (motion)
-        motion->startMarkers(n);
-    for (int i = 0; i < n; ++i) {
-        const QPointF c = pw->mapToWidget(positions[i]);
+    const QVector<CurvoMotionPaint::Marker> *kept = motion && CurvoMotionPaint::isDense(n, area)
+            ? &motion->reduceMarkers(m_points, pw)
+            : nullptr;
+    if (kept && !letters && drawable && !kept->isEmpty()) {
+        painter->setPen(m_pen);
+        painter->setBrush(m_brush);
+        if (motion->drawMarkerImages(painter, *kept, m_pointStyle, s))
+            return;
+    }
+    const int m = kept ? kept->size() : n;
+    for (int j = 0; j < m; ++j) {
+        const int i = kept ? kept->at(j).index : j;
+        const QPointF c = kept ? kept->at(j).pos : pw->mapToWidget(positions[i]);
         if (!roundsInto(area, c))
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
-        if (motion) {
-            if (!motion->isFirstAt(c))
-                continue;
-        } else {
+        if (!kept)
             pw->maskRect(square, CurvoPlotMask::MarkerWeight);
-        }
         if (!stamps) {
             painter->setPen(m_pen);
             painter->setBrush(m_brush);
