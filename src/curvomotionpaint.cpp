@@ -294,6 +294,9 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to,
                     reachOf(k + 1);
             }
         }
+        // Found above, as each extreme lies near itself; the first point otherwise.
+        low = qMax(low, i);
+        high = qMax(high, i);
         if (m_endsOnly) {
             m_kept.append(i);
             if (end - 1 > i)
@@ -428,13 +431,13 @@ void CurvoMotionPaint::reduceRun(const QPointF *points, int from, int to, const 
 }
 
 // The reduced polyline alone may miss a column's end pixels: where an aliased line ends
-// inside a pixel, the rasteriser may leave that pixel out depending on the direction, and
-// the exact zigzag has many ends there. The spans cover every row between the lowest and
-// highest point of each column, which contains all the exact line paints in the column.
+// inside a pixel, the rasteriser may leave that pixel out or paint the one beyond depending
+// on the direction, and the exact zigzag has many ends there. The spans cover every row
+// from a row above the lowest to a row below the highest point of each column, which
+// contains all the exact line paints in the column.
 bool CurvoMotionPaint::fillsSpans(const QPainter *painter, const QPen &pen)
 {
-    return painter && !painter->testRenderHint(QPainter::Antialiasing)
-            && pen.style() != Qt::NoPen && pen.widthF() <= 1.0;
+    return painter && pen.style() != Qt::NoPen && pen.widthF() <= 1.0;
 }
 
 void CurvoMotionPaint::drawSpans(QPainter *painter, const QPen &pen) const

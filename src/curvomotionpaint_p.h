@@ -83,7 +83,9 @@ public:
     // segment is the exact one.
     bool joins(int a, int b) const { return !m_endsOnly || b == a + 1; }
     // After the reduced line: fills each column's rows from its lowest to its highest point
-    // with a thin aliased pen's colour (plot-area pixels, as the painter is set up).
+    // with a thin pen's colour (plot-area pixels, as the painter is set up). Antialiased
+    // too: a dense line covers its columns there all the same, and one rectangle a column
+    // costs far less than the antialiased segments it stands in for.
     void drawSpans(QPainter *painter, const QPen &pen) const;
     static bool fillsSpans(const QPainter *painter, const QPen &pen);
 
