@@ -81,8 +81,7 @@ bool CurvoMotionPaint::isDense(int points, const QRect &area)
 CurvoMotionPaint::RegularMap::RegularMap(const CurvoMapping &mapping)
     : left(mapping.area().left()), width(mapping.area().width()), x0(mapping.dataRect().x()),
       dataWidth(mapping.dataRect().width()), top(mapping.area().top()),
-      height(mapping.area().height()),
-      yTop(mapping.dataRect().y() + mapping.dataRect().height()),
+      height(mapping.area().height()), yTop(mapping.dataRect().y() + mapping.dataRect().height()),
       dataHeight(mapping.dataRect().height())
 {
 }
@@ -100,8 +99,8 @@ double columnOf(double px)
 // nowhere, as values a log scale cannot show), those after it beyond the other end. The
 // mapping's x is monotonic, so both ends are found by binary search; *probes counts the
 // positions looked at.
-void visibleRange(const QPointF *points, int n, const CurvoMapping &mapping, int first,
-                  int last, int *from, int *to, qint64 *probes)
+void visibleRange(const QPointF *points, int n, const CurvoMapping &mapping, int first, int last,
+                  int *from, int *to, qint64 *probes)
 {
     *from = 0;
     *to = n;
@@ -156,8 +155,8 @@ const QVector<int> &CurvoMotionPaint::reduceLine(const QPointF *points, int n, b
         // out lie wholly beside the plot area, whose clip would drop them.
         const double pen = qIsFinite(penWidth) ? qBound(1.0, penWidth, 1048576.0) : 1.0;
         const int margin = 2 + int(std::ceil(pen));
-        visibleRange(points, n, mapping, area.left() - margin, area.right() + margin, &from,
-                     &to, &m_work.pointsVisited);
+        visibleRange(points, n, mapping, area.left() - margin, area.right() + margin, &from, &to,
+                     &m_work.pointsVisited);
         lineFrom = qMax(0, from - 1);
         lineTo = qMin(n, to + 1);
     }
@@ -189,8 +188,7 @@ const QVector<int> &CurvoMotionPaint::reduceLine(const QPointF *points, int n, b
     return m_kept;
 }
 
-bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to,
-                                     const RegularMap &map)
+bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, const RegularMap &map)
 {
     if (from >= to)
         return true;
@@ -208,10 +206,9 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to,
     // covers the single-precision rounding of a mapped x (half a unit in its last place);
     // the points between are mapped. That needs data x resolved far finer than Reach.
     const double reach = std::ldexp(std::max(std::fabs(map.left) + map.width, 1024.0), -20);
-    const double xResolution =
-            std::ldexp(std::fabs(map.x0) + std::fabs(map.dataWidth), -50) * sx;
-    if (!(sx > 0.0 && sy > 0.0 && qIsFinite(sx) && qIsFinite(sy) && yLow < yHigh)
-        || !ordinary(yLow) || !ordinary(yHigh) || !(xResolution < reach / 16))
+    const double xResolution = std::ldexp(std::fabs(map.x0) + std::fabs(map.dataWidth), -50) * sx;
+    if (!(sx > 0.0 && sy > 0.0 && qIsFinite(sx) && qIsFinite(sy) && yLow < yHigh) || !ordinary(yLow)
+        || !ordinary(yHigh) || !(xResolution < reach / 16))
         return false;
     // Each coordinate mapped alone, as RegularMap maps it.
     const auto px = [&map](const QPointF &p) {
@@ -263,8 +260,8 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to,
                                       [c](double x) { return !(x - c < EdgeSlack - 0.5); });
         const int tailStart = takeUntil(headEnd, c + 0.5 - EdgeSlack, middle,
                                         [c](double x) { return x - c > 0.5 - EdgeSlack; });
-        const int end = takeUntil(tailStart, c + 0.5, right,
-                                  [c](double x) { return columnOf(x) > c; });
+        const int end =
+                takeUntil(tailStart, c + 0.5, right, [c](double x) { return columnOf(x) > c; });
         if (outside)
             return false;
         const double lowY = qMin(head.low, qMin(middle.low, right.low));
@@ -472,7 +469,8 @@ CurvoMotionPaint::reduceMarkers(const QPointF *points, int n, bool sortedByX,
     if (mapping.isRegular())
         keepMarkers(points, from, to, area, RegularMap(mapping));
     else
-        keepMarkers(points, from, to, area, [&mapping](const QPointF &p) { return mapping.map(p); });
+        keepMarkers(points, from, to, area,
+                    [&mapping](const QPointF &p) { return mapping.map(p); });
     return m_markers;
 }
 
@@ -539,9 +537,8 @@ bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker>
     // The image's corner lands on a device pixel: the painter's half-pixel offset is undone.
     const double corner = -half - 0.5;
     for (const Marker &m : markers)
-        painter->drawImage(QPointF(roundHalfUp(m.pos.x()) + corner,
-                                   roundHalfUp(m.pos.y()) + corner),
-                           image);
+        painter->drawImage(
+                QPointF(roundHalfUp(m.pos.x()) + corner, roundHalfUp(m.pos.y()) + corner), image);
     return true;
 }
 

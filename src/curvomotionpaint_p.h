@@ -130,8 +130,7 @@ private:
     template <typename Map>
     void reduceRun(const QPointF *points, int from, int to, const Map &map);
     template <typename Map>
-    void keepMarkers(const QPointF *points, int from, int to, const QRect &area,
-                     const Map &map);
+    void keepMarkers(const QPointF *points, int from, int to, const QRect &area, const Map &map);
 
     bool m_active = false;
     bool m_tracking = false;

@@ -801,8 +801,7 @@ void TestCurvoNavigator::reducedLineKeepsColumnExtremes_data()
             << Shape([](int i) { return 45.0 - 0.3 * (i * 0.025); }) << 4000 << int(Linear);
     // A gap of whole columns between dense stretches: runs without a neighbour.
     QTest::newRow("dense stretches apart")
-            << Shape([](int i) { return 20.0 + 10.0 * std::sin(i * 0.5); }) << -4000
-            << int(Linear);
+            << Shape([](int i) { return 20.0 + 10.0 * std::sin(i * 0.5); }) << -4000 << int(Linear);
     QTest::newRow("jagged, inverted x") << jagged << 4000 << int(InvertedX);
     QTest::newRow("jagged, inverted y") << jagged << 4000 << int(InvertedY);
     QTest::newRow("jagged, log y") << jagged << 4000 << int(LogY);
@@ -955,8 +954,8 @@ void TestCurvoNavigator::inlineMappingIsTheMapping()
     const CurvoMapping mapping(data, area, QPoint(20, 20));
     const CurvoMotionPaint::RegularMap inlined(mapping);
     QVERIFY(mapping.isRegular());
-    const double steps[] = {0.0,  1e-9, 1.0 / 7,   0.5,   0.999999, 1.0,   -3.25,
-                            1e3, 1e30, -1e300, qInf(), -qInf(), qQNaN()};
+    const double steps[] = {0.0, 1e-9, 1.0 / 7, 0.5,    0.999999, 1.0,    -3.25,
+                            1e3, 1e30, -1e300,  qInf(), -qInf(),  qQNaN()};
     for (double fx : steps)
         for (double fy : steps) {
             const QPointF p(data.x() + fx * data.width(), data.y() + fy * data.height());

@@ -642,15 +642,15 @@ void TestCurvoPointStore::sortednessFollowsEveryChange_data()
     using Change = StoreChange;
     QTest::addColumn<Change>("change");
     QTest::addColumn<bool>("sorted");
-    QTest::newRow("append after the last") << Change([](CurvoPointStore &s) {
-        s.append(QPointF(3.0, 0.0), QString(), 0.0);
-    }) << true;
-    QTest::newRow("append before the last") << Change([](CurvoPointStore &s) {
-        s.append(QPointF(2.5, 0.0), QString(), 0.0);
-    }) << false;
-    QTest::newRow("append a NaN x") << Change([](CurvoPointStore &s) {
-        s.append(QPointF(qQNaN(), 0.0), QString(), 0.0);
-    }) << false;
+    QTest::newRow("append after the last")
+            << Change([](CurvoPointStore &s) { s.append(QPointF(3.0, 0.0), QString(), 0.0); })
+            << true;
+    QTest::newRow("append before the last")
+            << Change([](CurvoPointStore &s) { s.append(QPointF(2.5, 0.0), QString(), 0.0); })
+            << false;
+    QTest::newRow("append a NaN x")
+            << Change([](CurvoPointStore &s) { s.append(QPointF(qQNaN(), 0.0), QString(), 0.0); })
+            << false;
     QTest::newRow("append an array, out of order inside") << Change([](CurvoPointStore &s) {
         const QPointF more[] = {{4.0, 0.0}, {6.0, 0.0}, {5.0, 0.0}};
         s.append(more, 3);
@@ -659,9 +659,9 @@ void TestCurvoPointStore::sortednessFollowsEveryChange_data()
         const double x[] = {3.0, 7.0}, y[] = {1.0, 1.0};
         s.append(x, y, 2);
     }) << true;
-    QTest::newRow("append a point object") << Change([](CurvoPointStore &s) {
-        s.append(new CurvoPoint(QPointF(-1.0, 0.0)));
-    }) << false;
+    QTest::newRow("append a point object")
+            << Change([](CurvoPointStore &s) { s.append(new CurvoPoint(QPointF(-1.0, 0.0))); })
+            << false;
     QTest::newRow("adopt") << Change([](CurvoPointStore &s) {
         s.adopt(QVector<QPointF>{{2.0, 0.0}, {1.0, 0.0}});
     }) << false;
