@@ -223,11 +223,16 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
     {
         double low, high;
     };
-    bool outside = false; // a y beyond [yLow, yHigh], or NaN
+    // A y beyond [yLow, yHigh], or NaN. A NaN is passed over by the extremes, which is all
+    // the spans need (they cover the segments it leaves out too); the kept line through
+    // the extremes must not join across it, so it is looked for there.
+    bool outside = false;
+    const bool eachY = !m_endsOnly;
     const auto take = [&](Extent &e, double y) {
         e.low = y < e.low ? y : e.low;
         e.high = y > e.high ? y : e.high;
-        outside |= !(y >= yLow && y <= yHigh);
+        if (eachY)
+            outside |= !(y >= yLow && y <= yHigh);
     };
     // Takes the points from k on into e while they fail a test of their mapped x that
     // holds from pixel position t on; returns the first that passes (or to).
@@ -262,10 +267,10 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
                                         [c](double x) { return x - c > 0.5 - EdgeSlack; });
         const int end =
                 takeUntil(tailStart, c + 0.5, right, [c](double x) { return columnOf(x) > c; });
-        if (outside)
-            return false;
         const double lowY = qMin(head.low, qMin(middle.low, right.low));
         const double highY = qMax(head.high, qMax(middle.high, right.high));
+        if (outside || !(lowY >= yLow && highY <= yHigh))
+            return false;
         const double nearLow = lowY + nearRow, nearHigh = highY - nearRow;
         int low = -1, high = -1;
         double reachLow = lowY, reachHigh = highY;
@@ -278,7 +283,13 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
                 reachHigh = qMax(reachHigh, qMax(y, py) + r);
             }
         };
-        for (int k = i; k < end; ++k) {
+        // Where only the ends are kept and half a row further cannot move the span's end
+        // rows, neither the extremes' indices nor the reaches are needed.
+        const double topRow = row(highY), bottomRow = row(lowY);
+        const bool settled = m_endsOnly
+                && pixelRow(topRow - RowSlack - 0.5) == pixelRow(topRow - RowSlack)
+                && pixelRow(bottomRow + RowSlack + 0.5) == pixelRow(bottomRow + RowSlack);
+        for (int k = settled ? end : i; k < end; ++k) {
             const double y = points[k].y();
             if (y < nearLow || y > nearHigh) {
                 if (y == lowY && low < 0)

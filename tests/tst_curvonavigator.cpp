@@ -802,6 +802,10 @@ void TestCurvoNavigator::reducedLineKeepsColumnExtremes_data()
     // A gap of whole columns between dense stretches: runs without a neighbour.
     QTest::newRow("dense stretches apart")
             << Shape([](int i) { return 20.0 + 10.0 * std::sin(i * 0.5); }) << -4000 << int(Linear);
+    // Points that are not numbers break the line; the spans pass over them.
+    QTest::newRow("jagged with NaNs")
+            << Shape([jagged](int i) { return i % 97 == 5 ? qQNaN() : jagged(i); }) << 4000
+            << int(Linear);
     QTest::newRow("jagged, inverted x") << jagged << 4000 << int(InvertedX);
     QTest::newRow("jagged, inverted y") << jagged << 4000 << int(InvertedY);
     QTest::newRow("jagged, log y") << jagged << 4000 << int(LogY);
