@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 using namespace CurvoNumeric;
 
@@ -226,6 +227,10 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         motion = nullptr;
     if (motion)
         motion->startMarkers(n);
+    // Shapes are drawn after the mask is raised, all in one pass (which may paint in bands);
+    // the mask is memory of its own, so the picture is the same.
+    thread_local std::vector<QPointF> centres;
+    centres.clear();
     for (int i = 0; i < n; ++i) {
         const QPointF c = pw->mapToWidget(positions[i]);
         if (!roundsInto(area, c))
@@ -250,9 +255,11 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
             if (!letter.isEmpty())
                 painter->drawText(square, Qt::AlignCenter, letter);
         } else {
-            stamps->draw(c);
+            centres.push_back(c);
         }
     }
+    if (stamps)
+        stamps->drawMany(centres.data(), qsizetype(centres.size()));
 }
 
 void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
