@@ -29,7 +29,8 @@
 
 namespace {
 
-int forcedBands = 0;
+std::atomic<int> forcedBands{0};
+std::atomic<qint64> bandedPassCount{0};
 
 // The library's own threads, so that painting never waits behind an application's work
 // in the global pool, nor the other way round. Started on first use; the destructor at
@@ -206,6 +207,7 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     m_bands = qBound(1, bands, qMax(1, m_rows));
     if (m_bands == 1)
         return;
+    ++bandedPassCount;
 
     QImage *image = m_target.image;
     m_run = std::make_shared<Run>();
@@ -312,4 +314,16 @@ void CurvoBandPainter::run(PaintFunction paint)
 void CurvoBandPainter::setBandCountForTests(int n)
 {
     forcedBands = qMax(0, n);
+}
+
+/*! Returns how many passes were painted in bands since resetBandedPasses(). */
+qint64 CurvoBandPainter::bandedPasses()
+{
+    return bandedPassCount.load();
+}
+
+/*! Sets the count of passes painted in bands to 0. */
+void CurvoBandPainter::resetBandedPasses()
+{
+    bandedPassCount = 0;
 }

@@ -79,6 +79,9 @@ public:
     // For the tests: n bands whenever the conditions hold, whatever the work and the
     // machine (0: decide by the work and the cores).
     static void setBandCountForTests(int n);
+    // For the tests: passes painted in bands since the last reset, on every thread.
+    static qint64 bandedPasses();
+    static void resetBandedPasses();
 
     struct Run;
 
