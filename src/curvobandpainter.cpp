@@ -110,7 +110,7 @@ struct CurvoBandPainter::Run
     is harmless, the clip keeps them out) and paints them in the pass's order with the
     band's painter, which has the pass's pen, brush, render hints, transform and clip.
     Bands are used on raster images only (see findTarget()), with solid pens and brushes,
-    and only when the work is at least MinWorkPerBand primitives for every band: at most
+    and only when the work is at least MinWorkPerBand for every band: at most
     QThread::idealThreadCount() bands of at least MinBandRows rows. The caller's thread
     paints a band itself.
 */
@@ -182,7 +182,8 @@ bool CurvoBandPainter::findTarget(QPainter *painter, const QRect &plotArea, Targ
 }
 
 /*!
-    Decides the bands for a pass of \a work primitives on \a painter, clipped to
+    Decides the bands for a pass of \a work units (WorkPerPrimitive for each primitive the
+    painter draws, and so on) on \a painter, clipped to
     \a plotArea; the painter's pen and brush now are those the bands get.
 */
 CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work)

@@ -44,7 +44,7 @@ public:
     // rectangle, with source-over at full opacity. The marker stamps share these checks.
     static bool findTarget(QPainter *painter, const QRect &plotArea, Target *target);
 
-    // Decides the bands for a pass of work primitives on painter, whose pen and brush are
+    // Decides the bands for a pass of work units (see WorkPerPrimitive) on painter, whose pen and brush are
     // those of the pass: one band (serial) unless the work pays for more.
     CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work);
     ~CurvoBandPainter();
@@ -70,9 +70,17 @@ public:
     // start() and finish() at once.
     void run(PaintFunction paint);
 
-    // Work below this many primitives a band is painted serially: a band's painter costs
-    // about as much to set up as this many small markers take to paint.
-    static constexpr qint64 MinWorkPerBand = 1500;
+    // Work is counted in these units: a primitive the painter draws (a marker, a bar, an
+    // unbatched line), a segment of a batched drawLines() call, a marker copied from a
+    // stamp (measured on 800 x 600 images: a small aliased ellipse about 1-4 us, a
+    // batched segment about half that, a stamp a few tenths of a microsecond).
+    static constexpr qint64 WorkPerPrimitive = 8;
+    static constexpr qint64 WorkPerSegment = 4;
+    static constexpr qint64 WorkPerStamp = 1;
+    // Each band gets at least this much work, or there are fewer bands: starting a band
+    // (its painter, a thread waking) costs some 50-100 us, about what 250 small markers
+    // take to draw.
+    static constexpr qint64 MinWorkPerBand = 250 * WorkPerPrimitive;
     // Bands are at least this many device rows high.
     static constexpr int MinBandRows = 8;
 

@@ -588,14 +588,22 @@ double CurvoMarkerStamps::directReach() const
 */
 void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count)
 {
-    if (count <= 0)
-        return;
-    std::optional<CurvoBandPainter> bands;
-    if (m_rounds && bandsAreExact())
-        bands.emplace(m_painter, m_plotArea, qint64(count));
-    if (!bands || !bands->isBanded()) {
+    drawMany(centres, count, std::function<void()>());
+}
+
+/*!
+    Draws the markers as drawMany() without \a meanwhile does, and runs \a meanwhile on the
+    calling thread: while the bands paint, or after the markers where they are drawn
+    serially. It must not paint with the painter.
+*/
+void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
+                                 const std::function<void()> &meanwhile)
+{
+    if (!m_rounds || !bandsAreExact() || count <= 0) {
         for (qsizetype i = 0; i < count; ++i)
             draw(centres[i]);
+        if (meanwhile)
+            meanwhile();
         return;
     }
 
@@ -603,6 +611,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count)
     // the thread's scratch image) and every marker's way recorded.
     std::vector<MarkerOp> &ops = cache().ops;
     ops.resize(size_t(count));
+    qint64 stamped = 0;
     for (qsizetype i = 0; i < count; ++i) {
         MarkerOp &op = ops[size_t(i)];
         op.stamp = Group::Direct;
@@ -621,22 +630,37 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count)
             op.stamp = qint32(stamp - m_group->stamps.data());
             op.x = baseX;
             op.y = baseY;
+            ++stamped;
         }
     }
-    for (const MarkerOp &op : ops) {
-        if (op.stamp >= 0)
-            ++m_counters->stamped;
-        else
-            ++m_counters->direct;
+    m_counters->stamped += stamped;
+    m_counters->direct += count - stamped;
+    const Stamp *stamps = m_group ? m_group->stamps.data() : nullptr;
+    const MarkerOp *plan = ops.data();
+
+    std::optional<CurvoBandPainter> bands;
+    bands.emplace(m_painter, m_plotArea,
+                  stamped * CurvoBandPainter::WorkPerStamp
+                          + (count - stamped) * CurvoBandPainter::WorkPerPrimitive);
+    if (!bands->isBanded()) {
+        // What draw() does for each marker, from the plan.
+        for (qsizetype i = 0; i < count; ++i) {
+            const MarkerOp &op = plan[i];
+            if (op.stamp >= 0)
+                blit(stamps[op.stamp], op.x, op.y);
+            else
+                drawDirect(m_painter, m_style, roundedCentre(centres[i]), m_size, true);
+        }
+        if (meanwhile)
+            meanwhile();
+        return;
     }
 
     // In the bands: the stamps are only read from here on.
-    const Stamp *stamps = m_group ? m_group->stamps.data() : nullptr;
     const int stampRows = 2 * m_margin + 2;
     const double reach = directReach();
-    const MarkerOp *plan = ops.data();
     const CurvoBandPainter &b = *bands;
-    bands->run([&](QPainter *p, int band) {
+    bands->start([&](QPainter *p, int band) {
         const int topRow = b.bandTopRow(band), bottomRow = b.bandBottomRow(band);
         const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
         for (qsizetype i = 0; i < count; ++i) {
@@ -651,6 +675,9 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count)
                 drawDirect(p, m_style, r, m_size, true);
         }
     });
+    if (meanwhile)
+        meanwhile();
+    bands->finish();
 }
 
 // blit() for the device rows [top, bottom) alone.

@@ -16,6 +16,8 @@
 #include <QtCore/QtGlobal>
 #include <QtGui/QPolygonF>
 
+#include <functional>
+
 class QImage;
 class QPainter;
 
@@ -39,6 +41,9 @@ public:
     // (CurvoBandPainter): the stamps are made on the calling thread first, then every band
     // copies and draws the markers that reach its rows.
     void drawMany(const QPointF *centres, qsizetype count);
+    // The same, running meanwhile on the calling thread while the bands paint (after the
+    // markers when they are drawn serially); it must not use the painter.
+    void drawMany(const QPointF *centres, qsizetype count, const std::function<void()> &meanwhile);
 
     // True when centres are rounded (raster devices); false when the painter gets the
     // exact primitives.

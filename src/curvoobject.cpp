@@ -123,7 +123,7 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     // raised. Antialiased rectangles are not exact in bands (curvobandpainter.cpp).
     std::optional<CurvoBandPainter> bands;
     if (!painter->testRenderHint(QPainter::Antialiasing))
-        bands.emplace(painter, area, qint64(n));
+        bands.emplace(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
     const bool banded = bands && bands->isBanded();
     thread_local std::vector<QRectF> collected;
     collected.clear();
@@ -255,7 +255,10 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     const int n = m_points.count();
     if (m_linePen.style() == Qt::NoPen || !(m_linePen.widthF() <= 1.0))
         return false;
-    CurvoBandPainter bands(painter, area, qint64(n - 1));
+    CurvoBandPainter bands(painter, area,
+                           qint64(n - 1)
+                                   * (batch ? CurvoBandPainter::WorkPerSegment
+                                            : CurvoBandPainter::WorkPerPrimitive));
     if (!bands.isBanded())
         return false;
     const QPointF *positions = m_points.positions();
@@ -327,8 +330,9 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         motion = nullptr;
     if (motion)
         motion->startMarkers(n);
-    // Shapes are drawn after the mask is raised, all in one pass (which may paint in bands);
-    // the mask is memory of its own, so the picture is the same.
+    // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
+    // their mask raised meanwhile; the mask is memory of its own, so neither the picture
+    // nor the mask changes.
     thread_local std::vector<QPointF> centres;
     centres.clear();
     for (int i = 0; i < n; ++i) {
@@ -339,7 +343,7 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         if (motion) {
             if (!motion->isFirstAt(c))
                 continue;
-        } else {
+        } else if (!drawable || letters) {
             pw->maskRect(square, CurvoPlotMask::MarkerWeight);
         }
         if (!stamps) {
@@ -358,8 +362,16 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
             centres.push_back(c);
         }
     }
-    if (stamps)
-        stamps->drawMany(centres.data(), qsizetype(centres.size()));
+    if (!stamps)
+        return;
+    // The shapes' mask is raised while the bands paint: it is memory of its own.
+    const auto raiseMask = [&] {
+        if (motion)
+            return;
+        for (const QPointF &c : centres)
+            pw->maskRect(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s), CurvoPlotMask::MarkerWeight);
+    };
+    stamps->drawMany(centres.data(), qsizetype(centres.size()), raiseMask);
 }
 
 void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
