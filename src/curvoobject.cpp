@@ -125,7 +125,8 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     if (!painter->testRenderHint(QPainter::Antialiasing))
         bands.emplace(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
     const bool banded = bands && bands->isBanded();
-    thread_local std::vector<QRectF> collected;
+    thread_local std::vector<QRectF> kept;
+    std::vector<QRectF> &collected = kept;
     collected.clear();
     double w = 0.0;
     for (int i = 0; i < n; ++i) {
@@ -262,8 +263,10 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     if (!bands.isBanded())
         return false;
     const QPointF *positions = m_points.positions();
-    thread_local std::vector<QPointF> mapped;
-    thread_local std::vector<QLineF> collected;
+    thread_local std::vector<QPointF> keptPoints;
+    thread_local std::vector<QLineF> keptLines;
+    std::vector<QPointF> &mapped = keptPoints;
+    std::vector<QLineF> &collected = keptLines;
     mapped.resize(size_t(n));
     collected.clear();
     for (int i = 0; i < n; ++i)
@@ -333,7 +336,8 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
     // their mask raised meanwhile; the mask is memory of its own, so neither the picture
     // nor the mask changes.
-    thread_local std::vector<QPointF> centres;
+    thread_local std::vector<QPointF> kept;
+    std::vector<QPointF> &centres = kept; // one look-up of the thread's copy
     centres.clear();
     for (int i = 0; i < n; ++i) {
         const QPointF c = pw->mapToWidget(positions[i]);

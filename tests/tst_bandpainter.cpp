@@ -165,6 +165,7 @@ private Q_SLOTS:
     void fallsBackToSerial();
     void recordingDevicesGetThePrimitives();
     void bandsShareTheRows();
+    void widgetOnScreenPaintsInBands();
 };
 
 void TestBandPainter::cleanup()
@@ -554,6 +555,19 @@ void TestBandPainter::bandsShareTheRows()
             QCOMPARE(bands.bandTop(b), bands.bandTopRow(b) - Origin.y());
         }
     }
+}
+
+// A shown widget paints onto its backing store, in bands.
+void TestBandPainter::widgetOnScreenPaintsInBands()
+{
+    CurvoBandPainter::setBandCountForTests(3);
+    CurvoWidget w(nullptr);
+    w.resize(300, 300);
+    w.setLimits(0.0, 1.0, 0.0, 1.0);
+    w.addPlotObject(randomObject(CurvoObject::Points, 500, 5));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(CurvoBandPainter::bandedPasses() > 0);
 }
 
 QTEST_MAIN(TestBandPainter)
