@@ -166,6 +166,7 @@ private Q_SLOTS:
     void recordingDevicesGetThePrimitives();
     void bandsShareTheRows();
     void widgetOnScreenPaintsInBands();
+    void systemClipOfSeveralRectanglesIsSerial();
 };
 
 void TestBandPainter::cleanup()
@@ -421,37 +422,39 @@ void TestBandPainter::fallsBackToSerial_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<PainterSetup>("setup");
     QTest::addColumn<int>("count");
+    QTest::addColumn<int>("device"); // 0: a plain image, 1: at a device pixel ratio of 2
 
     const PainterSetup none = [](QPainter &) {};
     const int pm = QImage::Format_ARGB32_Premultiplied;
-    QTest::newRow("ARGB32 image") << int(QImage::Format_ARGB32) << none << Markers;
-    QTest::newRow("RGB16 image") << int(QImage::Format_RGB16) << none << Markers;
+    QTest::newRow("ARGB32 image") << int(QImage::Format_ARGB32) << none << Markers << 0;
+    QTest::newRow("RGB16 image") << int(QImage::Format_RGB16) << none << Markers << 0;
     QTest::newRow("scaled") << pm << PainterSetup([](QPainter &p) { p.scale(2.0, 2.0); })
-                            << Markers;
-    QTest::newRow("rotated") << pm << PainterSetup([](QPainter &p) { p.rotate(0.5); }) << Markers;
+                            << Markers << 0;
+    QTest::newRow("rotated") << pm << PainterSetup([](QPainter &p) { p.rotate(0.5); }) << Markers << 0;
     QTest::newRow("clipped to less than the area")
             << pm << PainterSetup([](QPainter &p) { p.setClipRect(QRect(0, 0, 100, 100)); })
-            << Markers;
+            << Markers << 0;
     QTest::newRow("clipped to a path") << pm << PainterSetup([](QPainter &p) {
         QPainterPath path;
         path.addEllipse(QRectF(PlotArea));
         p.setClipPath(path);
-    }) << Markers;
+    }) << Markers << 0;
     QTest::newRow("gradient pen") << pm << PainterSetup([](QPainter &p) {
         QLinearGradient g(0, 0, 100, 0);
         g.setColorAt(0, Qt::red);
         g.setColorAt(1, Qt::blue);
         p.setPen(QPen(QBrush(g), 1.0));
-    }) << Markers;
+    }) << Markers << 0;
     QTest::newRow("pattern brush") << pm << PainterSetup([](QPainter &p) {
         p.setBrush(QBrush(Qt::red, Qt::Dense4Pattern));
-    }) << Markers;
+    }) << Markers << 0;
     QTest::newRow("composition plus") << pm << PainterSetup([](QPainter &p) {
         p.setCompositionMode(QPainter::CompositionMode_Plus);
-    }) << Markers;
+    }) << Markers << 0;
     QTest::newRow("opacity") << pm << PainterSetup([](QPainter &p) { p.setOpacity(0.5); })
-                             << Markers;
-    QTest::newRow("little work, bands not forced") << pm << PainterSetup() << 100;
+                             << Markers << 0;
+    QTest::newRow("little work, bands not forced") << pm << PainterSetup() << 100 << 0;
+    QTest::newRow("device pixel ratio 2") << pm << none << Markers << 1;
 }
 
 // Each condition that rules bands out, with 7 bands forced: the pass is painted by the one
@@ -461,10 +464,14 @@ void TestBandPainter::fallsBackToSerial()
     QFETCH(int, format);
     QFETCH(PainterSetup, setup);
     QFETCH(int, count);
+    QFETCH(int, device);
     const auto paint = [&](int bands) {
         CurvoBandPainter::setBandCountForTests(bands);
         QImage img = background(DeviceSize, QImage::Format_ARGB32_Premultiplied, 3)
                              .convertToFormat(QImage::Format(format));
+        if (device == 1)
+            img.setDevicePixelRatio(2.0);
+
         QRandomGenerator rng(9);
         std::vector<QPointF> centres;
         for (int i = 0; i < count; ++i)
@@ -478,6 +485,7 @@ void TestBandPainter::fallsBackToSerial()
             setup(p);
         CurvoMarkerStamps stamps(&p, CurvoObject::Circle, 3.0, PlotArea);
         stamps.drawMany(centres.data(), qsizetype(centres.size()));
+        p.end();
         return img;
     };
     const QImage serial = paint(1);
@@ -485,7 +493,7 @@ void TestBandPainter::fallsBackToSerial()
     const QImage img = paint(setup ? 7 : 0);
     QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
     QCOMPARE(img, serial);
-    if (!setup) {
+    if (!setup && device == 0) {
         // The same pass with bands forced is painted in bands: the row above is not vacuous.
         paint(7);
         QCOMPARE(CurvoBandPainter::bandedPasses(), 1);
@@ -568,6 +576,34 @@ void TestBandPainter::widgetOnScreenPaintsInBands()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY(CurvoBandPainter::bandedPasses() > 0);
+}
+
+// A widget rendered through a region of two rectangles (a system clip that is not one
+// rectangle) paints serially, and the same pixels.
+void TestBandPainter::systemClipOfSeveralRectanglesIsSerial()
+{
+    CurvoWidget w(nullptr);
+    w.resize(300, 300);
+    w.setLimits(0.0, 1.0, 0.0, 1.0);
+    w.addPlotObject(randomObject(CurvoObject::Points, 3000, 5));
+    const QRegion region = QRegion(10, 10, 150, 200) + QRegion(170, 40, 100, 240);
+    const auto render = [&](int bands) {
+        CurvoBandPainter::setBandCountForTests(bands);
+        QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        w.render(&img, QPoint(), region);
+        return img;
+    };
+    const QImage serial = render(1);
+    CurvoBandPainter::resetBandedPasses();
+    const QImage img = render(7);
+    QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
+    QCOMPARE(img, serial);
+    // One rectangle of the region alone is banded.
+    CurvoBandPainter::setBandCountForTests(7);
+    QImage one(w.size(), QImage::Format_ARGB32_Premultiplied);
+    w.render(&one, QPoint(), QRegion(10, 10, 150, 200));
+    QCOMPARE(CurvoBandPainter::bandedPasses(), 1);
 }
 
 QTEST_MAIN(TestBandPainter)
