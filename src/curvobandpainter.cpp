@@ -117,7 +117,7 @@ struct CurvoBandPainter::Run
 
 /*!
     Returns true when \a painter paints a raster image on which a pass may work with the
-    pixels directly, and fills \a target; see the class description of the header.
+    pixels directly, and fills \a target with what the pass needs of it (see the header).
 */
 bool CurvoBandPainter::findTarget(QPainter *painter, const QRect &plotArea, Target *target)
 {

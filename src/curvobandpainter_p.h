@@ -44,8 +44,8 @@ public:
     // rectangle, with source-over at full opacity. The marker stamps share these checks.
     static bool findTarget(QPainter *painter, const QRect &plotArea, Target *target);
 
-    // Decides the bands for a pass of work units (see WorkPerPrimitive) on painter, whose pen and brush are
-    // those of the pass: one band (serial) unless the work pays for more.
+    // Decides the bands for a pass of work units (see WorkPerPrimitive) on painter, whose pen and
+    // brush are those of the pass: one band (serial) unless the work pays for more.
     CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work);
     ~CurvoBandPainter();
 

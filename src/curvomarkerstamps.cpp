@@ -234,7 +234,7 @@ struct StampCache
     bool enabled = true;
     bool skipExactRadii = true;
     CurvoMarkerStamps::Counters counters;
-    QImage scratch;            // where new stamps are rendered
+    QImage scratch; // where new stamps are rendered
     // What drawMany() decided for each marker: a stamp's index and the device position of
     // its top-left pixel, or Group::Direct. Kept from pass to pass, as it is large.
     std::vector<MarkerOp> ops;
@@ -271,10 +271,7 @@ StampCache &cache()
 */
 CurvoMarkerStamps::CurvoMarkerStamps(QPainter *painter, int style, double size,
                                      const QRect &plotArea)
-    : m_painter(painter),
-      m_plotArea(plotArea),
-      m_style(style),
-      m_size(size),
+    : m_painter(painter), m_plotArea(plotArea), m_style(style), m_size(size),
       m_counters(&cache().counters)
 {
     if (!setUp(plotArea) && m_group) {

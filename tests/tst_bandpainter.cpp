@@ -128,8 +128,9 @@ CurvoObject *randomObject(CurvoObject::PlotType type, int points, quint32 seed)
     QRandomGenerator rng(seed);
     QVector<QPointF> positions;
     for (int i = 0; i < points; ++i)
-        positions.append(QPointF(type == CurvoObject::Bars ? i * 1.0 / points : rng.generateDouble(),
-                                 rng.generateDouble() * 1.2 - 0.1));
+        positions.append(
+                QPointF(type == CurvoObject::Bars ? i * 1.0 / points : rng.generateDouble(),
+                        rng.generateDouble() * 1.2 - 0.1));
     o->addPoints(positions);
     return o;
 }
@@ -190,13 +191,14 @@ void TestBandPainter::markersSameInBands_data()
     {
         const char *name;
         QPen pen;
-    } pens[] = {{"no pen", QPen(Qt::NoPen)},
-                {"pen 0", QPen(QColor(Qt::yellow), 0.0)},
-                {"pen 1", QPen(QBrush(colour.lighter()), 1.0, Qt::SolidLine, Qt::SquareCap,
-                               Qt::BevelJoin)},
-                {"translucent pen", QPen(QColor(250, 20, 90, 120), 1.0)},
-                {"pen 2", QPen(QBrush(QColor(90, 20, 20)), 2.0, Qt::SolidLine, Qt::SquareCap,
-                               Qt::MiterJoin)}};
+    } pens[] = {
+            {"no pen", QPen(Qt::NoPen)},
+            {"pen 0", QPen(QColor(Qt::yellow), 0.0)},
+            {"pen 1",
+             QPen(QBrush(colour.lighter()), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)},
+            {"translucent pen", QPen(QColor(250, 20, 90, 120), 1.0)},
+            {"pen 2",
+             QPen(QBrush(QColor(90, 20, 20)), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)}};
     const struct
     {
         const char *name;
@@ -295,7 +297,8 @@ void TestBandPainter::linesSameInBands_data()
     };
     for (const auto &pen : pens)
         for (bool aa : {false, true})
-            QTest::addRow("%s%s", pen.name, aa ? " antialiased" : "") << pen.pen << aa << pen.banded;
+            QTest::addRow("%s%s", pen.name, aa ? " antialiased" : "")
+                    << pen.pen << aa << pen.banded;
 }
 
 // A widget's connecting lines in bands against the same widget painted serially, the mask
@@ -371,11 +374,12 @@ void TestBandPainter::barsSameInBands()
             const QImage img = renderPlot(plot.w);
             QCOMPARE(CurvoBandPainter::bandedPasses() > 0, banded);
             const QString diff = firstDifference(img, serial);
-            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 bands, %2 x %3: %4")
-                                                        .arg(bands)
-                                                        .arg(size.width())
-                                                        .arg(size.height())
-                                                        .arg(diff)));
+            QVERIFY2(diff.isEmpty(),
+                     qPrintable(QStringLiteral("%1 bands, %2 x %3: %4")
+                                        .arg(bands)
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(diff)));
         }
     }
 }
@@ -428,9 +432,10 @@ void TestBandPainter::fallsBackToSerial_data()
     const int pm = QImage::Format_ARGB32_Premultiplied;
     QTest::newRow("ARGB32 image") << int(QImage::Format_ARGB32) << none << Markers << 0;
     QTest::newRow("RGB16 image") << int(QImage::Format_RGB16) << none << Markers << 0;
-    QTest::newRow("scaled") << pm << PainterSetup([](QPainter &p) { p.scale(2.0, 2.0); })
-                            << Markers << 0;
-    QTest::newRow("rotated") << pm << PainterSetup([](QPainter &p) { p.rotate(0.5); }) << Markers << 0;
+    QTest::newRow("scaled") << pm << PainterSetup([](QPainter &p) { p.scale(2.0, 2.0); }) << Markers
+                            << 0;
+    QTest::newRow("rotated") << pm << PainterSetup([](QPainter &p) { p.rotate(0.5); }) << Markers
+                             << 0;
     QTest::newRow("clipped to less than the area")
             << pm << PainterSetup([](QPainter &p) { p.setClipRect(QRect(0, 0, 100, 100)); })
             << Markers << 0;
