@@ -4,6 +4,7 @@
 
 #include <QtGui/QBrush>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
 
 #include <cmath>
@@ -37,8 +38,33 @@ bool sameRect(const QRectF &a, const QRectF &b)
 
 } // namespace
 
-CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area)
-    : m_mask(mask), m_area(area)
+// The box the label's text takes centred on pos: the search's start.
+QRectF CurvoLabelMeasures::startBox(const QFont &font, QPaintDevice *device, const QPointF &pos,
+                                    const QString &label)
+{
+    const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+    const qreal ratio = device ? device->devicePixelRatioF() : 0;
+    if (dpiX != m_dpiX || dpiY != m_dpiY || ratio != m_ratio || font != m_font
+        || m_boxes.size() >= MaxEntries) {
+        m_boxes.clear();
+        m_font = font;
+        m_dpiX = dpiX;
+        m_dpiY = dpiY;
+        m_ratio = ratio;
+    }
+    Entry &entry = m_boxes[label];
+    // The same position bit for bit (a new entry's equals none).
+    if (!(entry.pos.x() == pos.x() && entry.pos.y() == pos.y())) {
+        const QFontMetricsF fm(font, device);
+        entry.box = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), TextFlags, label);
+        entry.pos = pos;
+    }
+    return entry.box;
+}
+
+CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area,
+                                   CurvoLabelMeasures *measures)
+    : m_mask(mask), m_area(area), m_measures(measures)
 {
 }
 
@@ -46,8 +72,13 @@ CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area)
 // that is far from pos, and raises the mask under it; returns the label's box.
 QRectF CurvoLabelPlacer::place(QPainter *painter, const QPointF &pos, const QString &label)
 {
-    const QFontMetricsF fm(painter->font(), painter->device());
-    const QRectF start = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), TextFlags, label);
+    QRectF start;
+    if (m_measures) {
+        start = m_measures->startBox(painter->font(), painter->device(), pos, label);
+    } else {
+        const QFontMetricsF fm(painter->font(), painter->device());
+        start = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), TextFlags, label);
+    }
     const QRectF box = search(start);
 
     draw(painter, box, pos, label);

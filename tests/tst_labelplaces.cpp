@@ -23,6 +23,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,16 +49,34 @@ float plainCost(const QImage &counts, const QRectF &r)
     return float(sum);
 }
 
+// What the plain walk costs: the boxes inside the mask that it sums, and their rows.
+struct PlainWork
+{
+    qint64 queries = 0;
+    qint64 rows = 0;
+};
+
+float countedCost(const QImage &counts, const QRectF &r, PlainWork *work)
+{
+    const float c = plainCost(counts, r);
+    const QRect ri = CurvoNumeric::toPixels(r);
+    if (work && counts.rect().contains(ri, false)) {
+        ++work->queries;
+        work->rows += ri.normalized().height();
+    }
+    return c;
+}
+
 // The walk as first written: every candidate costed in full, in the order down, up, left,
 // right, the earlier one winning a tie.
-QRectF plainSearch(const QImage &counts, const QRectF &start)
+QRectF plainSearch(const QImage &counts, const QRectF &start, PlainWork *work = nullptr)
 {
     const float xStep = float(0.5 * start.width());
     const float yStep = float(0.5 * start.height());
     const float maxCost = float((0.05 * start.width()) * start.height());
 
     QRectF bestRect = start;
-    float bestCost = plainCost(counts, bestRect);
+    float bestCost = countedCost(counts, bestRect, work);
     const float startCost = bestCost;
     int iter = 0;
     unsigned tried = 0;
@@ -73,7 +92,7 @@ QRectF plainSearch(const QImage &counts, const QRectF &start)
         };
         float cost[4];
         for (int i = 0; i < 4; ++i)
-            cost[i] = plainCost(counts, cand[i]);
+            cost[i] = countedCost(counts, cand[i], work);
         int imin = -1;
         for (int i = 0; i < 4; ++i) {
             if (iter == 0 && (tried & (1u << i)))
@@ -222,37 +241,68 @@ void TestLabelPlaces::sameAsPlainSearch()
     p.setFont(TestSupport::fixedFont());
     const QFontMetricsF fm(p.font(), p.device());
     CurvoLabelPlacer placer(mask, plot);
+    PlainWork plain;
+    const CurvoPlotMask::QueryWork before = mask.queryWork();
+    // Every raise makes stale at most the segments it touches, once each; a reset all of them.
+    constexpr int Segment = 1 << CurvoPlotMask::SegmentShift;
+    const auto segmentsOf = [](const QRect &r) {
+        return qint64(r.height()) * ((r.right() / Segment) - (r.left() / Segment) + 1);
+    };
+    qint64 segmentBound = segmentsOf(QRect(QPoint(0, 0), area));
     for (int i = 0; i < labels; ++i) {
         // Mostly inside, some on the edges, where boxes leave the area.
         const QPointF pos(g.uniform(-2, area.width() + 2), g.uniform(-2, area.height() + 2));
         const QString text = randomText(g);
         const QRectF start = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), TextFlags, text);
-        const QRectF expected = plainSearch(mask.image(), start);
+        const QRectF expected = plainSearch(std::as_const(mask).image(), start, &plain);
         const QRectF box = placer.place(&p, pos, text);
+        segmentBound += segmentsOf(QtCompat::pixelRect(box).intersected(plot));
         QVERIFY2(sameBox(box, expected),
                  qPrintable(QStringLiteral("label %1 \"%2\": %3, the plain walk %4")
                                     .arg(i)
                                     .arg(text, boxText(box), boxText(expected))));
     }
+    // Each candidate is costed at most once per step, never the way back, and only as far as
+    // it can still win: fewer boxes and far fewer rows than the plain walk sums (which has
+    // about a quarter more boxes, and every row of each). Each segment sum is built once, and
+    // again only after a label raised it.
+    const CurvoPlotMask::QueryWork &work = mask.queryWork();
+    const qint64 queries = work.queries - before.queries, rows = work.rows - before.rows;
+    const qint64 segments = work.segments - before.segments;
+    const QString counts =
+            QStringLiteral("boxes %1 of %2, rows %3 of %4, segments %5 of at most %6")
+                    .arg(queries)
+                    .arg(plain.queries)
+                    .arg(rows)
+                    .arg(plain.rows)
+                    .arg(segments)
+                    .arg(segmentBound);
+    QVERIFY2(queries <= plain.queries * 8 / 10, qPrintable(counts));
+    QVERIFY2(rows <= plain.rows * 7 / 10, qPrintable(counts));
+    QVERIFY2(segments <= segmentBound, qPrintable(counts));
 }
 
 // Every text a paint draws, with its box, on the gallery's six plots and on dense scatters
 // (labels from an object's own store and from point objects), against the recorded list.
 void TestLabelPlaces::sameAsRecorded()
 {
-    QStringList lines;
-    auto record = [&lines](const QString &name, QWidget &w) {
+    // The texts and callout boxes of one paint.
+    auto paint = [](const QString &name, QWidget &w) {
+        QStringList out;
         PaintRecorder rec(w.size());
         w.render(&rec);
         for (const RecordedOp &op : rec.ops) {
             if (op.kind == RecordedOp::Text)
-                lines << QStringLiteral("%1 text %2 \"%3\"")
-                                 .arg(name, boxText(op.mappedRect()), op.text);
+                out << QStringLiteral("%1 text %2 \"%3\"")
+                                .arg(name, boxText(op.mappedRect()), op.text);
             else if (op.kind == RecordedOp::Path) // the callouts' rounded boxes
-                lines << QStringLiteral("%1 path %2")
-                                 .arg(name, boxText(op.transform.mapRect(op.path.boundingRect())));
+                out << QStringLiteral("%1 path %2")
+                                .arg(name, boxText(op.transform.mapRect(op.path.boundingRect())));
         }
+        return out;
     };
+    QStringList lines;
+    auto record = [&](const QString &name, QWidget &w) { lines << paint(name, w); };
 
     for (int i = 0; i < 6; ++i) {
         TestPlot window;
@@ -273,7 +323,30 @@ void TestLabelPlaces::sameAsRecorded()
         w.setFont(TestSupport::fixedFont());
         w.resize(400, 300);
         fillScatter(w, s.n, s.seed, s.pointObjects);
-        record(QStringLiteral("scatter%1").arg(s.n), w);
+        const QString name = QStringLiteral("scatter%1").arg(s.n);
+        const QStringList first = paint(name, w);
+        lines << first;
+        // A repaint reuses the measured boxes, and must place every label as before.
+        QCOMPARE(paint(name, w), first);
+    }
+
+    // After a change of font the labels are measured anew: as on a widget that never had
+    // the old font.
+    {
+        QFont larger = TestSupport::fixedFont();
+        larger.setPixelSize(14);
+        CurvoWidget w(nullptr), v(nullptr);
+        for (CurvoWidget *x : {&w, &v}) {
+            x->setFont(TestSupport::fixedFont());
+            x->resize(400, 300);
+            fillScatter(*x, 200, 11, false);
+        }
+        paint(QString(), w);
+        w.setFont(larger);
+        v.setFont(larger);
+        const QStringList changed = paint(QString(), w);
+        QVERIFY(changed.size() > 200);
+        QCOMPARE(changed, paint(QString(), v));
     }
 
     const QString file = QtCompat::referenceDir() + QStringLiteral("/labelplaces.txt");
