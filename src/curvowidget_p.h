@@ -87,9 +87,10 @@ public:
     CurvoMapping m_mapping;
     CurvoMapping m_secondaryMapping;
     CurvoPlotMask m_mask;
-    CurvoLabelMeasures m_labelMeasures; // label texts measured at the last paints
-    CurvoPaintHook *m_paintHook;        // an attached legend, or null: then paint is the plain one
-    CurvoMotionPaint m_motion;          // reduced paints while a navigator moves the plot
+    // The label texts measured at the last paints.
+    CurvoLabelMeasures m_labelMeasures;
+    CurvoPaintHook *m_paintHook; // an attached legend, or null: then paint is the plain one
+    CurvoMotionPaint m_motion;   // reduced paints while a navigator moves the plot
 };
 
 // Reaches a widget's private record; used by its companions and by the tests.
