@@ -43,7 +43,9 @@ for preset in "$@"; do
             >"$log" 2>&1 </dev/null &
         pids+=($!) logs+=("$log")
     fi
-    ctest --preset "$preset" -j"$jobs"
+    # One test more than cores: several tests spend seconds waiting (tool-tip timers, Designer,
+    # the Xvfb windows), and the long ones would otherwise hold a core each while they wait.
+    ctest --preset "$preset" -j"$((jobs + 1))"
 done
 finish_background
 trap - EXIT
