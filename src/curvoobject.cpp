@@ -385,7 +385,7 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     const QPointF *positions = m_points.positions();
     // What placeLabel() does for a point object, from the position and the label as stored.
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect);
+    CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect, &wd->m_labelMeasures);
     // In motion a label keeps the place the last exact paint found for it.
     const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     m_points.forEachLabel([&](int i, const QString &text) {
