@@ -1,5 +1,7 @@
 #include "curvomarkerstamps_p.h"
 
+#include "curvobandpainter_p.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QLineF>
 #include <QtGui/QImage>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Why stamps are exact. Qt's raster engine takes a marker's outline to device coordinates
@@ -216,6 +219,17 @@ struct CurvoMarkerStamps::Stamp
     }
 };
 
+namespace {
+
+struct MarkerOp
+{
+    qint32 stamp;
+    qint32 x;
+    qint32 y;
+};
+
+} // namespace
+
 struct CurvoMarkerStamps::Group
 {
     static constexpr qint32 Unknown = -1;
@@ -248,7 +262,10 @@ struct StampCache
     bool enabled = true;
     bool skipExactRadii = true;
     CurvoMarkerStamps::Counters counters;
-    QImage scratch;            // where new stamps are rendered
+    QImage scratch; // where new stamps are rendered
+    // What drawMany() decided for each marker: a stamp's index and the device position of
+    // its top-left pixel, or Group::Direct. Kept from pass to pass, as it is large.
+    std::vector<MarkerOp> ops;
     std::vector<quint32> base; // a new stamp's pixels, while the guard checks them
     // A layered stamp's layers while it is made, each the pixels of one stamp.
     std::vector<std::vector<quint32>> layers;
@@ -289,7 +306,8 @@ StampCache &cache()
 */
 CurvoMarkerStamps::CurvoMarkerStamps(QPainter *painter, int style, double size,
                                      const QRect &plotArea)
-    : m_painter(painter), m_style(style), m_size(size), m_counters(&cache().counters)
+    : m_painter(painter), m_plotArea(plotArea), m_style(style), m_size(size),
+      m_counters(&cache().counters)
 {
     if (!setUp(plotArea) && m_group) {
         --m_group->users;
@@ -330,28 +348,15 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
         || (m_style == Circle && c.skipExactRadii && isExactFlatteningRadius(s)))
         return false;
 
-    QPaintDevice *device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
+    CurvoBandPainter::Target target;
+    if (!CurvoBandPainter::findTarget(m_painter, plotArea, &target))
         return false;
-    QImage *image = static_cast<QImage *>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied
-        && image->format() != QImage::Format_RGB32)
-        return false;
-    // A shared image would detach on writing, away from the buffer the engine paints on.
-    if (image->devicePixelRatio() != 1.0 || m_painter->device()->devicePixelRatioF() != 1.0
-        || !image->isDetached())
-        return false;
-
-    const QTransform xf = m_painter->deviceTransform();
-    const double dx = xf.dx(), dy = xf.dy();
-    if (xf.type() > QTransform::TxTranslate || !(std::fabs(dx) < MaxTranslation)
-        || !(std::fabs(dy) < MaxTranslation) || std::floor(dx * CentreSteps) != dx * CentreSteps
+    const double dx = target.dx, dy = target.dy;
+    if (!(std::fabs(dx) < MaxTranslation) || !(std::fabs(dy) < MaxTranslation)
+        || std::floor(dx * CentreSteps) != dx * CentreSteps
         || std::floor(dy * CentreSteps) != dy * CentreSteps)
         return false;
 
-    if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver
-        || m_painter->opacity() < 1.0)
-        return false;
     const QPen pen = m_painter->pen();
     const QBrush brush = m_painter->brush();
     const bool antialiased = m_painter->testRenderHint(QPainter::Antialiasing);
@@ -366,35 +371,8 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
         return false;
     if (brush.style() != Qt::NoBrush && brush.style() != Qt::SolidPattern)
         return false;
-
-    // Device pixels that every clip keeps whole: those wholly inside the clip rectangle,
-    // whichever way its fractional edges are taken to pixels.
-    QRect safe = image->rect();
-    if (m_painter->hasClipping()) {
-        const QPainterPath clip = m_painter->clipPath();
-        const QRectF area(plotArea);
-        if (clip.elementCount() > 5 || clip.boundingRect() != area)
-            return false;
-        for (int i = 0; i < clip.elementCount(); ++i) {
-            const QPointF p = clip.elementAt(i);
-            if ((p.x() != area.left() && p.x() != area.right())
-                || (p.y() != area.top() && p.y() != area.bottom()))
-                return false;
-        }
-        const QRect inside(
-                QPoint(int(std::ceil(area.left() + dx)), int(std::ceil(area.top() + dy))),
-                QPoint(int(std::floor(area.right() + dx)) - 1,
-                       int(std::floor(area.bottom() + dy)) - 1));
-        safe &= inside;
-    }
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty()) {
-        if (system.rectCount() != 1)
-            return false;
-        safe &= system.boundingRect();
-    }
-    if (safe.isEmpty())
-        return false;
+    QImage *image = target.image;
+    const QRect safe = target.safe;
 
     Group *group = nullptr;
     for (const auto &g : c.groups) {
@@ -871,6 +849,151 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
     c.bytes += bytes;
     ++c.counters.created;
     return &g.stamps.back();
+}
+
+// Two kinds of marker drawn by the painter do not paint in bands exactly what they paint
+// serially (see curvobandpainter.cpp): antialiased squares (rectangles) and asterisks
+// with pens wider than 1 px (lines). Their passes stay serial.
+bool CurvoMarkerStamps::bandsAreExact() const
+{
+    const QPen pen = m_painter->pen();
+    if (m_style == Square && m_painter->testRenderHint(QPainter::Antialiasing))
+        return false;
+    if (m_style == Asterisk && pen.style() != Qt::NoPen && !(pen.widthF() <= 1.0))
+        return false;
+    return true;
+}
+
+// How far a marker drawn by the painter reaches beyond its centre, vertically: the size,
+// half the pen (a miter as long as the pen's limit allows), antialiasing, and a pixel of
+// slack.
+double CurvoMarkerStamps::directReach() const
+{
+    const QPen pen = m_painter->pen();
+    const double width = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
+    return std::fabs(m_size) + 0.5 * width * qMax(2.0, pen.miterLimit()) + 2.0;
+}
+
+/*!
+    Draws a marker at each of the \a count \a centres in order, in the painter's
+    coordinates; the picture is that of draw() for each.
+*/
+void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count)
+{
+    drawMany(centres, count, std::function<void()>());
+}
+
+/*!
+    Draws the markers as drawMany() without \a meanwhile does, and runs \a meanwhile on the
+    calling thread: while the bands paint, or after the markers where they are drawn
+    serially. It must not paint with the painter.
+*/
+void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
+                                 const std::function<void()> &meanwhile)
+{
+    if (!m_rounds || !bandsAreExact() || count <= 0) {
+        for (qsizetype i = 0; i < count; ++i)
+            draw(centres[i]);
+        if (meanwhile)
+            meanwhile();
+        return;
+    }
+
+    // On the calling thread: every stamp the pass needs is made (with its own painter on
+    // the thread's scratch image) and every marker's way recorded.
+    std::vector<MarkerOp> &ops = cache().ops;
+    ops.resize(size_t(count));
+    qint64 stamped = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        MarkerOp &op = ops[size_t(i)];
+        op.stamp = Group::Direct;
+        if (!m_group)
+            continue;
+        const QPointF r = roundedCentre(centres[i]);
+        const double x = r.x() + m_dx, y = r.y() + m_dy;
+        const double left = m_safe.left() + m_margin, right = m_safe.right() - m_margin;
+        const double top = m_safe.top() + m_margin, bottom = m_safe.bottom() - m_margin;
+        if (!(x >= left && x < right && y >= top && y < bottom))
+            continue;
+        const int ix = int(std::floor(x)), iy = int(std::floor(y));
+        const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
+        const int baseX = ix - m_margin, baseY = iy - m_margin;
+        if (const Stamp *stamp = stampFor(slot, r, baseX, baseY)) {
+            op.stamp = qint32(stamp - m_group->stamps.data());
+            op.x = baseX;
+            op.y = baseY;
+            ++stamped;
+        }
+    }
+    m_counters->stamped += stamped;
+    m_counters->direct += count - stamped;
+    const Stamp *stamps = m_group ? m_group->stamps.data() : nullptr;
+    const MarkerOp *plan = ops.data();
+
+    std::optional<CurvoBandPainter> bands;
+    bands.emplace(m_painter, m_plotArea,
+                  stamped * CurvoBandPainter::WorkPerStamp
+                          + (count - stamped) * CurvoBandPainter::WorkPerPrimitive);
+    if (!bands->isBanded()) {
+        // What draw() does for each marker, from the plan.
+        for (qsizetype i = 0; i < count; ++i) {
+            const MarkerOp &op = plan[i];
+            if (op.stamp >= 0)
+                blit(stamps[op.stamp], op.x, op.y);
+            else
+                drawDirect(m_painter, m_style, roundedCentre(centres[i]), m_size, true);
+        }
+        if (meanwhile)
+            meanwhile();
+        return;
+    }
+
+    // In the bands: the stamps are only read from here on.
+    const int stampRows = 2 * m_margin + 2;
+    const double reach = directReach();
+    const CurvoBandPainter &b = *bands;
+    bands->start([&](QPainter *p, int band) {
+        const int topRow = b.bandTopRow(band), bottomRow = b.bandBottomRow(band);
+        const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
+        for (qsizetype i = 0; i < count; ++i) {
+            const MarkerOp &op = plan[i];
+            if (op.stamp >= 0) {
+                if (op.y < bottomRow && op.y + stampRows > topRow)
+                    blitRows(stamps[op.stamp], op.x, op.y, topRow, bottomRow);
+                continue;
+            }
+            const QPointF r = roundedCentre(centres[i]);
+            if (r.y() >= top && r.y() < bottom)
+                drawDirect(p, m_style, r, m_size, true);
+        }
+    });
+    if (meanwhile)
+        meanwhile();
+    bands->finish();
+}
+
+// blit() for the device rows [top, bottom) alone.
+void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const
+{
+    uchar *const origin = m_bits + qsizetype(y) * m_stride;
+    const quint32 *const src = stamp.pixels.data();
+    for (const Stamp::Run &run : stamp.runs) {
+        const int row = y + run.y;
+        if (row < top)
+            continue;
+        if (row >= bottom)
+            break; // runs go down the rows
+        quint32 *dst =
+                reinterpret_cast<quint32 *>(origin + qsizetype(run.y) * m_stride) + x + run.x;
+        const quint32 *s = src + run.offset;
+        if (run.opaque) {
+            for (int i = 0; i < run.length; ++i)
+                dst[i] = s[i];
+        } else {
+            for (int i = 0; i < run.length; ++i)
+                dst[i] = sourceOver(s[i], dst[i]);
+        }
+    }
 }
 
 // Source-over of the stamp onto the device with its top-left pixel at (x, y). Runs are a

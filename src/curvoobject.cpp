@@ -1,5 +1,6 @@
 #include "curvoobject.h"
 
+#include "curvobandpainter_p.h"
 #include "curvolabelplacer_p.h"
 #include "curvomarkerstamps_p.h"
 #include "curvomotionpaint_p.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 using namespace CurvoNumeric;
 
@@ -27,6 +29,7 @@ public:
 
     void drawBars(QPainter *painter, CurvoWidget *pw) const;
     void drawLines(QPainter *painter, CurvoWidget *pw) const;
+    bool drawLinesInBands(QPainter *painter, CurvoWidget *pw, bool batch) const;
     void drawMarkers(QPainter *painter, CurvoWidget *pw) const;
     void drawLabels(QPainter *painter, CurvoWidget *pw) const;
     // Warns when the store took fewer points than it was given (it was full).
@@ -91,6 +94,15 @@ bool clipFar(QPointF &a, QPointF &b, const QRect &area)
     return true;
 }
 
+// How far a stroke with pen reaches beyond its geometry: half the pen (a miter as long as
+// the pen's limit allows), antialiasing, and a pixel of slack. A band paints the primitives
+// that come this close to its rows.
+double penReach(const QPen &pen)
+{
+    const double width = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
+    return 0.5 * width * qMax(2.0, pen.miterLimit()) + 2.0;
+}
+
 } // namespace
 
 // The passes read the positions from the store's array, which draw() has refreshed from
@@ -107,6 +119,15 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     CurvoPointStore::Cursor cursor(m_points);
     // On a log scale 0 lies nowhere: bars rise from the lower limit instead.
     const double base = pw->scale(Qt::Vertical) == CurvoWidget::LogScale ? pw->dataRect().y() : 0.0;
+    // Many bars are painted in bands at once: collected here, painted while the mask is
+    // raised. Antialiased rectangles are not exact in bands (curvobandpainter.cpp).
+    std::optional<CurvoBandPainter> bands;
+    if (!painter->testRenderHint(QPainter::Antialiasing))
+        bands.emplace(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
+    const bool banded = bands && bands->isBanded();
+    thread_local std::vector<QRectF> kept;
+    std::vector<QRectF> &collected = kept;
+    collected.clear();
     double w = 0.0;
     for (int i = 0; i < n; ++i) {
         const QPointF pos = positions[i];
@@ -135,9 +156,27 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
             const double bt = bound(-FarLimit, qMax(a.y(), b.y()), area.height() + FarLimit);
             bar = QRectF(QPointF(l, t), QPointF(r, bt));
         }
+        if (banded) {
+            collected.push_back(bar);
+            continue;
+        }
         painter->drawRect(bar);
         pw->maskRect(bar, CurvoPlotMask::BarWeight);
     }
+    if (!banded)
+        return;
+    const std::vector<QRectF> &bars = collected;
+    const CurvoBandPainter &b = *bands;
+    const double reach = penReach(m_barPen);
+    bands->start([&bars, &b, reach](QPainter *p, int band) {
+        const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
+        for (const QRectF &bar : bars)
+            if (bar.bottom() >= top && bar.top() < bottom)
+                p->drawRect(bar);
+    });
+    for (const QRectF &bar : bars)
+        pw->maskRect(bar, CurvoPlotMask::BarWeight);
+    bands->finish();
 }
 
 namespace {
@@ -173,13 +212,20 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     const QPointF *positions = m_points.positions();
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     const QVector<int> *kept = motion && CurvoMotionPaint::isDense(n, area)
-            ? &motion->reduceLine(n,
-                                  [positions, pw](int i) { return pw->mapToWidget(positions[i]); })
+            ? &motion->reduceLine(m_points, pw, m_linePen)
             : nullptr;
+    if (kept && kept->isEmpty())
+        return; // nothing of it lies near the plot area
+    if (!kept && drawLinesInBands(painter, pw, batch))
+        return;
     const int m = kept ? kept->size() : n;
     QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
     for (int j = 1; j < m; ++j) {
         const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
+        if (kept && !motion->joins(kept->at(j - 1), kept->at(j))) {
+            prev = cur;
+            continue;
+        }
         if (isFinite(prev) && isFinite(cur)) {
             QPointF a = prev, b = cur;
             const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
@@ -206,6 +252,72 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
         motion->drawSpans(painter, m_linePen);
 }
 
+// Many segments are painted in bands at once, while the calling thread walks the mask
+// along them. Pens wider than 1 px are not exact in bands (curvobandpainter.cpp). Returns
+// false, having drawn nothing, where the segments are painted serially.
+bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, bool batch) const
+{
+    const QRect area = pw->pixRect();
+    const int n = m_points.count();
+    if (m_linePen.style() == Qt::NoPen || !(m_linePen.widthF() <= 1.0))
+        return false;
+    CurvoBandPainter bands(painter, area,
+                           qint64(n - 1)
+                                   * (batch ? CurvoBandPainter::WorkPerSegment
+                                            : CurvoBandPainter::WorkPerPrimitive));
+    if (!bands.isBanded())
+        return false;
+    const QPointF *positions = m_points.positions();
+    thread_local std::vector<QPointF> keptPoints;
+    thread_local std::vector<QLineF> keptLines;
+    std::vector<QPointF> &mapped = keptPoints;
+    std::vector<QLineF> &collected = keptLines;
+    mapped.resize(size_t(n));
+    collected.clear();
+    for (int i = 0; i < n; ++i)
+        mapped[size_t(i)] = pw->mapToWidget(positions[i]);
+    for (int j = 1; j < n; ++j) {
+        QPointF a = mapped[size_t(j) - 1], b = mapped[size_t(j)];
+        if (!isFinite(a) || !isFinite(b))
+            continue;
+        const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
+                || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
+        if (!far || clipFar(a, b, area))
+            collected.push_back(QLineF(a, b));
+    }
+    const std::vector<QLineF> &segments = collected;
+    const double reach = penReach(m_linePen);
+    const CurvoBandPainter &bp = bands;
+    bands.start([&segments, &bp, reach, batch](QPainter *p, int band) {
+        const double top = bp.bandTop(band) - reach, bottom = bp.bandBottom(band) + reach;
+        constexpr int Batch = 256; // segments handed over in one call
+        QLineF pending[Batch];
+        int count = 0;
+        for (const QLineF &l : segments) {
+            if (qMax(l.y1(), l.y2()) < top || qMin(l.y1(), l.y2()) >= bottom)
+                continue;
+            if (!batch) {
+                p->drawLine(l);
+                continue;
+            }
+            pending[count++] = l;
+            if (count == Batch) {
+                p->drawLines(pending, count);
+                count = 0;
+            }
+        }
+        if (count)
+            p->drawLines(pending, count);
+    });
+    for (int j = 1; j < n; ++j) {
+        const QPointF &a = mapped[size_t(j) - 1], &b = mapped[size_t(j)];
+        if (isFinite(a) && isFinite(b))
+            pw->maskAlongLine(a, b, CurvoPlotMask::LineWeight);
+    }
+    bands.finish();
+    return true;
+}
+
 void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
 {
     const QRect area = pw->pixRect();
@@ -222,21 +334,30 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     CurvoPointStore::Cursor cursor(m_points);
     // In motion markers much denser than the pixels are drawn once per position, unmasked.
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
-    if (motion && !CurvoMotionPaint::isDense(n, area))
-        motion = nullptr;
-    if (motion)
-        motion->startMarkers(n);
-    for (int i = 0; i < n; ++i) {
-        const QPointF c = pw->mapToWidget(positions[i]);
+    const QVector<CurvoMotionPaint::Marker> *reduced =
+            motion && CurvoMotionPaint::isDense(n, area) ? &motion->reduceMarkers(m_points, pw)
+                                                         : nullptr;
+    if (reduced && !letters && drawable && !reduced->isEmpty()) {
+        painter->setPen(m_pen);
+        painter->setBrush(m_brush);
+        if (motion->drawMarkerImages(painter, *reduced, m_pointStyle, s))
+            return;
+    }
+    // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
+    // their mask raised meanwhile; the mask is memory of its own, so neither the picture
+    // nor the mask changes.
+    thread_local std::vector<QPointF> kept;
+    std::vector<QPointF> &centres = kept; // one look-up of the thread's copy
+    centres.clear();
+    const int m = reduced ? reduced->size() : n;
+    for (int j = 0; j < m; ++j) {
+        const int i = reduced ? reduced->at(j).index : j;
+        const QPointF c = reduced ? reduced->at(j).pos : pw->mapToWidget(positions[i]);
         if (!roundsInto(area, c))
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
-        if (motion) {
-            if (!motion->isFirstAt(c))
-                continue;
-        } else {
+        if (!reduced && (!drawable || letters))
             pw->maskRect(square, CurvoPlotMask::MarkerWeight);
-        }
         if (!stamps) {
             painter->setPen(m_pen);
             painter->setBrush(m_brush);
@@ -250,9 +371,19 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
             if (!letter.isEmpty())
                 painter->drawText(square, Qt::AlignCenter, letter);
         } else {
-            stamps->draw(c);
+            centres.push_back(c);
         }
     }
+    if (!stamps)
+        return;
+    // The shapes' mask is raised while the bands paint: it is memory of its own.
+    const auto raiseMask = [&] {
+        if (reduced)
+            return;
+        for (const QPointF &c : centres)
+            pw->maskRect(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s), CurvoPlotMask::MarkerWeight);
+    };
+    stamps->drawMany(centres.data(), qsizetype(centres.size()), raiseMask);
 }
 
 void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
@@ -262,7 +393,7 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     const QPointF *positions = m_points.positions();
     // What placeLabel() does for a point object, from the position and the label as stored.
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect);
+    CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect, &wd->m_labelMeasures);
     // In motion a label keeps the place the last exact paint found for it.
     const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     m_points.forEachLabel([&](int i, const QString &text) {
