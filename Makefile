@@ -16,18 +16,12 @@ deps:
 	@scripts/install-deps.sh
 
 # Builds and runs every test in the debug, optimised (-O2) and sanitizer builds, then in the
-# Qt 6 debug and sanitizer builds.
+# Qt 6 debug and sanitizer builds, then the Python bindings' tests (scripts/test.sh).
 test: deps
 	@presets="$(PRESETS)"; \
 	if $(HAVE_QT6); then presets="$$presets $(QT6_PRESETS)"; \
 	else echo "== Qt 6 is not installed: skipping $(QT6_PRESETS) =="; fi; \
-	for p in $$presets; do \
-	    echo "== $$p =="; \
-	    cmake --preset $$p >/dev/null && \
-	    cmake --build --preset $$p -j$(JOBS) && \
-	    ctest --preset $$p -j$(JOBS) || exit 1; \
-	done
-	@$(MAKE) --no-print-directory test-python
+	JOBS=$(JOBS) scripts/test.sh $$presets
 
 $(addprefix test-,$(PRESETS) $(QT6_PRESETS)): test-%: deps
 	cmake --preset $* >/dev/null

@@ -13,8 +13,12 @@ case $version in
     *) echo "python-bindings: the PyQt version is 5 or 6, not $version" >&2; exit 2 ;;
 esac
 jobs=${JOBS:-$(nproc)}
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j"$jobs" --target curvo curvogallery-shots
+# CURVO_LIBRARY_BUILT=1: the caller has just built the preset (scripts/test.sh does, and
+# runs its tests meanwhile), so neither configure nor build it again here.
+if [ "${CURVO_LIBRARY_BUILT:-0}" != 1 ]; then
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j"$jobs" --target curvo curvogallery-shots
+fi
 build_dir=build/python$version
 if [ "$preset" != dev ] && [ "$preset" != qt6 ]; then
     build_dir=build/python$version-$preset

@@ -17,7 +17,11 @@ $python -c 'import pytest' 2>/dev/null || missing+=(python3-pytest)
     || missing+=(python3-dev)
 $python -c 'import PyQt5.QtWidgets, os, PyQt5; assert os.path.isdir(os.path.join(os.path.dirname(PyQt5.__file__), "bindings", "QtWidgets"))' \
     2>/dev/null || missing+=(pyqt5-dev python3-pyqt5)
+# --versions: only print the PyQt versions whose modules can be built here (none, 5 or 5 6).
+list_only=no
+[ "${1:-}" = --versions ] && list_only=yes
 if [ ${#missing[@]} -gt 0 ]; then
+    [ $list_only = yes ] && exit 0
     echo "== Python bindings: SKIPPED, missing ${missing[*]} (scripts/install-deps.sh installs them) =="
     exit 0
 fi
@@ -26,8 +30,12 @@ versions=5
 if $python -c 'import PyQt6.QtWidgets, os, PyQt6; assert os.path.isdir(os.path.join(os.path.dirname(PyQt6.__file__), "bindings", "QtWidgets"))' 2>/dev/null \
         && [ -x /usr/lib/qt6/bin/qmake ]; then
     versions="5 6"
-else
+elif [ $list_only = no ]; then
     echo "== Python bindings: PyQt6 or its development files are missing: testing PyQt5 only =="
+fi
+if [ $list_only = yes ]; then
+    echo "$versions"
+    exit 0
 fi
 
 asan_runtime=$(gcc -print-file-name=libasan.so)

@@ -4,6 +4,7 @@
 
 #include <QtGui/QBrush>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
 
 #include <cmath>
@@ -29,10 +30,41 @@ float calloutEnd(double low, double high, double centre, double at)
     return float(centre);
 }
 
+// The same box bit for bit: a step and its reverse need not give back the same doubles.
+bool sameRect(const QRectF &a, const QRectF &b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
 } // namespace
 
-CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area)
-    : m_mask(mask), m_area(area)
+// The box the label's text takes centred on pos: the search's start.
+QRectF CurvoLabelMeasures::startBox(const QFont &font, QPaintDevice *device, const QPointF &pos,
+                                    const QString &label)
+{
+    const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+    const qreal ratio = device ? device->devicePixelRatioF() : 0;
+    if (dpiX != m_dpiX || dpiY != m_dpiY || ratio != m_ratio || font != m_font
+        || m_boxes.size() >= MaxEntries) {
+        m_boxes.clear();
+        m_font = font;
+        m_dpiX = dpiX;
+        m_dpiY = dpiY;
+        m_ratio = ratio;
+    }
+    Entry &entry = m_boxes[label];
+    // The same position bit for bit (a new entry's equals none).
+    if (!(entry.pos.x() == pos.x() && entry.pos.y() == pos.y())) {
+        const QFontMetricsF fm(font, device);
+        entry.box = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), TextFlags, label);
+        entry.pos = pos;
+    }
+    return entry.box;
+}
+
+CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area,
+                                   CurvoLabelMeasures *measures)
+    : m_mask(mask), m_area(area), m_measures(measures)
 {
 }
 
@@ -40,8 +72,13 @@ CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area)
 // that is far from pos, and raises the mask under it; returns the label's box.
 QRectF CurvoLabelPlacer::place(QPainter *painter, const QPointF &pos, const QString &label)
 {
-    const QFontMetricsF fm(painter->font(), painter->device());
-    const QRectF start = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), TextFlags, label);
+    QRectF start;
+    if (m_measures) {
+        start = m_measures->startBox(painter->font(), painter->device(), pos, label);
+    } else {
+        const QFontMetricsF fm(painter->font(), painter->device());
+        start = fm.boundingRect(QRectF(pos.x(), pos.y(), 1, 1), TextFlags, label);
+    }
     const QRectF box = search(start);
 
     draw(painter, box, pos, label);
@@ -58,8 +95,16 @@ void CurvoLabelPlacer::draw(QPainter *painter, const QRectF &box, const QPointF 
 }
 
 // Each step moves the box by half its size to the cheapest of the four neighbours that is
-// cheaper than where it is. At a dead end the walk starts again from the start box with a
-// first move not taken yet; once every first move has been tried, the cheapest dead end wins.
+// cheaper than where it is (the earlier of down, up, left, right on a tie). At a dead end the
+// walk starts again from the start box with a first move not taken yet; once every first
+// move has been tried, the cheapest dead end wins.
+//
+// Only comparisons with the cost decide, so a neighbour is costed only as far as it can
+// still win: up to the cost where it stands, or up to the cheapest neighbour so far (a later
+// one must be cheaper still). The first moves from the start are the exception: whether
+// each is at least as costly as the start rules it out for the restarts, so they are costed
+// up to the start's cost. A neighbour that is exactly the box the walk came from cost more
+// than where it stands and is not costed at all. Untried first moves are skipped as well.
 QRectF CurvoLabelPlacer::search(const QRectF &start) const
 {
     const float xStep = float(0.5 * start.width());
@@ -76,6 +121,7 @@ QRectF CurvoLabelPlacer::search(const QRectF &start) const
     bool haveBad = false;
     float bestBadCost = 0.0f;
     QRectF bestBadRect;
+    QRectF cameFrom; // where the last step started; compared only once iter > 0
 
     while (bestCost > maxCost) {
         const QRectF cand[4] = {
@@ -85,24 +131,31 @@ QRectF CurvoLabelPlacer::search(const QRectF &start) const
                 bestRect.translated(double(xStep), 0.0),
         };
         float cost[4];
-        for (int i = 0; i < 4; ++i)
-            cost[i] = m_mask.cost(cand[i]);
-
         int imin = -1;
         for (int i = 0; i < 4; ++i) {
-            if (iter == 0 && (tried & (1u << i)))
-                continue;
-            if (iter == 0 && cost[i] >= bestCost) {
-                tried |= 1u << i;
-                continue;
+            if (iter == 0) {
+                if (tried & (1u << i))
+                    continue;
+                cost[i] = m_mask.cost(cand[i], bestCost);
+                if (cost[i] >= bestCost) {
+                    tried |= 1u << i;
+                    continue;
+                }
+            } else {
+                if (sameRect(cand[i], cameFrom))
+                    continue;
+                cost[i] = m_mask.cost(cand[i], imin < 0 ? bestCost : cost[imin]);
+                if (!(cost[i] < bestCost))
+                    continue;
             }
-            if (cost[i] < bestCost && (imin < 0 || cost[i] < cost[imin]))
+            if (imin < 0 || cost[i] < cost[imin])
                 imin = i;
         }
         if (iter == 0 && imin >= 0)
             tried |= 1u << imin;
 
         if (imin >= 0) {
+            cameFrom = bestRect;
             bestRect = cand[imin];
             bestCost = cost[imin];
             ++iter;

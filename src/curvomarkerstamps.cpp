@@ -1,6 +1,9 @@
 #include "curvomarkerstamps_p.h"
 
+#include "curvobandpainter_p.h"
+
 #include <QtCore/QByteArray>
+#include <QtCore/QLineF>
 #include <QtGui/QImage>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
@@ -8,9 +11,11 @@
 #include <QtGui/QRegion>
 #include <QtGui/QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Why stamps are exact. Qt's raster engine takes a marker's outline to device coordinates
@@ -26,6 +31,16 @@
 // few double computations Qt makes on curves (a circle's control points and its flattening
 // test): a guard renders every new stamp at a few other positions as well and leaves the
 // sub-position to the painter when they differ.
+//
+// Antialiased with a pen, the painter blends the brush first and then every straight
+// segment of the outline on its own, so that a pixel where segments meet is blended twice
+// or more, and a single stamp rendered over transparency rounds differently there. Such a
+// stamp is therefore kept as layers: the brush alone, then each segment alone (drawn as a
+// line with flat ends, which is how the outline draws it), replayed pixel by pixel in that
+// order. A circle's outline is made of four cubic curves that the painter halves until
+// they are flat; which halvings it makes is found by trying the few patterns observed for
+// radii up to MaxStampSize, and every layered stamp is checked against the painter on a
+// busy background (at the guard's positions as well) before it is kept.
 
 namespace {
 
@@ -65,6 +80,10 @@ constexpr double OffsetSteps = 65536.0;
 
 // Larger markers are drawn directly: their stamps would crowd the cache for little gain.
 constexpr double MaxStampSize = 24.0;
+// An opaque stretch of a stamp's row shorter than this is blended with its neighbours, and
+// a run goes on over gaps of up to MaxRunGap pixels (blending 0 there).
+constexpr int MinCopyRun = 4;
+constexpr int MaxRunGap = 2;
 // A stamp reaches this far beyond the marker's size: half a pen, antialiasing and slack.
 constexpr int StampSlack = 3;
 // Device translations beyond this are left to the painter (the sums above stay exact).
@@ -73,6 +92,14 @@ constexpr double MaxTranslation = 16777216.0; // 2^24
 // The guard renders a new stamp with its centre at these whole-pixel positions as well
 // (plus the sub-pixel part), where doubles have other exponents than near the origin.
 constexpr QPoint GuardPositions[] = {QPoint(3, 5), QPoint(613, 389), QPoint(2901, 1733)};
+
+// How the painter flattens a quarter of a circle, as observed for every radius from 1/4 to
+// MaxStampSize in steps of 1/32 px (Qt 5.15 and 6.4 alike): S halves the curve (its first
+// half follows, then its second), L draws it as one line. Ordered by radius, so that the
+// pattern of the last stamp is tried first and its neighbours next.
+const char *const QuarterCircleSplits[] = {"L", "SLL", "SSLLSLL", "SSSLLLSLSLL", "SSSLLSLLSSLLSLL"};
+constexpr int QuarterCircleSplitCount =
+        int(sizeof(QuarterCircleSplits) / sizeof(*QuarterCircleSplits));
 
 // The Qt versions whose rasterizer the differential tests have been run against.
 struct QtVersion
@@ -173,13 +200,15 @@ inline quint32 sourceOver(quint32 src, quint32 dst)
 struct CurvoMarkerStamps::Stamp
 {
     // A run of pixels in one row of the stamp, all opaque or all not.
+    // Stamps are at most 2 * (MaxStampSize + StampSlack) + 2 pixels wide and high.
+    using Coordinate = quint8;
     struct Run
     {
-        int x;
-        int y;
-        int length;
-        int offset; // into pixels
-        bool opaque;
+        Coordinate x;
+        Coordinate y;
+        Coordinate length;
+        bool opaque;    // copied, not blended
+        quint32 offset; // into pixels
     };
     std::vector<Run> runs;
     std::vector<quint32> pixels;
@@ -189,6 +218,17 @@ struct CurvoMarkerStamps::Stamp
         return qint64(sizeof(Stamp) + runs.size() * sizeof(Run) + pixels.size() * sizeof(quint32));
     }
 };
+
+namespace {
+
+struct MarkerOp
+{
+    qint32 stamp;
+    qint32 x;
+    qint32 y;
+};
+
+} // namespace
 
 struct CurvoMarkerStamps::Group
 {
@@ -206,6 +246,8 @@ struct CurvoMarkerStamps::Group
     quint64 lastUse = 0;
     int users = 0; // passes drawing with it now: never dropped meanwhile
     bool full = false;
+    bool layered = false; // antialiased with a pen: brush and outline segments kept apart
+    int circleSplit = 0;  // index into QuarterCircleSplits that the last circle stamp used
 };
 
 namespace {
@@ -220,8 +262,18 @@ struct StampCache
     bool enabled = true;
     bool skipExactRadii = true;
     CurvoMarkerStamps::Counters counters;
-    QImage scratch;            // where new stamps are rendered
+    QImage scratch; // where new stamps are rendered
+    // What drawMany() decided for each marker: a stamp's index and the device position of
+    // its top-left pixel, or Group::Direct. Kept from pass to pass, as it is large.
+    std::vector<MarkerOp> ops;
     std::vector<quint32> base; // a new stamp's pixels, while the guard checks them
+    // A layered stamp's layers while it is made, each the pixels of one stamp.
+    std::vector<std::vector<quint32>> layers;
+    std::vector<quint32> busy;    // the background layered stamps are checked on
+    std::vector<quint32> replay;  // the layers replayed on it
+    std::vector<QLineF> segments; // a layered stamp's outline
+    std::vector<int> depth;       // how many values each pixel of a new stamp blends
+    std::vector<quint32> values;  // and which, in order
 };
 
 StampCache &cache()
@@ -242,10 +294,10 @@ StampCache &cache()
     Format_RGB32 at a device pixel ratio of 1 (directly or as a widget's backing store), a
     pure translation by multiples of 1/64 px, no clip or the plot area as the only clip
     (and a system clip of at most one rectangle), source-over at full opacity, no pen or a
-    solid opaque pen at most 1 px wide, no brush or a solid one, no pen when antialiased,
-    a shape other than a circle of radius 1 or 1/2, and a Qt version the tests ran
-    against. A marker whose stamp would reach beyond the device pixels wholly inside the
-    clip and the device is drawn directly as well.
+    solid opaque pen at most 1 px wide (antialiased: a solid pen of width 0 or 1, opaque or
+    not, kept in layers), no brush or a solid one, a shape other than a circle of radius 1
+    or 1/2, and a Qt version the tests ran against. A marker whose stamp would reach beyond the
+   device pixels wholly inside the clip and the device is drawn directly as well.
 
     The cache keeps up to 64 x 64 stamps for each style (shape, size, pen, brush, render
     hints), at most MaxCacheBytes for each thread; to make room the least recently used
@@ -254,7 +306,8 @@ StampCache &cache()
 */
 CurvoMarkerStamps::CurvoMarkerStamps(QPainter *painter, int style, double size,
                                      const QRect &plotArea)
-    : m_painter(painter), m_style(style), m_size(size), m_counters(&cache().counters)
+    : m_painter(painter), m_plotArea(plotArea), m_style(style), m_size(size),
+      m_counters(&cache().counters)
 {
     if (!setUp(plotArea) && m_group) {
         --m_group->users;
@@ -295,68 +348,31 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
         || (m_style == Circle && c.skipExactRadii && isExactFlatteningRadius(s)))
         return false;
 
-    QPaintDevice *device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
+    CurvoBandPainter::Target target;
+    if (!CurvoBandPainter::findTarget(m_painter, plotArea, &target))
         return false;
-    QImage *image = static_cast<QImage *>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied
-        && image->format() != QImage::Format_RGB32)
-        return false;
-    // A shared image would detach on writing, away from the buffer the engine paints on.
-    if (image->devicePixelRatio() != 1.0 || m_painter->device()->devicePixelRatioF() != 1.0
-        || !image->isDetached())
-        return false;
-
-    const QTransform xf = m_painter->deviceTransform();
-    const double dx = xf.dx(), dy = xf.dy();
-    if (xf.type() > QTransform::TxTranslate || !(std::fabs(dx) < MaxTranslation)
-        || !(std::fabs(dy) < MaxTranslation) || std::floor(dx * CentreSteps) != dx * CentreSteps
+    const double dx = target.dx, dy = target.dy;
+    if (!(std::fabs(dx) < MaxTranslation) || !(std::fabs(dy) < MaxTranslation)
+        || std::floor(dx * CentreSteps) != dx * CentreSteps
         || std::floor(dy * CentreSteps) != dy * CentreSteps)
         return false;
 
-    if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver
-        || m_painter->opacity() < 1.0)
-        return false;
     const QPen pen = m_painter->pen();
     const QBrush brush = m_painter->brush();
     const bool antialiased = m_painter->testRenderHint(QPainter::Antialiasing);
-    // A translucent pen is left out because the outline blends some pixels twice (where
-    // its segments meet), which a stamp blended once cannot repeat.
+    // The outline blends some pixels twice or more (where its segments meet). Aliased, an
+    // opaque pen makes that invisible, and a translucent one is left out; antialiased, the
+    // stamp keeps the brush and every segment as layers, for the pen widths the tests prove.
+    const bool layered = antialiased && pen.style() != Qt::NoPen;
     if (pen.style() != Qt::NoPen
         && (pen.style() != Qt::SolidLine || !(pen.widthF() <= 1.0)
-            || pen.brush().style() != Qt::SolidPattern || !pen.brush().isOpaque() || antialiased))
+            || pen.brush().style() != Qt::SolidPattern || (!layered && !pen.brush().isOpaque())
+            || (layered && pen.widthF() != 0.0 && pen.widthF() != 1.0)))
         return false;
     if (brush.style() != Qt::NoBrush && brush.style() != Qt::SolidPattern)
         return false;
-
-    // Device pixels that every clip keeps whole: those wholly inside the clip rectangle,
-    // whichever way its fractional edges are taken to pixels.
-    QRect safe = image->rect();
-    if (m_painter->hasClipping()) {
-        const QPainterPath clip = m_painter->clipPath();
-        const QRectF area(plotArea);
-        if (clip.elementCount() > 5 || clip.boundingRect() != area)
-            return false;
-        for (int i = 0; i < clip.elementCount(); ++i) {
-            const QPointF p = clip.elementAt(i);
-            if ((p.x() != area.left() && p.x() != area.right())
-                || (p.y() != area.top() && p.y() != area.bottom()))
-                return false;
-        }
-        const QRect inside(
-                QPoint(int(std::ceil(area.left() + dx)), int(std::ceil(area.top() + dy))),
-                QPoint(int(std::floor(area.right() + dx)) - 1,
-                       int(std::floor(area.bottom() + dy)) - 1));
-        safe &= inside;
-    }
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty()) {
-        if (system.rectCount() != 1)
-            return false;
-        safe &= system.boundingRect();
-    }
-    if (safe.isEmpty())
-        return false;
+    QImage *image = target.image;
+    const QRect safe = target.safe;
 
     Group *group = nullptr;
     for (const auto &g : c.groups) {
@@ -374,6 +390,7 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
         group->pen = pen;
         group->brush = brush;
         group->hints = m_painter->renderHints();
+        group->layered = layered;
     }
     group->lastUse = ++c.clock;
     group->full = false;
@@ -476,6 +493,106 @@ bool touchesBorder(const quint32 *px, int n)
     return false;
 }
 
+struct Cubic
+{
+    QPointF p[4];
+};
+
+// Draws q as the lines that split gives, halving at the parameter's middle.
+void flatten(const Cubic &q, const char *&split, std::vector<QLineF> &out)
+{
+    if (*split != 'S') {
+        if (*split)
+            ++split;
+        out.emplace_back(q.p[0], q.p[3]);
+        return;
+    }
+    ++split;
+    const QPointF ab = (q.p[0] + q.p[1]) * 0.5, bc = (q.p[1] + q.p[2]) * 0.5,
+                  cd = (q.p[2] + q.p[3]) * 0.5;
+    const QPointF abc = (ab + bc) * 0.5, bcd = (bc + cd) * 0.5, m = (abc + bcd) * 0.5;
+    flatten({{q.p[0], ab, abc, m}}, split, out);
+    flatten({{m, bcd, cd, q.p[3]}}, split, out);
+}
+
+// The straight segments of a marker's outline in the order the painter blends them, from
+// the same doubles as CurvoMarkerStamps::drawDirect with rounded offsets; a circle's
+// quarters flattened as split says.
+void outlineSegments(int style, const QPointF &c, double size, const char *split,
+                     std::vector<QLineF> &out)
+{
+    out.clear();
+    const auto polygon = [&](const Vertex *shape, int n) {
+        QPointF first, previous;
+        for (int i = 0; i < n; ++i) {
+            const QPointF v(c.x() + roundOffset(shape[i].x * size),
+                            c.y() + roundOffset(shape[i].y * size));
+            if (i == 0)
+                first = v;
+            else
+                out.emplace_back(previous, v);
+            previous = v;
+        }
+        out.emplace_back(previous, first);
+    };
+    const double s = roundOffset(size);
+    const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
+    switch (style) {
+    case Circle: {
+        QPainterPath path;
+        path.addEllipse(square);
+        for (int i = 1; i + 2 < path.elementCount(); i += 3) {
+            const char *at = split;
+            flatten({{path.elementAt(i - 1), path.elementAt(i), path.elementAt(i + 1),
+                      path.elementAt(i + 2)}},
+                    at, out);
+        }
+        break;
+    }
+    case Triangle:
+        polygon(TriangleVertices, 3);
+        break;
+    case Square: {
+        const QPointF corners[] = {square.topLeft(), square.topRight(), square.bottomRight(),
+                                   square.bottomLeft()};
+        for (int i = 0; i < 4; ++i)
+            out.emplace_back(corners[i], corners[(i + 1) % 4]);
+        break;
+    }
+    case Pentagon:
+        polygon(PentagonVertices, 5);
+        break;
+    case Hexagon:
+        polygon(HexagonVertices, 6);
+        break;
+    case Asterisk:
+        for (const Vertex &v : AsteriskEnds)
+            out.emplace_back(
+                    c, QPointF(c.x() + roundOffset(v.x * size), c.y() + roundOffset(v.y * size)));
+        break;
+    case Star:
+        polygon(StarVertices, 10);
+        break;
+    default:
+        break;
+    }
+}
+
+// Every channel of a random valid premultiplied colour, some translucent: where layers
+// replayed on it equal the painter's picture, they blend as the painter does.
+void fillBusy(std::vector<quint32> &busy, size_t count)
+{
+    busy.resize(count);
+    quint32 state = 0x9e3779b9u;
+    for (quint32 &px : busy) {
+        state = state * 1664525u + 1013904223u;
+        const quint32 r = state;
+        const quint32 a = r >> 24;
+        px = (a << 24) | ((((r >> 16) & 0xffu) * a / 255u) << 16)
+                | ((((r >> 8) & 0xffu) * a / 255u) << 8) | ((r & 0xffu) * a / 255u);
+    }
+}
+
 } // namespace
 
 // The stamp of a sub-position, rendered now if it is new; null where the painter draws.
@@ -486,22 +603,42 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
     const qint32 index = g.slots[size_t(slot)];
     if (index >= 0)
         return &g.stamps[size_t(index)];
-    if (index == Group::Direct || g.full)
+    if (index == Group::Direct)
         return nullptr;
+    if (g.full) {
+        ++cache().counters.overfull;
+        return nullptr;
+    }
 
     StampCache &c = cache();
     const int n = 2 * m_margin + 2;
+    const size_t pixels = size_t(n) * size_t(n);
     // One scratch image for each thread, so that its paint engine is made once.
     if (c.scratch.width() != n)
         c.scratch = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
     std::vector<quint32> &base = c.base;
-    base.resize(size_t(n) * size_t(n));
+    base.resize(pixels);
+    // The layers the stamp replays, in order.
+    std::vector<const quint32 *> layers;
     bool stable = true;
     {
         QPainter p(&c.scratch);
         p.setRenderHints(g.hints);
         p.setPen(g.pen);
         p.setBrush(g.brush);
+        // Copies the scratch image to out, or reports whether it equals out.
+        const auto take = [&](quint32 *out, bool compare) {
+            bool same = true;
+            for (int y = 0; y < n; ++y) {
+                const uchar *row = c.scratch.constScanLine(y);
+                quint32 *to = out + size_t(y) * size_t(n);
+                if (!compare)
+                    std::memcpy(to, row, size_t(n) * sizeof(quint32));
+                else if (std::memcmp(to, row, size_t(n) * sizeof(quint32)) != 0)
+                    same = false;
+            }
+            return same;
+        };
         // Renders the marker centred on the user position at, with the painter moved so
         // that it lands where the real one does in the stamp; same reports whether the
         // picture equals base.
@@ -509,26 +646,91 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
             std::memset(c.scratch.bits(), 0, size_t(c.scratch.sizeInBytes()));
             p.setTransform(QTransform::fromTranslate(tx, ty));
             drawDirect(&p, g.style, at, g.size, true);
-            bool same = true;
-            for (int y = 0; y < n; ++y) {
-                const uchar *row = c.scratch.constScanLine(y);
-                quint32 *out = base.data() + size_t(y) * size_t(n);
-                if (!compare)
-                    std::memcpy(out, row, size_t(n) * sizeof(quint32));
-                else if (std::memcmp(out, row, size_t(n) * sizeof(quint32)) != 0)
-                    same = false;
-            }
-            return same;
+            return take(base.data(), compare);
         };
         const double tx = m_dx - baseX, ty = m_dy - baseY;
-        render(centre, tx, ty, false);
-        stable = !touchesBorder(base.data(), n);
         const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
-        for (const QPoint &at : GuardPositions) {
-            if (!stable)
-                break;
-            const QPoint k = at - whole;
-            stable = render(centre + QPointF(k), tx - k.x(), ty - k.y(), true);
+        if (!g.layered) {
+            render(centre, tx, ty, false);
+            stable = !touchesBorder(base.data(), n);
+            for (const QPoint &at : GuardPositions) {
+                if (!stable)
+                    break;
+                const QPoint k = at - whole;
+                stable = render(centre + QPointF(k), tx - k.x(), ty - k.y(), true);
+            }
+            layers.push_back(base.data());
+        } else {
+            if (c.busy.size() != pixels)
+                fillBusy(c.busy, pixels);
+            // The painter's picture on the busy background equals the layers replayed on it.
+            const auto matches = [&](const QPointF &at, double dx, double dy) {
+                for (int y = 0; y < n; ++y)
+                    std::memcpy(c.scratch.scanLine(y), c.busy.data() + size_t(y) * size_t(n),
+                                size_t(n) * sizeof(quint32));
+                p.setTransform(QTransform::fromTranslate(dx, dy));
+                p.setPen(g.pen);
+                p.setBrush(g.brush);
+                drawDirect(&p, g.style, at, g.size, true);
+                return take(c.replay.data(), true);
+            };
+            // Renders the brush and every segment alone and replays them on the busy
+            // background; false where that is not the painter's picture.
+            const auto renderLayers = [&](const char *split) {
+                outlineSegments(g.style, centre, g.size, split, c.segments);
+                const bool brush = g.style != Asterisk && g.brush.style() != Qt::NoBrush;
+                const size_t count = c.segments.size() + (brush ? 1 : 0);
+                if (c.layers.size() < count)
+                    c.layers.resize(count);
+                QPen segmentPen = g.pen;
+                if (g.style != Asterisk) // the outline is closed: its segments have no caps
+                    segmentPen.setCapStyle(Qt::FlatCap);
+                p.setTransform(QTransform::fromTranslate(tx, ty));
+                layers.clear();
+                for (size_t i = 0; i < count; ++i) {
+                    std::memset(c.scratch.bits(), 0, size_t(c.scratch.sizeInBytes()));
+                    if (brush && i == 0) {
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(g.brush);
+                        drawDirect(&p, g.style, centre, g.size, true);
+                    } else {
+                        p.setPen(segmentPen);
+                        p.setBrush(Qt::NoBrush);
+                        p.drawLine(c.segments[i - (brush ? 1 : 0)]);
+                    }
+                    c.layers[i].resize(pixels);
+                    take(c.layers[i].data(), false);
+                    if (touchesBorder(c.layers[i].data(), n))
+                        return false;
+                    layers.push_back(c.layers[i].data());
+                }
+                c.replay = c.busy;
+                for (const quint32 *layer : layers)
+                    for (size_t i = 0; i < pixels; ++i)
+                        if (layer[i])
+                            c.replay[i] = sourceOver(layer[i], c.replay[i]);
+                return matches(centre, tx, ty);
+            };
+            if (g.style == Circle) {
+                // The last pattern first, then its neighbours outwards.
+                stable = false;
+                for (int step = 0; step < 2 * QuarterCircleSplitCount && !stable; ++step) {
+                    const int i = g.circleSplit + ((step % 2) ? (step + 1) / 2 : -(step / 2));
+                    if (i < 0 || i >= QuarterCircleSplitCount)
+                        continue;
+                    stable = renderLayers(QuarterCircleSplits[i]);
+                    if (stable)
+                        g.circleSplit = i;
+                }
+            } else {
+                stable = renderLayers("");
+            }
+            for (const QPoint &at : GuardPositions) {
+                if (!stable)
+                    break;
+                const QPoint k = at - whole;
+                stable = matches(centre + QPointF(k), tx - k.x(), ty - k.y());
+            }
         }
     }
     if (!stable) {
@@ -537,21 +739,91 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         return nullptr;
     }
 
+    // The values each pixel blends, in order: an opaque value hides those before it, and
+    // fixes those after it. The first pass takes every pixel's first value, the next one its
+    // second, and so on; runs go row by row, the passes of a row in order.
+    const size_t count = layers.size();
+    std::vector<int> &depth = c.depth;
+    std::vector<quint32> &values = c.values;
+    depth.assign(pixels, 0);
+    values.resize(pixels * count);
+    int passes = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        size_t from = 0;
+        for (size_t l = 0; l < count; ++l)
+            if ((layers[l][i] >> 24) == 255u)
+                from = l;
+        int d = 0;
+        if ((layers[from][i] >> 24) == 255u) {
+            // From an opaque value on the pixel no longer depends on the device: the
+            // layers after it are replayed here once.
+            quint32 v = layers[from][i];
+            for (size_t l = from + 1; l < count; ++l)
+                if (layers[l][i])
+                    v = sourceOver(layers[l][i], v);
+            values[i * count] = v;
+            d = 1;
+        } else {
+            for (size_t l = from; l < count; ++l)
+                if (const quint32 v = layers[l][i])
+                    values[i * count + size_t(d++)] = v;
+        }
+        depth[i] = d;
+        passes = std::max(passes, d);
+    }
     Stamp stamp;
     for (int y = 0; y < n; ++y) {
-        const quint32 *row = base.data() + size_t(y) * size_t(n);
-        int x = 0;
-        while (x < n) {
-            if (!row[x]) {
-                ++x;
-                continue;
+        for (int k = 0; k < passes; ++k) {
+            const size_t row = size_t(y) * size_t(n);
+            const auto used = [&](int x) { return x < n && depth[row + size_t(x)] > k; };
+            // A pixel without a value in this pass blends as 0, which leaves the device as
+            // it is.
+            const auto value = [&](int x) {
+                return used(x) ? values[(row + size_t(x)) * count + size_t(k)] : 0u;
+            };
+            const auto opaque = [&](int x) { return (value(x) >> 24) == 255u; };
+            const auto emit = [&](int start, int end, bool copy) {
+                stamp.runs.push_back({Stamp::Coordinate(start), Stamp::Coordinate(y),
+                                      Stamp::Coordinate(end - start), copy,
+                                      quint32(stamp.pixels.size())});
+                for (int i = start; i < end; ++i)
+                    stamp.pixels.push_back(value(i));
+            };
+            int x = 0;
+            while (x < n) {
+                if (!used(x)) {
+                    ++x;
+                    continue;
+                }
+                // Pixels with short gaps between them blend as one run, except for opaque
+                // stretches long enough that copying them beats the cost of another run.
+                const int start = x;
+                int end = x + 1;
+                for (int gap = 0; end + gap < n && gap <= MaxRunGap;) {
+                    if (used(end + gap)) {
+                        end += gap + 1;
+                        gap = 0;
+                    } else {
+                        ++gap;
+                    }
+                }
+                int from = start;
+                for (int i = start; i < end;) {
+                    int j = i;
+                    while (j < end && opaque(j))
+                        ++j;
+                    if (j - i >= MinCopyRun) {
+                        if (i > from)
+                            emit(from, i, false);
+                        emit(i, j, true);
+                        from = j;
+                    }
+                    i = std::max(j, i + 1);
+                }
+                if (end > from)
+                    emit(from, end, false);
+                x = end;
             }
-            const bool opaque = (row[x] >> 24) == 255u;
-            const int start = x;
-            while (x < n && row[x] && ((row[x] >> 24) == 255u) == opaque)
-                ++x;
-            stamp.runs.push_back({start, y, x - start, int(stamp.pixels.size()), opaque});
-            stamp.pixels.insert(stamp.pixels.end(), row + start, row + x);
         }
     }
 
@@ -564,6 +836,7 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
                 victim = it;
         if (victim == c.groups.end()) {
             g.full = true; // this style alone fills the cache: the rest is drawn directly
+            ++c.counters.overfull;
             return nullptr;
         }
         c.bytes -= (*victim)->bytes;
@@ -576,6 +849,151 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
     c.bytes += bytes;
     ++c.counters.created;
     return &g.stamps.back();
+}
+
+// Two kinds of marker drawn by the painter do not paint in bands exactly what they paint
+// serially (see curvobandpainter.cpp): antialiased squares (rectangles) and asterisks
+// with pens wider than 1 px (lines). Their passes stay serial.
+bool CurvoMarkerStamps::bandsAreExact() const
+{
+    const QPen pen = m_painter->pen();
+    if (m_style == Square && m_painter->testRenderHint(QPainter::Antialiasing))
+        return false;
+    if (m_style == Asterisk && pen.style() != Qt::NoPen && !(pen.widthF() <= 1.0))
+        return false;
+    return true;
+}
+
+// How far a marker drawn by the painter reaches beyond its centre, vertically: the size,
+// half the pen (a miter as long as the pen's limit allows), antialiasing, and a pixel of
+// slack.
+double CurvoMarkerStamps::directReach() const
+{
+    const QPen pen = m_painter->pen();
+    const double width = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
+    return std::fabs(m_size) + 0.5 * width * qMax(2.0, pen.miterLimit()) + 2.0;
+}
+
+/*!
+    Draws a marker at each of the \a count \a centres in order, in the painter's
+    coordinates; the picture is that of draw() for each.
+*/
+void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count)
+{
+    drawMany(centres, count, std::function<void()>());
+}
+
+/*!
+    Draws the markers as drawMany() without \a meanwhile does, and runs \a meanwhile on the
+    calling thread: while the bands paint, or after the markers where they are drawn
+    serially. It must not paint with the painter.
+*/
+void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
+                                 const std::function<void()> &meanwhile)
+{
+    if (!m_rounds || !bandsAreExact() || count <= 0) {
+        for (qsizetype i = 0; i < count; ++i)
+            draw(centres[i]);
+        if (meanwhile)
+            meanwhile();
+        return;
+    }
+
+    // On the calling thread: every stamp the pass needs is made (with its own painter on
+    // the thread's scratch image) and every marker's way recorded.
+    std::vector<MarkerOp> &ops = cache().ops;
+    ops.resize(size_t(count));
+    qint64 stamped = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        MarkerOp &op = ops[size_t(i)];
+        op.stamp = Group::Direct;
+        if (!m_group)
+            continue;
+        const QPointF r = roundedCentre(centres[i]);
+        const double x = r.x() + m_dx, y = r.y() + m_dy;
+        const double left = m_safe.left() + m_margin, right = m_safe.right() - m_margin;
+        const double top = m_safe.top() + m_margin, bottom = m_safe.bottom() - m_margin;
+        if (!(x >= left && x < right && y >= top && y < bottom))
+            continue;
+        const int ix = int(std::floor(x)), iy = int(std::floor(y));
+        const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
+        const int baseX = ix - m_margin, baseY = iy - m_margin;
+        if (const Stamp *stamp = stampFor(slot, r, baseX, baseY)) {
+            op.stamp = qint32(stamp - m_group->stamps.data());
+            op.x = baseX;
+            op.y = baseY;
+            ++stamped;
+        }
+    }
+    m_counters->stamped += stamped;
+    m_counters->direct += count - stamped;
+    const Stamp *stamps = m_group ? m_group->stamps.data() : nullptr;
+    const MarkerOp *plan = ops.data();
+
+    std::optional<CurvoBandPainter> bands;
+    bands.emplace(m_painter, m_plotArea,
+                  stamped * CurvoBandPainter::WorkPerStamp
+                          + (count - stamped) * CurvoBandPainter::WorkPerPrimitive);
+    if (!bands->isBanded()) {
+        // What draw() does for each marker, from the plan.
+        for (qsizetype i = 0; i < count; ++i) {
+            const MarkerOp &op = plan[i];
+            if (op.stamp >= 0)
+                blit(stamps[op.stamp], op.x, op.y);
+            else
+                drawDirect(m_painter, m_style, roundedCentre(centres[i]), m_size, true);
+        }
+        if (meanwhile)
+            meanwhile();
+        return;
+    }
+
+    // In the bands: the stamps are only read from here on.
+    const int stampRows = 2 * m_margin + 2;
+    const double reach = directReach();
+    const CurvoBandPainter &b = *bands;
+    bands->start([&](QPainter *p, int band) {
+        const int topRow = b.bandTopRow(band), bottomRow = b.bandBottomRow(band);
+        const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
+        for (qsizetype i = 0; i < count; ++i) {
+            const MarkerOp &op = plan[i];
+            if (op.stamp >= 0) {
+                if (op.y < bottomRow && op.y + stampRows > topRow)
+                    blitRows(stamps[op.stamp], op.x, op.y, topRow, bottomRow);
+                continue;
+            }
+            const QPointF r = roundedCentre(centres[i]);
+            if (r.y() >= top && r.y() < bottom)
+                drawDirect(p, m_style, r, m_size, true);
+        }
+    });
+    if (meanwhile)
+        meanwhile();
+    bands->finish();
+}
+
+// blit() for the device rows [top, bottom) alone.
+void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const
+{
+    uchar *const origin = m_bits + qsizetype(y) * m_stride;
+    const quint32 *const src = stamp.pixels.data();
+    for (const Stamp::Run &run : stamp.runs) {
+        const int row = y + run.y;
+        if (row < top)
+            continue;
+        if (row >= bottom)
+            break; // runs go down the rows
+        quint32 *dst =
+                reinterpret_cast<quint32 *>(origin + qsizetype(run.y) * m_stride) + x + run.x;
+        const quint32 *s = src + run.offset;
+        if (run.opaque) {
+            for (int i = 0; i < run.length; ++i)
+                dst[i] = s[i];
+        } else {
+            for (int i = 0; i < run.length; ++i)
+                dst[i] = sourceOver(s[i], dst[i]);
+        }
+    }
 }
 
 // Source-over of the stamp onto the device with its top-left pixel at (x, y). Runs are a

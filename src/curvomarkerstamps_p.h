@@ -16,6 +16,8 @@
 #include <QtCore/QtGlobal>
 #include <QtGui/QPolygonF>
 
+#include <functional>
+
 class QImage;
 class QPainter;
 
@@ -34,6 +36,14 @@ public:
     ~CurvoMarkerStamps();
 
     void draw(const QPointF &centre);
+    // Draws count markers at centres (painter coordinates) in order: the same picture as
+    // draw() for each. On raster images a large pass is painted in bands at once
+    // (CurvoBandPainter): the stamps are made on the calling thread first, then every band
+    // copies and draws the markers that reach its rows.
+    void drawMany(const QPointF *centres, qsizetype count);
+    // The same, running meanwhile on the calling thread while the bands paint (after the
+    // markers when they are drawn serially); it must not use the painter.
+    void drawMany(const QPointF *centres, qsizetype count, const std::function<void()> &meanwhile);
 
     // True when centres are rounded (raster devices); false when the painter gets the
     // exact primitives.
@@ -55,6 +65,7 @@ public:
         qint64 created = 0;  // stamps rendered and kept
         qint64 rejected = 0; // sub-positions the guard left to the painter
         qint64 evicted = 0;  // stamp groups dropped to keep within the bound
+        qint64 overfull = 0; // markers drawn by the painter because the cache was full
     };
     static Counters counters();
     static void resetCounters();
@@ -80,8 +91,12 @@ private:
     bool setUp(const QRect &plotArea);
     const Stamp *stampFor(int slot, const QPointF &centre, int baseX, int baseY);
     void blit(const Stamp &stamp, int x, int y);
+    void blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const;
+    bool bandsAreExact() const;
+    double directReach() const;
 
     QPainter *const m_painter;
+    const QRect m_plotArea;
     const int m_style;
     const double m_size;
     bool m_rounds = false;

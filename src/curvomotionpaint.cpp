@@ -1,24 +1,23 @@
 #include "curvomotionpaint_p.h"
 
+#include "curvomapping_p.h"
+#include "curvomarkerstamps_p.h"
 #include "curvonumeric_p.h"
+#include "curvopointstore_p.h"
 #include "curvowidget_p.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace CurvoNumeric;
 
 namespace {
-
-// Cell coordinates are packed into 32 bits each: positions inside any plot area (widgets
-// are at most 2^24 pixels wide) times 64 fit.
-constexpr double CellLimit = 16777216.0; // 2^24
-
-constexpr quint64 HashMultiplier = 0x9e3779b97f4a7c15ull; // 2^64 / golden ratio
 
 // The pixel column or row the raster engine draws an aliased line through a plot-area
 // coordinate in, as measured: pixel centres lie on whole coordinates (the painter's
@@ -35,9 +34,15 @@ int pixelRow(double y)
 }
 
 // How close to a column's edge a point must lie for its segments to reach the column
-// beside it, and the rounding margin of rows (the engine rounds to 1/64 pixel first).
+// beside it.
 constexpr double EdgeSlack = 0.125;
-constexpr double RowSlack = 1.0 / 64;
+// How far beyond the rows its ends round to a thin aliased segment may paint. Qt's raster
+// engine extends each end by the square cap and then picks rows on its 1/64-pixel grid,
+// which for short segments is not the row the end rounds to: measured on random segments
+// shorter than a pixel, up to 0.98 of a row beyond (a segment rising to the right, from
+// y = 10.0 to 9.99, paints row 11), in either direction. A column's span reaches a whole
+// row (and the grid's step) beyond its lowest and highest point, so that it holds them.
+constexpr double RowSlack = 1.0 + 1.0 / 64;
 
 } // namespace
 
@@ -73,11 +78,282 @@ bool CurvoMotionPaint::isDense(int points, const QRect &area)
     return area.width() > 0 && qint64(points) > qint64(DenseFactor) * area.width();
 }
 
-const QVector<int> &CurvoMotionPaint::reduceLine(int n,
-                                                 const std::function<QPointF(int)> &positionAt)
+CurvoMotionPaint::RegularMap::RegularMap(const CurvoMapping &mapping)
+    : left(mapping.area().left()), width(mapping.area().width()), x0(mapping.dataRect().x()),
+      dataWidth(mapping.dataRect().width()), top(mapping.area().top()),
+      height(mapping.area().height()), yTop(mapping.dataRect().y() + mapping.dataRect().height()),
+      dataHeight(mapping.dataRect().height())
 {
+}
+
+namespace {
+
+// The whole-pixel column of a mapped x, in double so that any value compares (NaN falsely).
+double columnOf(double px)
+{
+    return std::floor(px + 0.5);
+}
+
+// The points of a cloud sorted by x that can map into the columns first to last: those
+// before [*from, *to) map left of first (or, on an inverted orientation, right of last, or
+// nowhere, as values a log scale cannot show), those after it beyond the other end. The
+// mapping's x is monotonic, so both ends are found by binary search; *probes counts the
+// positions looked at.
+void visibleRange(const QPointF *points, int n, const CurvoMapping &mapping, int first, int last,
+                  int *from, int *to, qint64 *probes)
+{
+    *from = 0;
+    *to = n;
+    const QRectF d = mapping.dataRect();
+    const double a = mapping.map(QPointF(d.left(), d.top())).x();
+    const double b = mapping.map(QPointF(d.right(), d.top())).x();
+    if (!(a != b && qIsFinite(a) && qIsFinite(b)) || n == 0)
+        return; // no direction to tell: every point is looked at
+    const bool decreasing = b < a;
+    const auto column = [&](const QPointF &p) {
+        ++*probes;
+        return columnOf(mapping.map(p).x());
+    };
+    const auto before = [&](const QPointF &p) {
+        const double c = column(p);
+        return !(decreasing ? c <= last : c >= first); // NaN too
+    };
+    const auto after = [&](const QPointF &p) {
+        const double c = column(p);
+        return decreasing ? c < first : c > last;
+    };
+    *from = int(std::partition_point(points, points + n, before) - points);
+    *to = int(std::partition_point(points + *from, points + n,
+                                   [&](const QPointF &p) { return !after(p); })
+              - points);
+}
+
+} // namespace
+
+const QVector<int> &CurvoMotionPaint::reduceLine(const CurvoPointStore &points,
+                                                 const CurvoWidget *pw, const QPen &pen)
+{
+    return reduceLine(points.positions(), points.count(), points.isSortedByX(),
+                      CurvoWidgetPrivateAccess::get(pw)->m_mapping, pen.widthF(),
+                      fillsSpans(m_painter, pen));
+}
+
+const QVector<int> &CurvoMotionPaint::reduceLine(const QPointF *points, int n, bool sortedByX,
+                                                 const CurvoMapping &mapping, double penWidth,
+                                                 bool endsOnly)
+{
+    m_endsOnly = endsOnly;
     m_kept.clear();
     m_spans.clear();
+    // The points near the visible columns, and around them those of the segments that
+    // cross into them.
+    int from = 0, to = n, lineFrom = 0, lineTo = n;
+    const QRect &area = mapping.area();
+    if (sortedByX && area.width() > 0) {
+        // A pen reaches half its width, and a square cap as much again, beyond a segment;
+        // two columns more hold the rasteriser's rounding. Segments between points further
+        // out lie wholly beside the plot area, whose clip would drop them.
+        const double pen = qIsFinite(penWidth) ? qBound(1.0, penWidth, 1048576.0) : 1.0;
+        const int margin = 2 + int(std::ceil(pen));
+        visibleRange(points, n, mapping, area.left() - margin, area.right() + margin, &from, &to,
+                     &m_work.pointsVisited);
+        lineFrom = qMax(0, from - 1);
+        lineTo = qMin(n, to + 1);
+    }
+    m_work.pointsVisited += lineTo - lineFrom;
+    if (!mapping.isRegular()) {
+        m_endsOnly = false;
+        reduceRun(points, lineFrom, lineTo,
+                  [&mapping](const QPointF &p) { return mapping.map(p); });
+        return m_kept;
+    }
+    const RegularMap map(mapping);
+    if (!sortedByX) {
+        m_endsOnly = false;
+        reduceRun(points, lineFrom, lineTo, map);
+        return m_kept;
+    }
+    // Sorted points of a plain mapping go column by column, each point's y read once in data
+    // units; the ends beside the area, which may lie anywhere, take the general way.
+    reduceRun(points, lineFrom, from, map);
+    if (!reduceColumns(points, from, to, map)) {
+        // A y the columns cannot take (not finite or far away): point by point instead.
+        m_endsOnly = false;
+        m_kept.clear();
+        m_spans.clear();
+        reduceRun(points, lineFrom, lineTo, map);
+        return m_kept;
+    }
+    reduceRun(points, to, lineTo, map);
+    return m_kept;
+}
+
+bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, const RegularMap &map)
+{
+    if (from >= to)
+        return true;
+    const double sx = map.width / map.dataWidth, sy = map.height / map.dataHeight;
+    // Data y from which rows stay within FarRows of the plot area: those map to finite,
+    // roundable rows, the mapping being monotonic, as the two ends confirm.
+    constexpr double FarRows = 1048576.0; // 2^20
+    const double yLow = map.yTop - (FarRows + map.height) / sy;
+    const double yHigh = map.yTop + FarRows / sy;
+    const auto ordinary = [&map](double y) {
+        const QPointF p = map(QPointF(map.x0, y));
+        return isFinite(p) && isRoundable(p);
+    };
+    // Column edges are found on data x, short of and beyond each edge by Reach pixels, which
+    // covers the single-precision rounding of a mapped x (half a unit in its last place);
+    // the points between are mapped. That needs data x resolved far finer than Reach.
+    const double reach = std::ldexp(std::max(std::fabs(map.left) + map.width, 1024.0), -20);
+    const double xResolution = std::ldexp(std::fabs(map.x0) + std::fabs(map.dataWidth), -50) * sx;
+    if (!(sx > 0.0 && sy > 0.0 && qIsFinite(sx) && qIsFinite(sy) && yLow < yHigh) || !ordinary(yLow)
+        || !ordinary(yHigh) || !(xResolution < reach / 16))
+        return false;
+    // Each coordinate mapped alone, as RegularMap maps it.
+    const auto px = [&map](const QPointF &p) {
+        return toSingle(map.left + map.width * (p.x() - map.x0) / map.dataWidth);
+    };
+    const auto row = [&map](double y) {
+        return toSingle(map.top + map.height * (map.yTop - y) / map.dataHeight);
+    };
+    const auto dataX = [&map, sx](double pixel) { return map.x0 + (pixel - map.left) / sx; };
+    // The lowest and highest y of a part of a run.
+    struct Extent
+    {
+        double low, high;
+    };
+    // A y beyond [yLow, yHigh], or NaN. A NaN is passed over by the extremes, which is all
+    // the spans need (they cover the segments it leaves out too); the kept line through
+    // the extremes must not join across it, so it is looked for there.
+    bool outside = false;
+    const bool eachY = !m_endsOnly;
+    const auto take = [&](Extent &e, double y) {
+        e.low = y < e.low ? y : e.low;
+        e.high = y > e.high ? y : e.high;
+        if (eachY)
+            outside |= !(y >= yLow && y <= yHigh);
+    };
+    // Takes the points from k on into e while they fail a test of their mapped x that
+    // holds from pixel position t on; returns the first that passes (or to).
+    const auto takeUntil = [&](int k, double t, Extent &e, auto passes) {
+        const double sure = dataX(t - reach), beyond = dataX(t + reach);
+        while (k < to && points[k].x() < sure)
+            take(e, points[k++].y());
+        while (k < to && points[k].x() < beyond && !passes(px(points[k])))
+            take(e, points[k++].y());
+        return k;
+    };
+    const double halfPerPixel = 0.5 / sx; // data x of half a pixel, for the slope's reach
+    // A shallow segment reaches half a column beyond its end: half its slope, less than
+    // half a row. So only a segment with an end within half a row of the run's lowest or
+    // highest y can reach beyond them; the rest are not measured.
+    const double nearRow = 0.5005 / sy;
+    constexpr double Huge = std::numeric_limits<double>::infinity();
+    bool havePrev = false;
+    int prevColumn = 0;
+    Extent tail{Huge, -Huge}; // the previous run's points at its right edge
+    const auto edgeSpan = [&](int column, const Extent &e) {
+        return QRect(QPoint(column, pixelRow(row(e.high) - RowSlack)),
+                     QPoint(column, pixelRow(row(e.low) + RowSlack)));
+    };
+    for (int i = from; i < to;) {
+        const double c = columnOf(px(points[i]));
+        // Within EdgeSlack of the column's left edge, the middle, within it of the right.
+        Extent head{Huge, -Huge}, middle{Huge, -Huge}, right{Huge, -Huge};
+        const int headEnd = takeUntil(i, c - 0.5 + EdgeSlack, head,
+                                      [c](double x) { return !(x - c < EdgeSlack - 0.5); });
+        const int tailStart = takeUntil(headEnd, c + 0.5 - EdgeSlack, middle,
+                                        [c](double x) { return x - c > 0.5 - EdgeSlack; });
+        const int end =
+                takeUntil(tailStart, c + 0.5, right, [c](double x) { return columnOf(x) > c; });
+        const double lowY = qMin(head.low, qMin(middle.low, right.low));
+        const double highY = qMax(head.high, qMax(middle.high, right.high));
+        if (outside || !(lowY >= yLow && highY <= yHigh))
+            return false;
+        const double nearLow = lowY + nearRow, nearHigh = highY - nearRow;
+        int low = -1, high = -1;
+        double reachLow = lowY, reachHigh = highY;
+        const auto reachOf = [&](int k) { // the segment from k - 1 to k
+            const double y = points[k].y(), py = points[k - 1].y();
+            const double dy = std::fabs(y - py), dx = points[k].x() - points[k - 1].x();
+            if (dy * sy < dx * sx) {
+                const double r = dy * halfPerPixel / dx;
+                reachLow = qMin(reachLow, qMin(y, py) - r);
+                reachHigh = qMax(reachHigh, qMax(y, py) + r);
+            }
+        };
+        // Where only the ends are kept and half a row further cannot move the span's end
+        // rows, neither the extremes' indices nor the reaches are needed.
+        const double topRow = row(highY), bottomRow = row(lowY);
+        const bool settled = m_endsOnly
+                && pixelRow(topRow - RowSlack - 0.5) == pixelRow(topRow - RowSlack)
+                && pixelRow(bottomRow + RowSlack + 0.5) == pixelRow(bottomRow + RowSlack);
+        for (int k = settled ? end : i; k < end; ++k) {
+            const double y = points[k].y();
+            if (y < nearLow || y > nearHigh) {
+                if (y == lowY && low < 0)
+                    low = k;
+                if (y == highY && high < 0)
+                    high = k;
+                if (k > i)
+                    reachOf(k);
+                if (k + 1 < end)
+                    reachOf(k + 1);
+            }
+        }
+        // Found above, as each extreme lies near itself; the first point otherwise.
+        low = qMax(low, i);
+        high = qMax(high, i);
+        if (m_endsOnly) {
+            m_kept.append(i);
+            if (end - 1 > i)
+                m_kept.append(end - 1);
+        } else {
+            int idx[4] = {i, low, high, end - 1};
+            std::sort(idx, idx + 4);
+            for (int k = 0; k < 4; ++k)
+                if (k == 0 || idx[k] != idx[k - 1])
+                    m_kept.append(idx[k]);
+        }
+        // Rows: the larger y the smaller row.
+        const int column = int(c);
+        double spanLo = row(reachHigh), spanHi = row(reachLow);
+        const bool besidePrev = havePrev && prevColumn == column - 1;
+        const bool hasTail = tail.low <= tail.high;
+        if (besidePrev && hasTail) {
+            spanLo = qMin(spanLo, row(tail.high));
+            spanHi = qMax(spanHi, row(tail.low));
+        } else if (hasTail && m_endsOnly) {
+            // No run beside to take them: the column gets a span of its own, standing in
+            // for the segments that are not drawn.
+            m_spans.append(edgeSpan(prevColumn + 1, tail));
+        }
+        if (headEnd > i) {
+            if (besidePrev) {
+                QRect &last = m_spans.last();
+                const QRect rows = edgeSpan(column - 1, head);
+                last.setTop(qMin(last.top(), rows.top()));
+                last.setBottom(qMax(last.bottom(), rows.bottom()));
+            } else if (m_endsOnly) {
+                m_spans.append(edgeSpan(column - 1, head));
+            }
+        }
+        m_spans.append(QRect(QPoint(column, pixelRow(spanLo - RowSlack)),
+                             QPoint(column, pixelRow(spanHi + RowSlack))));
+        havePrev = true;
+        prevColumn = column;
+        tail = right;
+        i = end;
+    }
+    if (tail.low <= tail.high && m_endsOnly)
+        m_spans.append(edgeSpan(prevColumn + 1, tail));
+    return true;
+}
+
+template <typename Map>
+void CurvoMotionPaint::reduceRun(const QPointF *points, int from, int to, const Map &map)
+{
     bool inRun = false;
     int column = 0, first = 0, last = 0, low = 0, high = 0;
     double lowY = 0.0, highY = 0.0;
@@ -106,8 +382,8 @@ const QVector<int> &CurvoMotionPaint::reduceLine(int n,
         m_spans.append(span);
         inRun = false;
     };
-    for (int i = 0; i < n; ++i) {
-        const QPointF p = positionAt(i);
+    for (int i = from; i < to; ++i) {
+        const QPointF p = map(points[i]);
         if (!isFinite(p) || !isRoundable(p)) {
             flush();
             pending = false;
@@ -160,63 +436,121 @@ const QVector<int> &CurvoMotionPaint::reduceLine(int n,
         }
     }
     flush();
-    return m_kept;
 }
 
 // The reduced polyline alone may miss a column's end pixels: where an aliased line ends
-// inside a pixel, the rasteriser may leave that pixel out depending on the direction, and
-// the exact zigzag has many ends there. The spans cover every row between the lowest and
-// highest point of each column, which contains all the exact line paints in the column.
+// inside a pixel, the rasteriser may leave that pixel out or paint the one beyond depending
+// on the direction, and the exact zigzag has many ends there. The spans cover every row
+// from a row above the lowest to a row below the highest point of each column, which
+// contains all the exact line paints in the column.
+bool CurvoMotionPaint::fillsSpans(const QPainter *painter, const QPen &pen)
+{
+    return painter && pen.style() != Qt::NoPen && pen.widthF() <= 1.0;
+}
+
 void CurvoMotionPaint::drawSpans(QPainter *painter, const QPen &pen) const
 {
-    if (painter->testRenderHint(QPainter::Antialiasing) || pen.style() == Qt::NoPen
-        || pen.widthF() > 1.0)
+    if (!fillsSpans(painter, pen))
         return;
     const QColor colour = pen.color();
     for (const QRect &span : m_spans)
         painter->fillRect(QRectF(span).translated(-0.5, -0.5), colour);
 }
 
-void CurvoMotionPaint::startMarkers(int n)
+const QVector<CurvoMotionPaint::Marker> &
+CurvoMotionPaint::reduceMarkers(const CurvoPointStore &points, const CurvoWidget *pw)
 {
-    int size = 16;
-    while (size < 2 * n && size < (1 << 30))
-        size *= 2;
-    if (m_cells.size() < size) {
-        m_cells = QVector<Slot>(size);
-        m_generation = 0;
-        m_bits = 0;
-        while ((1 << m_bits) < size)
-            ++m_bits;
+    return reduceMarkers(points.positions(), points.count(), points.isSortedByX(),
+                         CurvoWidgetPrivateAccess::get(pw)->m_mapping);
+}
+
+const QVector<CurvoMotionPaint::Marker> &
+CurvoMotionPaint::reduceMarkers(const QPointF *points, int n, bool sortedByX,
+                                const CurvoMapping &mapping)
+{
+    m_markers.clear();
+    const QRect &area = mapping.area();
+    if (area.isEmpty())
+        return m_markers;
+    int from = 0, to = n;
+    if (sortedByX)
+        visibleRange(points, n, mapping, area.left(), area.right(), &from, &to,
+                     &m_work.pointsVisited);
+    m_work.pointsVisited += to - from;
+    if (mapping.isRegular())
+        keepMarkers(points, from, to, area, RegularMap(mapping));
+    else
+        keepMarkers(points, from, to, area,
+                    [&mapping](const QPointF &p) { return mapping.map(p); });
+    return m_markers;
+}
+
+template <typename Map>
+void CurvoMotionPaint::keepMarkers(const QPointF *points, int from, int to, const QRect &area,
+                                   const Map &map)
+{
+    const qint64 columns = qint64(area.width()) * CellsPerPixel;
+    const qint64 rows = qint64(area.height()) * CellsPerPixel;
+    const bool once = columns * rows <= MaxCells;
+    if (once) {
+        // Emptied for each object, and kept at its size for the next one and the next frame.
+        const int words = int((columns * rows + 63) / 64);
+        if (m_cells.size() < words)
+            m_cells.resize(words);
+        std::fill(m_cells.begin(), m_cells.begin() + words, quint64(0));
     }
-    if (++m_generation == 0) { // wrapped: old slots could pass for new ones
-        m_cells.fill(Slot());
-        m_generation = 1;
+    quint64 *const cells = m_cells.data();
+    for (int i = from; i < to; ++i) {
+        const QPointF c = map(points[i]);
+        if (!roundsInto(area, c))
+            continue;
+        if (once) {
+            // Within the area, as c rounds into it; the bounds catch the last rounding.
+            const qint64 cx = qBound<qint64>(
+                    0, qint64(std::floor((c.x() + 0.5 - area.left()) * CellsPerPixel)),
+                    columns - 1);
+            const qint64 cy = qBound<qint64>(
+                    0, qint64(std::floor((c.y() + 0.5 - area.top()) * CellsPerPixel)), rows - 1);
+            const qint64 bit = cy * columns + cx;
+            quint64 &word = cells[bit >> 6];
+            const quint64 mask = quint64(1) << (bit & 63);
+            if (word & mask)
+                continue;
+            word |= mask;
+        }
+        m_markers.append(Marker{i, c});
     }
 }
 
-bool CurvoMotionPaint::isFirstAt(const QPointF &pixel)
+bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker> &markers,
+                                        int style, double size) const
 {
-    if (!(std::fabs(pixel.x()) < CellLimit && std::fabs(pixel.y()) < CellLimit)
-        || m_cells.isEmpty())
-        return true;
-    const qint32 cx = qint32(std::floor(pixel.x() * CellsPerPixel));
-    const qint32 cy = qint32(std::floor(pixel.y() * CellsPerPixel));
-    const quint64 key = (quint64(quint32(cx)) << 32) | quint32(cy);
-    const int mask = m_cells.size() - 1;
-    int at = int((key * HashMultiplier) >> (64 - m_bits)) & mask;
-    Slot *const slots = m_cells.data();
-    for (;;) {
-        Slot &s = slots[at];
-        if (s.generation != m_generation) {
-            s.key = key;
-            s.generation = m_generation;
-            return true;
-        }
-        if (s.key == key)
-            return false;
-        at = (at + 1) & mask;
+    if (!painter->testRenderHint(QPainter::Antialiasing) || !(size >= 0.0)
+        || !(size <= MaxImageMarker) || painter->deviceTransform().type() > QTransform::TxTranslate)
+        return false;
+    const QPen pen = painter->pen();
+    const double penReach = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
+    if (!(penReach <= MaxImageMarker))
+        return false;
+    // Pixel centres lie on whole coordinates, as in the plot area: the marker is centred on
+    // the image's pixel (half, half).
+    const int half = int(std::ceil(size + penReach)) + 1;
+    QImage image(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(pen);
+        p.setBrush(painter->brush());
+        p.translate(0.5, 0.5);
+        CurvoMarkerStamps::drawDirect(&p, style, QPointF(half, half), size, false);
     }
+    // The image's corner lands on a device pixel: the painter's half-pixel offset is undone.
+    const double corner = -half - 0.5;
+    for (const Marker &m : markers)
+        painter->drawImage(
+                QPointF(roundHalfUp(m.pos.x()) + corner, roundHalfUp(m.pos.y()) + corner), image);
+    return true;
 }
 
 void CurvoMotionPaint::setTracking(bool tracking)

@@ -6,6 +6,7 @@
 //
 
 #include "curvo_export.h"
+#include "curvonumeric_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPair>
@@ -14,11 +15,11 @@
 #include <QtCore/QRectF>
 #include <QtCore/QVector>
 
-#include <functional>
-
 class QPainter;
 class QPen;
+class CurvoMapping;
 class CurvoPoint;
+class CurvoPointStore;
 class CurvoWidget;
 
 // The picture a plot paints while it is being moved (a navigator switches it on): objects
@@ -31,9 +32,25 @@ class CURVO_EXPORT CurvoMotionPaint
 public:
     // An object reduces once it has more points than the plot area has columns times this.
     static constexpr int DenseFactor = 2;
-    // Markers are told apart on a grid of this many cells per pixel, the raster engine's
-    // fixed-point resolution: a hidden marker lies within 1/64 pixel of a drawn one.
-    static constexpr int CellsPerPixel = 64;
+    // Markers are told apart by the device pixel their centre rounds into, the smallest
+    // thing the raster engine paints: a hidden marker lies within a pixel of a drawn one.
+    // A finer grid drew nearly every marker of a dense cloud, which is no reduction.
+    static constexpr int CellsPerPixel = 1;
+    // Plot areas with more cells than this (a bitmap of 16 MB) draw every marker.
+    static constexpr qint64 MaxCells = qint64(1) << 27;
+
+    // A marker to draw: the point's index and its mapped position.
+    struct Marker
+    {
+        int index;
+        QPointF pos;
+    };
+
+    // Work done by the reductions so far, for the tests that bound it.
+    struct Work
+    {
+        qint64 pointsVisited = 0; // points whose position a reduction looked at
+    };
 
     void setActive(bool active) { m_active = active; }
     bool isActive() const { return m_active; }
@@ -50,17 +67,41 @@ public:
 
     // The indices of the points to connect: the first, lowest, highest and last point of
     // each run of consecutive points in one pixel column, in order. Points that are not
-    // finite or far away are kept, for the caller's clipping. positionAt(i) is the mapped
-    // position of point i.
-    const QVector<int> &reduceLine(int n, const std::function<QPointF(int)> &positionAt);
+    // finite or far away once mapped are kept, for the caller's clipping. When the x values
+    // are sorted, the points more than a pen's reach beside the plot area are skipped but
+    // for the one next to the visible ones on each side.
+    const QVector<int> &reduceLine(const CurvoPointStore &points, const CurvoWidget *pw,
+                                   const QPen &pen);
+    // endsOnly: the spans will be filled, which hold every row a run's own segments paint
+    // in its column; of sorted points only each run's first and last are kept then, and the
+    // rows that segments near a column's edge paint beside it get a span there too.
+    const QVector<int> &reduceLine(const QPointF *points, int n, bool sortedByX,
+                                   const CurvoMapping &mapping, double penWidth,
+                                   bool endsOnly = false);
+    // Whether the reduced line joins kept points a and b (in order): always, but where the
+    // spans stand in for a run's own segments, only points next to each other, whose
+    // segment is the exact one.
+    bool joins(int a, int b) const { return !m_endsOnly || b == a + 1; }
     // After the reduced line: fills each column's rows from its lowest to its highest point
-    // with a thin aliased pen's colour (plot-area pixels, as the painter is set up).
+    // with a thin pen's colour (plot-area pixels, as the painter is set up). Antialiased
+    // too: a dense line covers its columns there all the same, and one rectangle a column
+    // costs far less than the antialiased segments it stands in for.
     void drawSpans(QPainter *painter, const QPen &pen) const;
+    static bool fillsSpans(const QPainter *painter, const QPen &pen);
 
-    // Markers: startMarkers() before an object's markers, then isFirstAt() for each mapped
-    // position inside the plot area; false means a marker in the same cell is drawn already.
-    void startMarkers(int n);
-    bool isFirstAt(const QPointF &pixel);
+    // The markers to draw: of the points whose centre rounds into the plot area, the first
+    // in each cell, in order.
+    const QVector<Marker> &reduceMarkers(const CurvoPointStore &points, const CurvoWidget *pw);
+    const QVector<Marker> &reduceMarkers(const QPointF *points, int n, bool sortedByX,
+                                         const CurvoMapping &mapping);
+
+    // Antialiased markers, which the painter would draw one by one, are copied from one
+    // image of the marker at the whole pixels they round to (with the painter's pen and
+    // brush); false where the painter must draw them (aliased ones, which the marker
+    // stamps draw exactly and fast, or sizes beyond MaxImageMarker).
+    bool drawMarkerImages(QPainter *painter, const QVector<Marker> &markers, int style,
+                          double size) const;
+    static constexpr double MaxImageMarker = 64.0;
 
     // Labels: where the exact paint put a point's label box relative to the point. A label
     // is named by its owner and an index: a point object with index -1 (placeLabel()), or
@@ -68,21 +109,38 @@ public:
     void rememberLabel(const void *owner, int index, const QRectF &box, const QPointF &pos);
     bool keptLabel(const void *owner, int index, const QPointF &pos, QRectF *box) const;
 
-private:
-    struct Slot
+    const Work &work() const { return m_work; }
+
+    // CurvoMapping::map() of a regular mapping (linear, not inverted) written out inline:
+    // the same operations in the same order, so the same doubles, without a call per point.
+    struct RegularMap
     {
-        quint64 key = 0;
-        quint32 generation = 0;
+        explicit RegularMap(const CurvoMapping &mapping);
+        QPointF operator()(const QPointF &p) const
+        {
+            return QPointF(CurvoNumeric::toSingle(left + width * (p.x() - x0) / dataWidth),
+                           CurvoNumeric::toSingle(top + height * (yTop - p.y()) / dataHeight));
+        }
+        double left, width, x0, dataWidth, top, height, yTop, dataHeight;
     };
+
+private:
+    // Sorted points, a plain mapping: false when a y needs the point-by-point way.
+    bool reduceColumns(const QPointF *points, int from, int to, const RegularMap &map);
+    template <typename Map>
+    void reduceRun(const QPointF *points, int from, int to, const Map &map);
+    template <typename Map>
+    void keepMarkers(const QPointF *points, int from, int to, const QRect &area, const Map &map);
 
     bool m_active = false;
     bool m_tracking = false;
+    bool m_endsOnly = false;
     const QPainter *m_painter = nullptr; // the widget's painter while its paint reduces
     QVector<int> m_kept;
     QVector<QRect> m_spans; // one pixel wide: a column from its lowest to highest row
-    QVector<Slot> m_cells;  // open addressing, emptied by a new generation
-    quint32 m_generation = 0;
-    int m_bits = 0; // log2 of the table size
+    QVector<Marker> m_markers;
+    QVector<quint64> m_cells; // a bit per cell of the plot area, kept for the next object
+    Work m_work;
     QHash<QPair<const void *, int>, QRectF> m_labels;
 };
 

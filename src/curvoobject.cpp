@@ -1,5 +1,6 @@
 #include "curvoobject.h"
 
+#include "curvobandpainter_p.h"
 #include "curvolabelplacer_p.h"
 #include "curvomarkerstamps_p.h"
 #include "curvomotionpaint_p.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 using namespace CurvoNumeric;
 
@@ -27,6 +29,7 @@ public:
 
     void drawBars(QPainter *painter, CurvoWidget *pw) const;
     void drawLines(QPainter *painter, CurvoWidget *pw) const;
+    bool drawLinesInBands(QPainter *painter, CurvoWidget *pw, bool batch) const;
     void drawMarkers(QPainter *painter, CurvoWidget *pw) const;
     void drawLabels(QPainter *painter, CurvoWidget *pw) const;
     // Warns when the store took fewer points than it was given (it was full).
@@ -91,6 +94,15 @@ bool clipFar(QPointF &a, QPointF &b, const QRect &area)
     return true;
 }
 
+// How far a stroke with pen reaches beyond its geometry: half the pen (a miter as long as
+// the pen's limit allows), antialiasing, and a pixel of slack. A band paints the primitives
+// that come this close to its rows.
+double penReach(const QPen &pen)
+{
+    const double width = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
+    return 0.5 * width * qMax(2.0, pen.miterLimit()) + 2.0;
+}
+
 } // namespace
 
 // The passes read the positions from the store's array, which draw() has refreshed from
@@ -107,52 +119,64 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     CurvoPointStore::Cursor cursor(m_points);
     // On a log scale 0 lies nowhere: bars rise from the lower limit instead.
     const double base = pw->scale(Qt::Vertical) == CurvoWidget::LogScale ? pw->dataRect().y() : 0.0;
+    // Many bars are painted in bands at once: collected here, painted while the mask is
+    // raised. Antialiased rectangles are not exact in bands (curvobandpainter.cpp).
+    std::optional<CurvoBandPainter> bands;
+    if (!painter->testRenderHint(QPainter::Antialiasing))
+        bands.emplace(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
+    const bool banded = bands && bands->isBanded();
+    thread_local std::vector<QRectF> kept;
+    std::vector<QRectF> &collected = kept;
+    collected.clear();
     double w = 0.0;
-    // The corners of a chunk of bars are mapped together, as mapToWidget() maps them.
-    const CurvoMapping &mapping = CurvoWidgetPrivateAccess::get(pw)->m_mapping;
-    constexpr int Chunk = 128;
-    QPointF corners[2 * Chunk];
-    for (int start = 0; start < n; start += Chunk) {
-        const int len = qMin(Chunk, n - start);
-        for (int j = 0; j < len; ++j) {
-            const int i = start + j;
-            const QPointF pos = positions[i];
-            const double bw = ownWidths ? cursor.barWidth(i) : 0.0;
-            if (bw == 0.0) {
-                if (i < n - 1)
-                    w = positions[i + 1].x() - pos.x();
-            } else {
-                w = bw;
-            }
-            corners[2 * j] = QPointF(pos.x() - 0.5 * w, base);
-            corners[2 * j + 1] = QPointF(pos.x() + 0.5 * w, pos.y());
+    for (int i = 0; i < n; ++i) {
+        const QPointF pos = positions[i];
+        const double bw = ownWidths ? cursor.barWidth(i) : 0.0;
+        if (bw == 0.0) {
+            if (i < n - 1)
+                w = positions[i + 1].x() - pos.x();
+        } else {
+            w = bw;
         }
-        mapping.mapPoints(corners, corners, 2 * len);
-        for (int j = 0; j < len; ++j) {
-            const QPointF a = corners[2 * j];
-            const QPointF b = corners[2 * j + 1];
-            if (!isFinite(a) || !isFinite(b))
-                continue;
-            QRectF bar = QRectF(a.x(), a.y(), b.x() - a.x(), b.y() - a.y()).normalized();
-            if (isFar(bar.left(), area.width()) || isFar(bar.right(), area.width())
-                || isFar(bar.top(), area.height()) || isFar(bar.bottom(), area.height())) {
-                // Cut from the corners: next to a huge extent, the rectangle's own x + width
-                // and y + height lose the near edge (a bar to 1e31 would end at 0, not at 50).
-                // On a negative plot area the upper bound lies below the lower one, which wins
-                // (qBound asserts there in Qt 6).
-                const auto bound = [](double lo, double v, double hi) {
-                    return qMax(lo, qMin(hi, v));
-                };
-                const double l = bound(-FarLimit, qMin(a.x(), b.x()), area.width() + FarLimit);
-                const double r = bound(-FarLimit, qMax(a.x(), b.x()), area.width() + FarLimit);
-                const double t = bound(-FarLimit, qMin(a.y(), b.y()), area.height() + FarLimit);
-                const double bt = bound(-FarLimit, qMax(a.y(), b.y()), area.height() + FarLimit);
-                bar = QRectF(QPointF(l, t), QPointF(r, bt));
-            }
-            painter->drawRect(bar);
-            pw->maskRect(bar, CurvoPlotMask::BarWeight);
+        const QPointF a = pw->mapToWidget(QPointF(pos.x() - 0.5 * w, base));
+        const QPointF b = pw->mapToWidget(QPointF(pos.x() + 0.5 * w, pos.y()));
+        if (!isFinite(a) || !isFinite(b))
+            continue;
+        QRectF bar = QRectF(a.x(), a.y(), b.x() - a.x(), b.y() - a.y()).normalized();
+        if (isFar(bar.left(), area.width()) || isFar(bar.right(), area.width())
+            || isFar(bar.top(), area.height()) || isFar(bar.bottom(), area.height())) {
+            // Cut from the corners: next to a huge extent, the rectangle's own x + width
+            // and y + height lose the near edge (a bar to 1e31 would end at 0, not at 50).
+            // On a negative plot area the upper bound lies below the lower one, which wins
+            // (qBound asserts there in Qt 6).
+            const auto bound = [](double lo, double v, double hi) { return qMax(lo, qMin(hi, v)); };
+            const double l = bound(-FarLimit, qMin(a.x(), b.x()), area.width() + FarLimit);
+            const double r = bound(-FarLimit, qMax(a.x(), b.x()), area.width() + FarLimit);
+            const double t = bound(-FarLimit, qMin(a.y(), b.y()), area.height() + FarLimit);
+            const double bt = bound(-FarLimit, qMax(a.y(), b.y()), area.height() + FarLimit);
+            bar = QRectF(QPointF(l, t), QPointF(r, bt));
         }
+        if (banded) {
+            collected.push_back(bar);
+            continue;
+        }
+        painter->drawRect(bar);
+        pw->maskRect(bar, CurvoPlotMask::BarWeight);
     }
+    if (!banded)
+        return;
+    const std::vector<QRectF> &bars = collected;
+    const CurvoBandPainter &b = *bands;
+    const double reach = penReach(m_barPen);
+    bands->start([&bars, &b, reach](QPainter *p, int band) {
+        const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
+        for (const QRectF &bar : bars)
+            if (bar.bottom() >= top && bar.top() < bottom)
+                p->drawRect(bar);
+    });
+    for (const QRectF &bar : bars)
+        pw->maskRect(bar, CurvoPlotMask::BarWeight);
+    bands->finish();
 }
 
 namespace {
@@ -188,55 +212,108 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     const QPointF *positions = m_points.positions();
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     const QVector<int> *kept = motion && CurvoMotionPaint::isDense(n, area)
-            ? &motion->reduceLine(n,
-                                  [positions, pw](int i) { return pw->mapToWidget(positions[i]); })
+            ? &motion->reduceLine(m_points, pw, m_linePen)
             : nullptr;
+    if (kept && kept->isEmpty())
+        return; // nothing of it lies near the plot area
+    if (!kept && drawLinesInBands(painter, pw, batch))
+        return;
     const int m = kept ? kept->size() : n;
-    // A chunk of points is mapped at once, as mapToWidget() maps them, and masked as one
-    // polyline, as maskAlongLine() masks each segment; mapped[0] is the chunk's first
-    // point, the last of the chunk before.
-    auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    constexpr int Chunk = 256;
-    QPointF gathered[Chunk];
-    QPointF mapped[Chunk + 1];
-    wd->m_mapping.mapPoints(positions + (kept ? kept->at(0) : 0), mapped, 1);
-    for (int start = 1; start < m; start += Chunk) {
-        const int len = qMin(Chunk, m - start);
-        const QPointF *chunk = positions + start;
-        if (kept) {
-            for (int j = 0; j < len; ++j)
-                gathered[j] = positions[kept->at(start + j)];
-            chunk = gathered;
+    QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
+    for (int j = 1; j < m; ++j) {
+        const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
+        if (kept && !motion->joins(kept->at(j - 1), kept->at(j))) {
+            prev = cur;
+            continue;
         }
-        wd->m_mapping.mapPoints(chunk, mapped + 1, len);
-        for (int j = 1; j <= len; ++j) {
-            const QPointF prev = mapped[j - 1];
-            const QPointF cur = mapped[j];
-            if (isFinite(prev) && isFinite(cur)) {
-                QPointF a = prev, b = cur;
-                const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
-                        || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
-                if (!far || clipFar(a, b, area)) {
-                    if (!batch) {
-                        painter->drawLine(QLineF(a, b));
-                    } else {
-                        segments[pending++] = QLineF(a, b);
-                        if (pending == Batch) {
-                            painter->drawLines(segments, pending);
-                            pending = 0;
-                        }
+        if (isFinite(prev) && isFinite(cur)) {
+            QPointF a = prev, b = cur;
+            const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
+                    || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
+            if (!far || clipFar(a, b, area)) {
+                if (!batch) {
+                    painter->drawLine(QLineF(a, b));
+                } else {
+                    segments[pending++] = QLineF(a, b);
+                    if (pending == Batch) {
+                        painter->drawLines(segments, pending);
+                        pending = 0;
                     }
                 }
             }
+            if (!kept)
+                pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
-        if (!kept)
-            wd->m_mask.raisePolyline(mapped, len + 1, CurvoPlotMask::LineWeight, wd->m_pixRect);
-        mapped[0] = mapped[len];
+        prev = cur;
     }
     if (pending)
         painter->drawLines(segments, pending);
     if (kept)
         motion->drawSpans(painter, m_linePen);
+}
+
+// Many segments are painted in bands at once, while the calling thread walks the mask
+// along them. Pens wider than 1 px are not exact in bands (curvobandpainter.cpp). Returns
+// false, having drawn nothing, where the segments are painted serially.
+bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, bool batch) const
+{
+    const QRect area = pw->pixRect();
+    const int n = m_points.count();
+    if (m_linePen.style() == Qt::NoPen || !(m_linePen.widthF() <= 1.0))
+        return false;
+    CurvoBandPainter bands(painter, area,
+                           qint64(n - 1)
+                                   * (batch ? CurvoBandPainter::WorkPerSegment
+                                            : CurvoBandPainter::WorkPerPrimitive));
+    if (!bands.isBanded())
+        return false;
+    const QPointF *positions = m_points.positions();
+    thread_local std::vector<QPointF> keptPoints;
+    thread_local std::vector<QLineF> keptLines;
+    std::vector<QPointF> &mapped = keptPoints;
+    std::vector<QLineF> &collected = keptLines;
+    mapped.resize(size_t(n));
+    collected.clear();
+    // Mapped at once, as mapToWidget() maps each point.
+    CurvoWidgetPrivateAccess::get(pw)->m_mapping.mapPoints(positions, mapped.data(), n);
+    for (int j = 1; j < n; ++j) {
+        QPointF a = mapped[size_t(j) - 1], b = mapped[size_t(j)];
+        if (!isFinite(a) || !isFinite(b))
+            continue;
+        const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
+                || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
+        if (!far || clipFar(a, b, area))
+            collected.push_back(QLineF(a, b));
+    }
+    const std::vector<QLineF> &segments = collected;
+    const double reach = penReach(m_linePen);
+    const CurvoBandPainter &bp = bands;
+    bands.start([&segments, &bp, reach, batch](QPainter *p, int band) {
+        const double top = bp.bandTop(band) - reach, bottom = bp.bandBottom(band) + reach;
+        constexpr int Batch = 256; // segments handed over in one call
+        QLineF pending[Batch];
+        int count = 0;
+        for (const QLineF &l : segments) {
+            if (qMax(l.y1(), l.y2()) < top || qMin(l.y1(), l.y2()) >= bottom)
+                continue;
+            if (!batch) {
+                p->drawLine(l);
+                continue;
+            }
+            pending[count++] = l;
+            if (count == Batch) {
+                p->drawLines(pending, count);
+                count = 0;
+            }
+        }
+        if (count)
+            p->drawLines(pending, count);
+    });
+    // As maskAlongLine() of each segment, which skips those with an end that is not finite.
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    wd->m_mask.raisePolyline(mapped.data(), n, CurvoPlotMask::LineWeight, wd->m_pixRect);
+    bands.finish();
+    return true;
 }
 
 void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
@@ -255,50 +332,65 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     CurvoPointStore::Cursor cursor(m_points);
     // In motion markers much denser than the pixels are drawn once per position, unmasked.
     CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
-    if (motion && !CurvoMotionPaint::isDense(n, area))
-        motion = nullptr;
-    if (motion)
-        motion->startMarkers(n);
-    // A chunk of points is mapped at once, as mapToWidget() maps them, and the squares of
-    // its markers are masked together, as maskRect() masks each.
-    auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    constexpr int Chunk = 256;
-    QPointF mapped[Chunk];
-    QPointF masked[Chunk];
-    for (int start = 0; start < n; start += Chunk) {
-        const int len = qMin(Chunk, n - start);
-        wd->m_mapping.mapPoints(positions + start, mapped, len);
-        int toMask = 0;
-        for (int j = 0; j < len; ++j) {
-            const int i = start + j;
-            const QPointF c = mapped[j];
-            if (!roundsInto(area, c))
-                continue;
-            if (motion) {
-                if (!motion->isFirstAt(c))
-                    continue;
-            } else {
-                masked[toMask++] = c;
-            }
-            if (!stamps) {
-                painter->setPen(m_pen);
-                painter->setBrush(m_brush);
-                stamps.emplace(painter, m_pointStyle, s, area);
-            }
-            if (!drawable)
-                continue;
-            if (letters) {
-                // Text is drawn where the point is: glyphs are placed by the font engine.
-                const QString letter = cursor.label(i).left(1);
-                if (!letter.isEmpty())
-                    painter->drawText(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s), Qt::AlignCenter,
-                                      letter);
-            } else {
-                stamps->draw(c);
-            }
-        }
-        wd->m_mask.raiseSquares(masked, toMask, s, CurvoPlotMask::MarkerWeight, wd->m_pixRect);
+    const QVector<CurvoMotionPaint::Marker> *reduced =
+            motion && CurvoMotionPaint::isDense(n, area) ? &motion->reduceMarkers(m_points, pw)
+                                                         : nullptr;
+    if (reduced && !letters && drawable && !reduced->isEmpty()) {
+        painter->setPen(m_pen);
+        painter->setBrush(m_brush);
+        if (motion->drawMarkerImages(painter, *reduced, m_pointStyle, s))
+            return;
     }
+    // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
+    // their mask raised meanwhile; the mask is memory of its own, so neither the picture
+    // nor the mask changes.
+    thread_local std::vector<QPointF> kept;
+    thread_local std::vector<QPointF> mappedPoints;
+    std::vector<QPointF> &centres = kept; // one look-up of the thread's copy
+    std::vector<QPointF> &mapped = mappedPoints;
+    centres.clear();
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    if (!reduced) {
+        // Mapped at once, as mapToWidget() maps each point.
+        mapped.resize(size_t(n));
+        wd->m_mapping.mapPoints(positions, mapped.data(), n);
+    }
+    const int m = reduced ? reduced->size() : n;
+    for (int j = 0; j < m; ++j) {
+        const int i = reduced ? reduced->at(j).index : j;
+        const QPointF c = reduced ? reduced->at(j).pos : mapped[size_t(j)];
+        if (!roundsInto(area, c))
+            continue;
+        const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
+        if (!reduced && (!drawable || letters))
+            pw->maskRect(square, CurvoPlotMask::MarkerWeight);
+        if (!stamps) {
+            painter->setPen(m_pen);
+            painter->setBrush(m_brush);
+            stamps.emplace(painter, m_pointStyle, s, area);
+        }
+        if (!drawable)
+            continue;
+        if (letters) {
+            // Text is drawn where the point is: glyphs are placed by the font engine.
+            const QString letter = cursor.label(i).left(1);
+            if (!letter.isEmpty())
+                painter->drawText(square, Qt::AlignCenter, letter);
+        } else {
+            centres.push_back(c);
+        }
+    }
+    if (!stamps)
+        return;
+    // The shapes' mask is raised while the bands paint: it is memory of its own.
+    const auto raiseMask = [&] {
+        if (reduced)
+            return;
+        // As maskRect() of each marker's square, from c - s to (c - s) + 2s.
+        wd->m_mask.raiseSquares(centres.data(), qsizetype(centres.size()), s,
+                                CurvoPlotMask::MarkerWeight, wd->m_pixRect);
+    };
+    stamps->drawMany(centres.data(), qsizetype(centres.size()), raiseMask);
 }
 
 void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
@@ -308,7 +400,7 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
     const QPointF *positions = m_points.positions();
     // What placeLabel() does for a point object, from the position and the label as stored.
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect);
+    CurvoLabelPlacer placer(wd->m_mask, wd->m_pixRect, &wd->m_labelMeasures);
     // In motion a label keeps the place the last exact paint found for it.
     const CurvoMotionPaint *motion = CurvoMotionPaint::during(painter, pw);
     m_points.forEachLabel([&](int i, const QString &text) {

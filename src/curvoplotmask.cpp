@@ -77,10 +77,12 @@ void CurvoPlotMask::reset(const QSize &area)
             m_table.assign(size_t(m_tableWidth) * size_t(m_tableHeight), 0);
     }
     m_counts.fill(QColor(Qt::black).rgb());
+    markAllStale();
 }
 
 inline void CurvoPlotMask::raise(const QRect &r, int value)
 {
+    markStale(r);
     if (value < 0 || m_table.empty()) {
         settle();
         raisePixels(r, value);
@@ -176,8 +178,47 @@ void CurvoPlotMask::raisePixels(const QRect &r, int value)
     }
 }
 
-// The sum of the counts under r; OutsideCost for a box that does not lie wholly inside.
-float CurvoPlotMask::cost(const QRectF &r) const
+namespace {
+
+constexpr int SegmentShift = CurvoPlotMask::SegmentShift;
+constexpr int SegmentWidth = 1 << SegmentShift;
+
+// The running sums of the counts (the red channels) of line from pixel from to pixel to - 1,
+// starting at 0, into run.
+inline void buildRuns(const QRgb *line, quint16 *run, int from, int to)
+{
+    int x = from;
+    int carry = 0;
+#ifdef __SSE2__
+    // Eight counts at a time: packed to 16 bits, summed within the vector by three shifted
+    // additions, and the sum so far added to all eight.
+    const __m128i red = _mm_set1_epi32(0xff);
+    for (; x + 8 <= to; x += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x + 4));
+        __m128i v = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, 16), red),
+                                    _mm_and_si128(_mm_srli_epi32(b, 16), red));
+        v = _mm_add_epi16(v, _mm_slli_si128(v, 2));
+        v = _mm_add_epi16(v, _mm_slli_si128(v, 4));
+        v = _mm_add_epi16(v, _mm_slli_si128(v, 8));
+        v = _mm_add_epi16(v, _mm_set1_epi16(short(carry)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(run + x), v);
+        carry = _mm_extract_epi16(v, 7);
+    }
+#endif
+    for (; x < to; ++x) {
+        carry += int((line[x] >> 16) & 0xff);
+        run[x] = quint16(carry);
+    }
+}
+
+} // namespace
+
+// The sum of the counts under r; OutsideCost for a box that does not lie wholly inside. Where
+// the sum reaches bound before every row is added, what it has reached is returned instead:
+// the cost is then at least that much, and so no less than bound. The rows add whole numbers,
+// and the conversion to float keeps their order, so the partial sum proves it exactly.
+float CurvoPlotMask::cost(const QRectF &r, float bound) const
 {
     settle();
     // Anything beyond int range cannot lie inside the mask; test that before rounding.
@@ -186,51 +227,70 @@ float CurvoPlotMask::cost(const QRectF &r) const
           && std::fabs(b) < PixelLimit))
         return OutsideCost;
     const QRect ri = toPixels(r);
-    if (!m_counts.rect().contains(ri, false))
+    const int w = m_counts.width(), h = m_counts.height();
+    if (!QRect(0, 0, w, h).contains(ri, false))
         return OutsideCost;
-    const QRect n = ri.normalized();
-    const int width = n.width();
-    const uchar *row = m_counts.constBits() + n.top() * m_counts.bytesPerLine() + n.left() * 4;
-    const qsizetype bpl = m_counts.bytesPerLine();
-    qint64 sum = 0;
-#ifdef __SSE2__
-    // The red channels, eight pixels at a time, in 32-bit lanes: each lane takes at most
-    // 255 per pixel it adds, so it holds any rectangle of up to 2^23 pixels per lane; the
-    // lanes are emptied into the 64-bit sum well before that.
-    const __m128i red = _mm_set1_epi32(0xff);
-    __m128i acc = _mm_setzero_si128();
-    int laneLoad = 0;
-    const int vectorWidth = width & ~7;
-#endif
-    for (int y = n.top(); y <= n.bottom(); ++y, row += bpl) {
-        const QRgb *px = reinterpret_cast<const QRgb *>(row);
-        int x = 0;
-#ifdef __SSE2__
-        for (; x < vectorWidth; x += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + x + 4));
-            acc = _mm_add_epi32(acc, _mm_and_si128(_mm_srli_epi32(a, 16), red));
-            acc = _mm_add_epi32(acc, _mm_and_si128(_mm_srli_epi32(b, 16), red));
-        }
-        laneLoad += vectorWidth / 4;
-        if (laneLoad > (1 << 22)) {
-            alignas(16) qint32 lanes[4];
-            _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
-            sum += qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
-            acc = _mm_setzero_si128();
-            laneLoad = 0;
-        }
-#endif
-        int tail = 0;
-        for (; x < width; ++x)
-            tail += int((px[x] >> 16) & 0xff);
-        sum += tail;
+    const int segments = (w + SegmentWidth - 1) >> SegmentShift;
+    const int words = (h + 63) >> 6;
+    if (m_runs.size() != size_t(w) * size_t(h) || m_staleWords != words
+        || m_stale.size() != size_t(words) * size_t(segments)) {
+        m_runs.assign(size_t(w) * size_t(h), 0);
+        m_stale.assign(size_t(words) * size_t(segments), ~quint64(0));
+        m_staleWords = words;
     }
-#ifdef __SSE2__
-    alignas(16) qint32 lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
-    sum += qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
-#endif
+    const QRect n = ri.normalized();
+    constexpr int Within = SegmentWidth - 1;
+    const int left = n.left(), right = n.right(), top = n.top(), bottom = n.bottom();
+    const int first = left >> SegmentShift, last = right >> SegmentShift;
+
+    // First the stale segments under the box are brought up to date, ...
+    qint64 built = 0;
+    const int topWord = top >> 6, bottomWord = bottom >> 6;
+    for (int s = first; s <= last; ++s) {
+        quint64 *column = m_stale.data() + size_t(s) * size_t(words);
+        for (int k = topWord; k <= bottomWord; ++k) {
+            quint64 rows = column[k];
+            if (k == topWord)
+                rows &= ~quint64(0) << (top & 63);
+            if (k == bottomWord)
+                rows &= ~quint64(0) >> (63 - (bottom & 63));
+            if (!rows)
+                continue;
+            column[k] &= ~rows;
+            const int from = s << SegmentShift, to = qMin(from + SegmentWidth, w);
+            for (; rows; rows &= rows - 1) {
+                const int y = (k << 6) + qCountTrailingZeroBits(rows);
+                buildRuns(reinterpret_cast<const QRgb *>(m_counts.constScanLine(y)),
+                          m_runs.data() + size_t(y) * size_t(w), from, to);
+                ++built;
+            }
+        }
+    }
+
+    // ... then each row adds the segment sums up to the right edge, less what lies before
+    // the left edge in its segment; every segment before the last one is whole.
+    const quint16 *run = m_runs.data() + size_t(top) * size_t(w);
+    const bool cut = (left & Within) != 0;
+    const int lead = cut ? left - 1 : right;
+    const int firstEnd = (first << SegmentShift) + Within;
+    qint64 sum = 0;
+    int y = top;
+    for (; y <= bottom; ++y, run += w) {
+        qint64 row = qint64(run[right]) - (cut ? qint64(run[lead]) : 0);
+        if (last > first) {
+            row += run[firstEnd];
+            for (int s = first + 1; s < last; ++s)
+                row += run[(s << SegmentShift) + Within];
+        }
+        sum += row;
+        if (float(sum) >= bound) {
+            ++y;
+            break;
+        }
+    }
+    ++m_work.queries;
+    m_work.rows += y - top;
+    m_work.segments += built;
     return float(sum);
 }
 inline void CurvoPlotMask::raiseEdges(double l, double t, double r, double b, int value, int w,
@@ -257,6 +317,42 @@ inline void CurvoPlotMask::raiseEdges(double l, double t, double r, double b, in
             QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(QRect(0, 0, w, h));
     if (!ri.isEmpty())
         raise(ri, value);
+}
+
+// Marks the segments that r (inside the mask) reaches on its rows for rebuilding.
+void CurvoPlotMask::markStale(const QRect &r) const
+{
+    if (m_stale.empty() || r.isEmpty())
+        return;
+    const int first = r.left() >> SegmentShift, last = r.right() >> SegmentShift;
+    const int top = r.top(), bottom = r.bottom();
+    for (int s = first; s <= last; ++s) {
+        quint64 *column = m_stale.data() + size_t(s) * size_t(m_staleWords);
+        for (int k = top >> 6; k <= bottom >> 6; ++k) {
+            quint64 rows = ~quint64(0);
+            if (k == top >> 6)
+                rows &= ~quint64(0) << (top & 63);
+            if (k == bottom >> 6)
+                rows &= ~quint64(0) >> (63 - (bottom & 63));
+            column[k] |= rows;
+        }
+    }
+}
+
+// Marks every segment for rebuilding; after a change of size the sums are dropped, and the
+// next query builds them for the new size.
+void CurvoPlotMask::markAllStale() const
+{
+    const int w = m_counts.width(), h = m_counts.height();
+    const size_t segments = size_t((w + SegmentWidth - 1) >> SegmentShift);
+    if (m_runs.size() != size_t(w) * size_t(h) || m_staleWords != (h + 63) >> 6
+        || m_stale.size() != size_t(m_staleWords) * segments) {
+        m_runs.clear();
+        m_stale.clear();
+        m_staleWords = 0;
+        return;
+    }
+    std::fill(m_stale.begin(), m_stale.end(), ~quint64(0));
 }
 
 // Raises the counts under rf by fvalue truncated toward zero, within the plot area.

@@ -13,6 +13,7 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <limits>
 #include <vector>
 
 // How much is drawn where on the plot area: one count (the red channel, 0 to 255) per
@@ -38,12 +39,24 @@ public:
     void raiseLine(const QPointF &p1, const QPointF &p2, float weight, const QRect &area);
     // raiseLine() of each pair of consecutive points, count - 1 segments at once.
     void raisePolyline(const QPointF *points, qsizetype count, float weight, const QRect &area);
-    float cost(const QRectF &r) const;
+    float cost(const QRectF &r, float bound = std::numeric_limits<float>::infinity()) const;
+
+    // What the cost queries have cost so far: the queries that summed counts, the rows of
+    // boxes they summed (a few look-ups each) and the segment sums they built afresh.
+    struct QueryWork
+    {
+        qint64 queries = 0;
+        qint64 rows = 0;
+        qint64 segments = 0;
+    };
+    const QueryWork &queryWork() const { return m_work; }
+    static constexpr int SegmentShift = 5; // the cost side's segments of 32 pixels
 
     // The counts, with every raise so far applied.
     QImage &image()
     {
         settle();
+        markAllStale(); // whoever writes into the counts changes what later queries read
         return m_counts;
     }
     const QImage &image() const
@@ -64,6 +77,20 @@ private:
     // The walk of a segment with finite ends, one of them in the area.
     inline void walkLine(const QPointF &p1, const QPointF &p2, int value, int w, int h);
     void settle() const;
+
+    // The cost side: each row is cut into segments of SegmentWidth pixels, and every pixel
+    // keeps the sum of the counts from its segment's first pixel through itself (at most
+    // SegmentWidth x 255, which 16 bits hold), so that a box costs a few look-ups per row.
+    // A raise marks the segments it touches stale, one bit each, kept column by column so
+    // that a query finds those under a box in a word or two per column; a query rebuilds the
+    // stale segments it reads from the settled counts.
+    void markStale(const QRect &r) const;
+    void markAllStale() const;
+    mutable std::vector<quint16> m_runs; // empty until the first query at this size
+    mutable std::vector<quint64>
+            m_stale; // per column of segments, m_staleWords words of a bit per row
+    mutable int m_staleWords = 0;
+    mutable QueryWork m_work;
 
     QImage m_counts; // null until the first plot area; black (all counts 0) after a reset
 

@@ -142,6 +142,7 @@ int CurvoPointStore::append(const QPointF &p, const QString &label, double barWi
         return 0;
     const int s = m_positions.size();
     m_positions.append(p);
+    noteAppended(s);
     if (!label.isEmpty())
         m_labels.insert(s, label);
     if (isStoredBarWidth(barWidth))
@@ -160,6 +161,7 @@ int CurvoPointStore::append(CurvoPoint *p)
     }
     const int s = m_positions.size();
     m_positions.append(p->position());
+    noteAppended(s);
     m_objects.insert(s, p);
     if (m_listValid)
         m_list.append(p);
@@ -174,6 +176,7 @@ int CurvoPointStore::append(const QPointF *p, int n, const QStringList &labels,
         return 0;
     const int first = int(out - m_positions.data());
     std::copy(p, p + n, out);
+    noteAppended(first);
     for (int i = 0, e = qMin(int(labels.size()), n); i < e; ++i) {
         if (!labels.at(i).isEmpty())
             m_labels.insert(first + i, labels.at(i));
@@ -193,6 +196,7 @@ int CurvoPointStore::append(const double *x, const double *y, int n)
         return 0;
     for (int i = 0; i < n; ++i)
         out[i] = QPointF(x[i], y[i]);
+    noteAppended(int(out - m_positions.data()));
     invalidateList();
     return n;
 }
@@ -203,6 +207,7 @@ int CurvoPointStore::adopt(const QVector<QPointF> &positions)
     if (positions.size() > m_maxPoints)
         return append(positions.constData(), m_maxPoints);
     m_positions = positions;
+    m_order = Order::Unknown;
     invalidateList();
     return count();
 }
@@ -289,6 +294,8 @@ void CurvoPointStore::removeAt(int i)
         m_barWidths.closeGap(s, 1, keep<double>);
         m_objects.closeGap(s, 1, keep<CurvoPoint *>);
     }
+    if (m_order == Order::Unsorted) // what is left may be sorted; sorted points stay so
+        m_order = Order::Unknown;
     if (m_listValid)
         m_list.removeAt(i);
 }
@@ -310,6 +317,8 @@ int CurvoPointStore::removeRange(int first, int n)
         m_barWidths.closeGap(s, n, keep<double>);
         m_objects.closeGap(s, n, deletePoint);
     }
+    if (m_order == Order::Unsorted)
+        m_order = Order::Unknown;
     if (m_listValid)
         m_list.erase(m_list.begin() + first, m_list.begin() + first + n);
     return n;
@@ -351,6 +360,7 @@ void CurvoPointStore::clear()
     else
         m_positions = QVector<QPointF>();
     m_head = 0;
+    m_order = Order::Sorted;
     m_list = QList<CurvoPoint *>();
     m_listValid = true;
 }
@@ -368,9 +378,41 @@ void CurvoPointStore::refreshPositions()
     for (const auto &e : m_objects) {
         const QPointF p = e.value->position();
         // Written only where it changed: the caller's shared array is copied only then.
-        if (!sameBits(p, m_positions.at(e.slot)))
+        if (!sameBits(p, m_positions.at(e.slot))) {
             m_positions[e.slot] = p;
+            m_order = Order::Unknown;
+        }
     }
+}
+
+namespace {
+
+// x never decreases from one point to the next, and none is NaN (which compares false).
+bool sortedByX(const QPointF *p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!(p[i].x() == p[i].x()) || (i > 0 && !(p[i - 1].x() <= p[i].x())))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool CurvoPointStore::isSortedByX() const
+{
+    if (m_order == Order::Unknown)
+        m_order = sortedByX(positions(), count()) ? Order::Sorted : Order::Unsorted;
+    return m_order == Order::Sorted;
+}
+
+void CurvoPointStore::noteAppended(int first)
+{
+    if (m_order != Order::Sorted)
+        return;
+    // From the last point before the new ones, if there is one.
+    const int from = qMax(m_head, first - 1);
+    if (!sortedByX(m_positions.constData() + from, m_positions.size() - from))
+        m_order = Order::Unsorted;
 }
 
 CurvoPointStore::Cursor::Cursor(const CurvoPointStore &store)

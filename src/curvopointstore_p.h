@@ -166,6 +166,10 @@ public:
     // For the drawing passes: refreshPositions() and then positions()[0 .. count()).
     void refreshPositions();
     const QPointF *positions() const { return m_positions.constData() + m_head; }
+    // Whether the x values never decrease (none is NaN), which lets a paint skip by binary
+    // search what lies beside the visible range. Found by one pass when first asked and kept
+    // until the positions change; appending to sorted points checks only the new ones.
+    bool isSortedByX() const;
     bool hasLabels() const { return !m_labels.isEmpty() || !m_objects.isEmpty(); }
     bool hasBarWidths() const { return !m_barWidths.isEmpty() || !m_objects.isEmpty(); }
     // Calls f(i, label) for every point with a non-empty label, in index order.
@@ -221,6 +225,10 @@ private:
     CurvoPoint *materialize(int slot);
     void dropFront(int n);
     void invalidateList();
+    // The positions from slot first on were appended: whether the store is still sorted.
+    void noteAppended(int first);
+
+    enum class Order : unsigned char { Unknown, Sorted, Unsorted };
 
     QVector<QPointF> m_positions;
     int m_head = 0; // slots before it belong to points dropped from the front
@@ -230,6 +238,7 @@ private:
     CurvoSparseColumn<CurvoPoint *> m_objects;
     QList<CurvoPoint *> m_list; // what points() returns, while m_listValid
     bool m_listValid = true;
+    mutable Order m_order = Order::Sorted; // of the x values; an empty store is sorted
     Work m_work;
 };
 

@@ -9,6 +9,7 @@
 
 #include "curvowidget.h"
 
+#include "curvolabelplacer_p.h"
 #include "curvomapping_p.h"
 #include "curvomotionpaint_p.h"
 #include "curvoplotmask_p.h"
@@ -86,6 +87,8 @@ public:
     CurvoMapping m_mapping;
     CurvoMapping m_secondaryMapping;
     CurvoPlotMask m_mask;
+    // The label texts measured at the last paints.
+    CurvoLabelMeasures m_labelMeasures;
     CurvoPaintHook *m_paintHook; // an attached legend, or null: then paint is the plain one
     CurvoMotionPaint m_motion;   // reduced paints while a navigator moves the plot
 };

@@ -74,6 +74,7 @@ void CurvoWidget::placeLabel(QPainter *painter, CurvoPoint *pp)
         CurvoLabelPlacer::draw(painter, box, pos, pp->label());
         return;
     }
-    box = CurvoLabelPlacer(d->m_mask, d->m_pixRect).place(painter, pos, pp->label());
+    box = CurvoLabelPlacer(d->m_mask, d->m_pixRect, &d->m_labelMeasures)
+                  .place(painter, pos, pp->label());
     d->m_motion.rememberLabel(pp, -1, box, pos);
 }

@@ -174,6 +174,7 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres_data()
     QTest::addColumn<int>("format");
 
     const QColor colour(30, 160, 240);
+    const QPen translucentPen0(QColor(250, 90, 10, 40), 0.0);
     const struct
     {
         const char *name;
@@ -181,9 +182,11 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres_data()
     } pens[] = {{"no pen", QPen(Qt::NoPen)},
                 {"pen 0", QPen(QColor(Qt::yellow), 0.0)},
                 {"pen 1",
-                 QPen(QBrush(colour.lighter()), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)}};
-    // Translucent pens are never stamped (fallsBackToPainter shows it): the outline blends
-    // some pixels twice.
+                 QPen(QBrush(colour.lighter()), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)},
+                {"translucent pen 1",
+                 QPen(QColor(120, 20, 200, 140), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin)}};
+    // Aliased, translucent pens are never stamped (fallsBackToPainter shows it): the outline
+    // blends some pixels twice. Antialiased, every pen is stamped in layers.
     const struct
     {
         const char *name;
@@ -192,6 +195,13 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres_data()
                    {"translucent", QBrush(QColor(20, 200, 60, 90))},
                    {"no brush", QBrush(Qt::NoBrush)}};
     int row = 0;
+    const auto add = [&](int style, double size, const char *penName, const QPen &pen,
+                         const char *brushName, const QBrush &brush, bool aa) {
+        const int format = (row++ % 2) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+        QTest::addRow("style %d size %g %s %s%s%s", style, size, penName, brushName,
+                      aa ? " antialiased" : "", format == QImage::Format_RGB32 ? " rgb32" : "")
+                << style << size << pen << brush << aa << format;
+    };
     for (int style : Shapes) {
         // Sizes 2 and 7 are whole, 2.7 is not.
         for (double size : {2.0, 2.7, 7.0}) {
@@ -200,18 +210,22 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres_data()
                     for (bool aa : {false, true}) {
                         if (pen.pen.style() == Qt::NoPen && brush.brush.style() == Qt::NoBrush)
                             continue; // draws nothing
-                        if (aa && pen.pen.style() != Qt::NoPen)
+                        if (!aa && pen.pen.color().alpha() < 255)
                             continue; // never stamped: fallsBackToPainter shows it
-                        const int format = (row++ % 2) ? QImage::Format_RGB32
-                                                       : QImage::Format_ARGB32_Premultiplied;
-                        QTest::addRow("style %d size %g %s %s%s%s", style, size, pen.name,
-                                      brush.name, aa ? " antialiased" : "",
-                                      format == QImage::Format_RGB32 ? " rgb32" : "")
-                                << style << size << pen.pen << brush.brush << aa << format;
+                        add(style, size, pen.name, pen.pen, brush.name, brush.brush, aa);
                     }
                 }
             }
         }
+    }
+    // The painter flattens each quarter of a circle's outline in one of five ways, chosen by
+    // the radius: one line (below about 0.9), two (to about 3.1), four (to about 10.8), six
+    // in an uneven pattern (to about 13.9) and eight; these radii meet each of them.
+    for (double size : {0.75, 3.0, 3.5, 12.0, 20.0}) {
+        add(CurvoObject::Circle, size, pens[2].name, pens[2].pen, brushes[0].name, brushes[0].brush,
+            true);
+        add(CurvoObject::Circle, size, "translucent pen 0", translucentPen0, brushes[1].name,
+            brushes[1].brush, true);
     }
 }
 
@@ -270,13 +284,22 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres()
     }
     const CurvoMarkerStamps::Counters n = CurvoMarkerStamps::counters();
     QCOMPARE(n.stamped + n.direct, qint64(RandomMarkers));
-    // Seven in ten markers lie inside the area and away from its edges (the rest cross or
-    // come near an edge): those must come from stamps.
-    QVERIFY2(n.stamped > RandomMarkers * 6 / 10,
-             qPrintable(QStringLiteral("%1 stamped, %2 drawn, %3 sub-positions rejected")
+    // Markers inside the area and a stamp's reach away from its edges (seven in ten for the
+    // small sizes; the rest cross or come near an edge) must come from stamps, but for
+    // those drawn once large stamps filled the cache.
+    const int reach = int(std::ceil(size)) + 4;
+    const double inside = double(PlotArea.width() - 2 * reach)
+            / (PlotArea.width() + 2 * MarkerReach) * double(PlotArea.height() - 2 * reach)
+            / (PlotArea.height() + 2 * MarkerReach);
+    QVERIFY2(n.stamped + n.overfull > qint64(RandomMarkers * 0.9 * inside),
+             qPrintable(QStringLiteral("%1 stamped, %2 drawn (%3 of them with the cache full), "
+                                       "%4 sub-positions rejected")
                                 .arg(n.stamped)
                                 .arg(n.direct)
+                                .arg(n.overfull)
                                 .arg(n.rejected)));
+    QVERIFY(n.overfull == 0
+            || CurvoMarkerStamps::cacheBytes() > CurvoMarkerStamps::MaxCacheBytes / 2);
     QVERIFY(n.created <= 64 * 64);
 }
 
@@ -327,8 +350,9 @@ void TestCurvoMarkerStamps::fallsBackToPainter_data()
     }) << circle << 4.0;
     QTest::newRow("opacity") << pm << PainterSetup([](QPainter &p) { p.setOpacity(0.5); }) << circle
                              << 4.0;
-    QTest::newRow("antialiased with a pen") << pm << PainterSetup([](QPainter &p) {
+    QTest::newRow("antialiased with a pen of width 0.5") << pm << PainterSetup([](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Qt::red, 0.5));
     }) << circle << 4.0;
     QTest::newRow("unproven Qt version") << pm << PainterSetup([](QPainter &) {
         CurvoMarkerStamps::setQtVersionForTests("6.5.3");
@@ -587,7 +611,7 @@ void TestCurvoMarkerStamps::cacheStaysWithinBound()
     QRandomGenerator rng(13);
     qint64 peak = 0;
     for (int round = 0; round < 6; ++round) {
-        const double size = 20.0 + round; // stamps of 2.6 to 3.8 kB: 4096 of them pass the bound
+        const double size = 20.0 + round; // stamps of some kB: 4096 of them pass the bound
         QPainter pf(&fast), pd(&direct);
         prepare(pf, QPen(Qt::NoPen), QBrush(QColor(200, 40, 60, 200)), true);
         prepare(pd, QPen(Qt::NoPen), QBrush(QColor(200, 40, 60, 200)), true);

@@ -3,6 +3,8 @@
 // put, the history, the signals and the life of the navigator beside its widget.
 
 #include "curvoaxis.h"
+#include "curvomapping_p.h"
+#include "curvomarkerstamps_p.h"
 #include "curvonavigator.h"
 #include "curvoobject.h"
 #include "curvoobject_p.h"
@@ -13,6 +15,7 @@
 #include "testsupport.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -176,8 +180,12 @@ private Q_SLOTS:
     void reducedLineKeepsColumnExtremes_data();
     void reducedLineKeepsColumnExtremes();
     void reducedLineIndices();
+    void reducedLineSkipsBesideTheArea();
+    void inlineMappingIsTheMapping_data();
+    void inlineMappingIsTheMapping();
     void markersOncePerCell_data();
     void markersOncePerCell();
+    void antialiasedMarkersFromOneImage();
     void labelsKeptInMotion();
     void otherDevicesGetExactPrimitives();
 };
@@ -775,23 +783,52 @@ void TestCurvoNavigator::reducedLineKeepsColumnExtremes_data()
 {
     QTest::addColumn<Shape>("shape");
     QTest::addColumn<int>("points");
-    QTest::newRow("jagged") << Shape([](int i) {
+    QTest::addColumn<int>("axes");
+    const Shape jagged = [](int i) {
         return 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011);
-    }) << 4000;
+    };
+    QTest::newRow("jagged") << jagged << 4000 << int(Linear);
     QTest::newRow("scattered") << Shape([](int i) { return 2.0 + std::fmod(i * 7.31, 46.0); })
-                               << 4000;
+                               << 4000 << int(Linear);
     QTest::newRow("steps leaving the area")
-            << Shape([](int i) { return (i / 50) % 3 == 0 ? -30.0 : 10.0 + (i % 7); }) << 3000;
+            << Shape([](int i) { return (i / 50) % 3 == 0 ? -30.0 : 10.0 + (i % 7); }) << 3000
+            << int(Linear);
+    // Slope 0.4: every segment is shallow, and each column's end rows come from segments
+    // that reach half a column beyond their ends.
+    QTest::newRow("shallow dense ramp")
+            << Shape([](int i) { return 5.0 + 0.4 * (i * 0.025); }) << 4000 << int(Linear);
+    QTest::newRow("shallow ramp down")
+            << Shape([](int i) { return 45.0 - 0.3 * (i * 0.025); }) << 4000 << int(Linear);
+    // A gap of whole columns between dense stretches: runs without a neighbour.
+    QTest::newRow("dense stretches apart")
+            << Shape([](int i) { return 20.0 + 10.0 * std::sin(i * 0.5); }) << -4000 << int(Linear);
+    // Points that are not numbers break the line; the spans pass over them.
+    QTest::newRow("jagged with NaNs")
+            << Shape([jagged](int i) { return i % 97 == 5 ? qQNaN() : jagged(i); }) << 4000
+            << int(Linear);
+    QTest::newRow("jagged, inverted x") << jagged << 4000 << int(InvertedX);
+    QTest::newRow("jagged, inverted y") << jagged << 4000 << int(InvertedY);
+    QTest::newRow("jagged, log y") << jagged << 4000 << int(LogY);
+    QTest::newRow("jagged, log x") << jagged << 4000 << int(LogX);
 }
 
 void TestCurvoNavigator::reducedLineKeepsColumnExtremes()
 {
     QFETCH(Shape, shape);
     QFETCH(int, points);
+    QFETCH(int, axes);
     Plot plot;
+    setAxes(plot.w, axes);
     auto *line = new CurvoObject(Qt::yellow, CurvoObject::Lines, 1.0, CurvoObject::NoPoints);
-    for (int i = 0; i < points; ++i)
-        line->addPoint(i * (100.0 / points), shape(i));
+    // A negative count: the same number of points, in stretches of 10 columns with gaps of
+    // 5 between them.
+    const int n = std::abs(points);
+    for (int i = 0; i < n; ++i) {
+        const double x = i * (100.0 / n);
+        if (points < 0 && std::fmod(x, 15.0) >= 10.0)
+            continue;
+        line->addPoint(x, shape(i));
+    }
     plot.w.addPlotObject(line);
     // The axes' ticks reach into the plot area; without them every line pixel shows.
     for (CurvoWidget::Axis a : {CurvoWidget::LeftAxis, CurvoWidget::BottomAxis,
@@ -821,46 +858,188 @@ void TestCurvoNavigator::reducedLineKeepsColumnExtremes()
     QVERIFY(columns >= 30);
 }
 
+namespace {
+
+// Plot-area pixels of a 10 x 10 area that shows the data from 0 to 10 both ways: x is the
+// column, and y the row from the bottom (row = 10 - y).
+const CurvoMapping TenByTen(QRectF(0, 0, 10, 10), QRect(0, 0, 10, 10), QPoint());
+
+QVector<QPointF> fromRows(const QVector<QPointF> &pixels)
+{
+    QVector<QPointF> data;
+    for (const QPointF &p : pixels)
+        data.append(QPointF(p.x(), 10.0 - p.y()));
+    return data;
+}
+
+} // namespace
+
 void TestCurvoNavigator::reducedLineIndices()
 {
-    // Column 0: points 0-3, with the lowest at 2 and the highest at 1; column 1: point 4
-    // alone; a point that is not finite; column 1 again for 6-8, highest at 8.
-    const QVector<QPointF> pts = {{0.1, 5},     {0.2, 9}, {-0.4, 1}, {0.3, 4}, {1.0, 3},
-                                  {qQNaN(), 2}, {1.2, 6}, {0.6, 7},  {1.4, 8}};
+    // Column 0: points 0-3, with the lowest row at 2 and the highest at 1; column 1: point 4
+    // alone; a point that is not finite; column 1 again for 6-8, highest row at 8.
+    const QVector<QPointF> pts = fromRows({{0.1, 5},
+                                           {0.2, 9},
+                                           {-0.4, 1},
+                                           {0.3, 4},
+                                           {1.0, 3},
+                                           {qQNaN(), 2},
+                                           {1.2, 6},
+                                           {0.6, 7},
+                                           {1.4, 8}});
     CurvoMotionPaint m;
-    const QVector<int> &kept = m.reduceLine(pts.size(), [&pts](int i) { return pts.at(i); });
-    QCOMPARE(kept, (QVector<int>{0, 1, 2, 3, 4, 5, 6, 8}));
+    QCOMPARE(m.reduceLine(pts.constData(), pts.size(), false, TenByTen, 1.0),
+             (QVector<int>{0, 1, 2, 3, 4, 5, 6, 8}));
+    // Sorted by x, column by column: the same indices as point by point, and with the
+    // spans filled, each run's first and last only.
+    const QVector<QPointF> sorted = fromRows({{0.0, 5},
+                                              {0.1, 1},
+                                              {0.2, 9},
+                                              {0.3, 6},
+                                              {1.0, 3},
+                                              {1.6, 2},
+                                              {2.0, 6},
+                                              {2.2, 7},
+                                              {2.4, 8}});
+    const QVector<int> each = m.reduceLine(sorted.constData(), sorted.size(), false, TenByTen, 1.0);
+    QCOMPARE(each, (QVector<int>{0, 1, 2, 3, 4, 5, 8}));
+    QCOMPARE(m.reduceLine(sorted.constData(), sorted.size(), true, TenByTen, 1.0), each);
+    QCOMPARE(m.reduceLine(sorted.constData(), sorted.size(), true, TenByTen, 1.0, true),
+             (QVector<int>{0, 3, 4, 5, 8}));
+    QVERIFY(m.joins(4, 5) && !m.joins(0, 3));
     QVERIFY(CurvoMotionPaint::isDense(21, QRect(0, 0, 10, 10)));
     QVERIFY(!CurvoMotionPaint::isDense(20, QRect(0, 0, 10, 10)));
     QVERIFY(!CurvoMotionPaint::isDense(1000, QRect(0, 0, 0, 10)));
 }
 
+void TestCurvoNavigator::reducedLineSkipsBesideTheArea()
+{
+    // 100 000 sorted points 0.001 apart, of which the area shows those from 50 to 51: 1000
+    // points (10 a column) and the few around them; y in quarters, so that no two rows tie.
+    QVector<QPointF> pts;
+    for (int i = 0; i < 100000; ++i)
+        pts.append(QPointF(i * 0.001, 0.25 * ((i * 37) % 41)));
+    const CurvoMapping window(QRectF(50, 0, 1, 10), QRect(0, 0, 100, 10), QPoint());
+    CurvoMotionPaint m;
+    const QVector<int> sorted = m.reduceLine(pts.constData(), pts.size(), true, window, 1.0);
+    const qint64 visited = m.work().pointsVisited;
+    // The columns shown and a pen's margin beside them, with the binary searches.
+    QVERIFY2(visited < 1200, qPrintable(QString::number(visited)));
+    QVERIFY(sorted.first() >= 49900 && sorted.last() <= 51100);
+    // Point by point over all of them: the same indices from the first to the last kept.
+    const QVector<int> all = m.reduceLine(pts.constData(), pts.size(), false, window, 1.0);
+    QVERIFY(m.work().pointsVisited - visited >= pts.size());
+    QVector<int> within;
+    for (int i : all)
+        if (i >= sorted.first() && i <= sorted.last())
+            within.append(i);
+    QCOMPARE(sorted, within);
+    // Markers: only the points that round into the area are looked at.
+    const qint64 before = m.work().pointsVisited;
+    QCOMPARE(m.reduceMarkers(pts.constData(), pts.size(), true, window).size(),
+             m.reduceMarkers(pts.constData(), pts.size(), false, window).size());
+    QVERIFY(m.work().pointsVisited - before < 1100 + pts.size());
+}
+
+void TestCurvoNavigator::inlineMappingIsTheMapping_data()
+{
+    QTest::addColumn<QRectF>("data");
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("plain") << QRectF(0, 0, 100, 50) << QRect(0, 0, 100, 50);
+    QTest::newRow("thirds") << QRectF(-1.0 / 3, 2.0 / 3, 7.0 / 3, 1e-3) << QRect(3, 7, 761, 559);
+    QTest::newRow("far from zero") << QRectF(1.6e9, -1e12, 3600, 1) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("tiny") << QRectF(1e-300, 1e-300, 1e-310, 1e-310) << QRect(0, 0, 800, 600);
+}
+
+void TestCurvoNavigator::inlineMappingIsTheMapping()
+{
+    QFETCH(QRectF, data);
+    QFETCH(QRect, area);
+    const CurvoMapping mapping(data, area, QPoint(20, 20));
+    const CurvoMotionPaint::RegularMap inlined(mapping);
+    QVERIFY(mapping.isRegular());
+    const double steps[] = {0.0, 1e-9, 1.0 / 7, 0.5,    0.999999, 1.0,    -3.25,
+                            1e3, 1e30, -1e300,  qInf(), -qInf(),  qQNaN()};
+    for (double fx : steps)
+        for (double fy : steps) {
+            const QPointF p(data.x() + fx * data.width(), data.y() + fy * data.height());
+            const QPointF a = mapping.map(p), b = inlined(p);
+            QVERIFY2(std::memcmp(&a, &b, sizeof a) == 0,
+                     qPrintable(QString::asprintf("%.17g %.17g: %.17g %.17g against %.17g %.17g",
+                                                  p.x(), p.y(), a.x(), a.y(), b.x(), b.y())));
+        }
+}
+
 void TestCurvoNavigator::markersOncePerCell_data()
 {
+    // Plot-area pixel positions: a marker is drawn once per pixel its centre rounds into.
     QTest::addColumn<QPointF>("first");
     QTest::addColumn<QPointF>("second");
-    QTest::addColumn<bool>("drawn");
-    QTest::newRow("same position") << QPointF(3.25, 7.5) << QPointF(3.25, 7.5) << false;
-    QTest::newRow("same cell") << QPointF(3.0, 7.0) << QPointF(3.0 + 1.0 / 65, 7.0 + 1.0 / 65)
-                               << false;
-    QTest::newRow("next cell in x") << QPointF(3.0, 7.0) << QPointF(3.0 + 1.0 / 64, 7.0) << true;
-    QTest::newRow("next cell in y") << QPointF(3.0, 7.0) << QPointF(3.0, 7.0 - 1e-9) << true;
-    QTest::newRow("either side of 0") << QPointF(-0.001, 0.0) << QPointF(0.001, 0.0) << true;
+    QTest::addColumn<int>("drawn");
+    QTest::newRow("same position") << QPointF(3.25, 7.5) << QPointF(3.25, 7.5) << 1;
+    QTest::newRow("same pixel") << QPointF(2.5, 6.5) << QPointF(3.49, 7.49) << 1;
+    QTest::newRow("next pixel in x") << QPointF(3.0, 7.0) << QPointF(3.5, 7.0) << 2;
+    QTest::newRow("next pixel in y") << QPointF(3.0, 7.0) << QPointF(3.0, 6.5 - 1.0 / 64) << 2;
+    QTest::newRow("either side of the corner") << QPointF(-0.5, -0.5) << QPointF(0.49, 0.49) << 1;
+    QTest::newRow("second outside the area") << QPointF(3.0, 7.0) << QPointF(9.5, 7.0) << 1;
 }
 
 void TestCurvoNavigator::markersOncePerCell()
 {
     QFETCH(QPointF, first);
     QFETCH(QPointF, second);
-    QFETCH(bool, drawn);
+    QFETCH(int, drawn);
+    const QVector<QPointF> pts = fromRows({first, second, first});
     CurvoMotionPaint m;
-    m.startMarkers(3);
-    QVERIFY(m.isFirstAt(first));
-    QCOMPARE(m.isFirstAt(second), drawn);
-    QVERIFY(!m.isFirstAt(first));
+    const QVector<CurvoMotionPaint::Marker> &kept =
+            m.reduceMarkers(pts.constData(), pts.size(), false, TenByTen);
+    QCOMPARE(kept.size(), drawn);
+    QCOMPARE(kept.first().index, 0);
+    QCOMPARE(kept.first().pos, TenByTen.map(pts.first()));
+    if (drawn == 2)
+        QCOMPARE(kept.last().index, 1);
     // The next object starts afresh.
-    m.startMarkers(3);
-    QVERIFY(m.isFirstAt(second));
+    QCOMPARE(m.reduceMarkers(pts.constData() + 1, 1, false, TenByTen).size(),
+             CurvoNumeric::roundsInto(TenByTen.area(), TenByTen.map(pts.at(1))) ? 1 : 0);
+}
+
+void TestCurvoNavigator::antialiasedMarkersFromOneImage()
+{
+    // Three circles with a pen, as the painter draws them at the pixels their centres round
+    // to, and copied from the image: the same to within the rounding of blending twice.
+    const QVector<CurvoMotionPaint::Marker> markers = {
+            {0, QPointF(10.3, 10.6)}, {1, QPointF(20.5, 12.49)}, {2, QPointF(-0.5, 30.0)}};
+    const auto paint = [&markers](bool images, bool antialiased) {
+        QImage image(60, 50, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.translate(5.5, 5.5);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        p.setPen(QPen(Qt::yellow, 1.0));
+        p.setBrush(Qt::red);
+        CurvoMotionPaint m;
+        const bool drawn = images && m.drawMarkerImages(&p, markers, CurvoObject::Circle, 3.0);
+        if (!images)
+            for (const CurvoMotionPaint::Marker &k : markers)
+                CurvoMarkerStamps::drawDirect(&p, CurvoObject::Circle,
+                                              QPointF(CurvoNumeric::toPixel(k.pos)), 3.0, false);
+        return std::make_pair(drawn, image);
+    };
+    const auto [drawn, copied] = paint(true, true);
+    QVERIFY(drawn);
+    const QImage direct = paint(false, true).second;
+    int ink = 0, off = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = copied.pixel(x, y), b = direct.pixel(x, y);
+            ink += b != qRgb(0, 0, 0);
+            off += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2
+                    || std::abs(qBlue(a) - qBlue(b)) > 2;
+        }
+    QVERIFY(ink > 90);
+    QCOMPARE(off, 0);
+    // Aliased markers are left to the painter (the stamps draw them exactly).
+    QVERIFY(!paint(true, false).first);
 }
 
 void TestCurvoNavigator::labelsKeptInMotion()

@@ -110,6 +110,8 @@ public:
 } // namespace
 
 Q_DECLARE_METATYPE(Fill)
+using StoreChange = std::function<void(CurvoPointStore &)>;
+Q_DECLARE_METATYPE(StoreChange)
 
 class TestCurvoPointStore : public QObject
 {
@@ -137,6 +139,8 @@ private Q_SLOTS:
     void bytesPerPoint_data();
     void bytesPerPoint();
     void sharedArrayStaysShared();
+    void sortednessFollowsEveryChange_data();
+    void sortednessFollowsEveryChange();
 };
 
 void TestCurvoPointStore::everyFillDrawsTheSame_data()
@@ -629,6 +633,80 @@ void TestCurvoPointStore::sharedArrayStaysShared()
     o->points();
     o->setPoints(QVector<QPointF>{{1, 1}});
     QCOMPARE(o->pointCount(), 1);
+}
+
+void TestCurvoPointStore::sortednessFollowsEveryChange_data()
+{
+    // Each change starts from the sorted points (0, 0), (1, 1), (2, 4), (3, 9), asked once
+    // before it, so that the answer after it is one the store had to work out again.
+    using Change = StoreChange;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("append after the last")
+            << Change([](CurvoPointStore &s) { s.append(QPointF(3.0, 0.0), QString(), 0.0); })
+            << true;
+    QTest::newRow("append before the last")
+            << Change([](CurvoPointStore &s) { s.append(QPointF(2.5, 0.0), QString(), 0.0); })
+            << false;
+    QTest::newRow("append a NaN x")
+            << Change([](CurvoPointStore &s) { s.append(QPointF(qQNaN(), 0.0), QString(), 0.0); })
+            << false;
+    QTest::newRow("append an array, out of order inside") << Change([](CurvoPointStore &s) {
+        const QPointF more[] = {{4.0, 0.0}, {6.0, 0.0}, {5.0, 0.0}};
+        s.append(more, 3);
+    }) << false;
+    QTest::newRow("append x and y arrays") << Change([](CurvoPointStore &s) {
+        const double x[] = {3.0, 7.0}, y[] = {1.0, 1.0};
+        s.append(x, y, 2);
+    }) << true;
+    QTest::newRow("append a point object")
+            << Change([](CurvoPointStore &s) { s.append(new CurvoPoint(QPointF(-1.0, 0.0))); })
+            << false;
+    QTest::newRow("adopt") << Change([](CurvoPointStore &s) {
+        s.adopt(QVector<QPointF>{{2.0, 0.0}, {1.0, 0.0}});
+    }) << false;
+    QTest::newRow("a point object moved") << Change([](CurvoPointStore &s) {
+        s.pointAt(1)->setPosition(QPointF(5.0, 1.0));
+        s.refreshPositions();
+    }) << false;
+    QTest::newRow("a point object moved in order") << Change([](CurvoPointStore &s) {
+        s.pointAt(1)->setPosition(QPointF(1.5, 1.0));
+        s.refreshPositions();
+    }) << true;
+    QTest::newRow("remove the unsorted one") << Change([](CurvoPointStore &s) {
+        s.append(QPointF(0.5, 0.0), QString(), 0.0);
+        QVERIFY(!s.isSortedByX());
+        s.removeAt(4);
+    }) << true;
+    QTest::newRow("drop the front of unsorted points") << Change([](CurvoPointStore &s) {
+        s.append(QPointF(0.5, 0.0), QString(), 0.0);
+        s.append(QPointF(8.0, 0.0), QString(), 0.0);
+        QVERIFY(!s.isSortedByX());
+        s.removeRange(0, 5);
+    }) << true;
+    QTest::newRow("clear unsorted points") << Change([](CurvoPointStore &s) {
+        s.append(QPointF(0.5, 0.0), QString(), 0.0);
+        QVERIFY(!s.isSortedByX());
+        s.clear();
+    }) << true;
+}
+
+void TestCurvoPointStore::sortednessFollowsEveryChange()
+{
+    QFETCH(StoreChange, change);
+    QFETCH(bool, sorted);
+    CurvoPointStore store;
+    const QPointF start[] = {{0.0, 0.0}, {1.0, 1.0}, {2.0, 4.0}, {3.0, 9.0}};
+    store.append(start, 4);
+    QVERIFY(store.isSortedByX());
+    change(store);
+    QCOMPARE(store.isSortedByX(), sorted);
+    // What a fresh look at the same positions finds.
+    const QPointF *p = store.positions();
+    bool fresh = true;
+    for (int i = 0; i < store.count(); ++i)
+        fresh = fresh && p[i].x() == p[i].x() && (i == 0 || p[i - 1].x() <= p[i].x());
+    QCOMPARE(fresh, sorted);
 }
 
 QTEST_MAIN(TestCurvoPointStore)

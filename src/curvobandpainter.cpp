@@ -1,0 +1,330 @@
+#include "curvobandpainter_p.h"
+
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+#include <QtGui/QImage>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRegion>
+#include <QtGui/QTransform>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+// Why bands are exact. Qt's raster engine decides every pixel from the primitive's device
+// geometry and the clip alone, so a painter of its own over the same memory, with the same
+// state and the clip cut down to some rows, paints in those rows exactly what the one
+// painter would, as long as the device is the full image (on an image of the band's own
+// size the cosmetic stroker cuts lines at other places and moves their pixels) and every
+// band paints its primitives in the pass's order. The bands' rows are disjoint, so the
+// painters never write the same pixel, and each pixel sees the same blends in the same
+// order as it would serially. Measured on Qt 5.15 and 6.4 for lines, rectangles, ellipses
+// and polygons, aliased and antialiased, with translucent pens and brushes, dashes and
+// caps, bands of one row upwards; two kinds were not exact and are left to the callers'
+// serial path: lines with pens wider than 1 px, and antialiased rectangles (their edge
+// pixels change by a level where a band's edge cuts them).
+
+namespace {
+
+std::atomic<int> forcedBands{0};
+std::atomic<qint64> bandedPassCount{0};
+
+// The library's own threads, so that painting never waits behind an application's work
+// in the global pool, nor the other way round. Started on first use; the destructor at
+// exit waits for them (they are idle by then: every pass waits for its bands).
+class BandThreads : public QThreadPool
+{
+public:
+    BandThreads() { setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1)); }
+};
+
+Q_GLOBAL_STATIC(BandThreads, bandThreads)
+
+bool isSolidOrNone(const QBrush &brush)
+{
+    return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
+}
+
+} // namespace
+
+struct CurvoBandPainter::Run
+{
+    PaintFunction paint;
+    uchar *bits = nullptr;
+    int width = 0;
+    int height = 0;
+    qsizetype bytesPerLine = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    QTransform transform;
+    bool clipped = false;
+    QRect plotArea;
+    QRect system;
+    QPen pen;
+    QBrush brush;
+    QPainter::RenderHints hints;
+    std::vector<int> rows; // band i covers device rows [rows[i], rows[i + 1])
+    int bands = 0;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    QSemaphore finished;
+
+    void paintBand(int band)
+    {
+        QRect rowRect(0, rows[size_t(band)], width, rows[size_t(band) + 1] - rows[size_t(band)]);
+        if (!system.isNull())
+            rowRect &= system;
+        if (!rowRect.isEmpty()) {
+            QImage image(bits, width, height, bytesPerLine, format);
+            QPainter p(&image);
+            p.setClipRect(rowRect);
+            p.setTransform(transform);
+            if (clipped)
+                p.setClipRect(plotArea, Qt::IntersectClip);
+            p.setRenderHints(hints);
+            p.setPen(pen);
+            p.setBrush(brush);
+            paint(&p, band);
+        }
+    }
+
+    // Paints bands until none is left; whoever paints the last one wakes the caller.
+    void work()
+    {
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
+            paintBand(b);
+            if (done.fetch_add(1) + 1 == bands)
+                finished.release();
+        }
+    }
+};
+
+/*!
+    \class CurvoBandPainter
+    \internal
+    \brief Paints one pass in horizontal bands at once, bit for bit as one painter would.
+
+    The caller decides which primitives a band paints (those that can reach its rows; more
+    is harmless, the clip keeps them out) and paints them in the pass's order with the
+    band's painter, which has the pass's pen, brush, render hints, transform and clip.
+    Bands are used on raster images only (see findTarget()), with solid pens and brushes,
+    and only when the work is at least MinWorkPerBand for every band: at most
+    QThread::idealThreadCount() bands of at least MinBandRows rows. The caller's thread
+    paints a band itself.
+*/
+
+/*!
+    Returns true when \a painter paints a raster image on which a pass may work with the
+    pixels directly, and fills \a target with what the pass needs of it (see the header).
+*/
+bool CurvoBandPainter::findTarget(QPainter *painter, const QRect &plotArea, Target *target)
+{
+    QPaintEngine *engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    QImage *image = static_cast<QImage *>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied
+        && image->format() != QImage::Format_RGB32)
+        return false;
+    // A shared image would detach on writing, away from the buffer the engine paints on.
+    if (image->devicePixelRatio() != 1.0 || painter->device()->devicePixelRatioF() != 1.0
+        || !image->isDetached())
+        return false;
+    const QTransform xf = painter->deviceTransform();
+    if (xf.type() > QTransform::TxTranslate || !qIsFinite(xf.dx()) || !qIsFinite(xf.dy()))
+        return false;
+    if (painter->compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter->opacity() < 1.0)
+        return false;
+    const double dx = xf.dx(), dy = xf.dy();
+
+    // Device pixels that every clip keeps whole: those wholly inside the clip rectangle,
+    // whichever way its fractional edges are taken to pixels.
+    QRect safe = image->rect();
+    if (painter->hasClipping()) {
+        const QPainterPath clip = painter->clipPath();
+        const QRectF area(plotArea);
+        if (clip.elementCount() > 5 || clip.boundingRect() != area)
+            return false;
+        for (int i = 0; i < clip.elementCount(); ++i) {
+            const QPointF p = clip.elementAt(i);
+            if ((p.x() != area.left() && p.x() != area.right())
+                || (p.y() != area.top() && p.y() != area.bottom()))
+                return false;
+        }
+        const QRect inside(
+                QPoint(int(std::ceil(area.left() + dx)), int(std::ceil(area.top() + dy))),
+                QPoint(int(std::floor(area.right() + dx)) - 1,
+                       int(std::floor(area.bottom() + dy)) - 1));
+        safe &= inside;
+    }
+    const QRegion system = engine->systemClip();
+    QRect systemRect;
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return false;
+        systemRect = system.boundingRect();
+        safe &= systemRect;
+    }
+    if (safe.isEmpty())
+        return false;
+    target->image = image;
+    target->dx = dx;
+    target->dy = dy;
+    target->safe = safe;
+    target->system = systemRect;
+    return true;
+}
+
+/*!
+    Decides the bands for a pass of \a work units (WorkPerPrimitive for each primitive the
+    painter draws, and so on) on \a painter, clipped to
+    \a plotArea; the painter's pen and brush now are those the bands get.
+*/
+CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work)
+    : m_painter(painter)
+{
+    if (!painter || !findTarget(painter, plotArea, &m_target))
+        return;
+    if (!isSolidOrNone(painter->brush())
+        || (painter->pen().style() != Qt::NoPen && !isSolidOrNone(painter->pen().brush())))
+        return;
+    // The rows the bands share out: those of the clip (a row more at either end, whichever
+    // way the edges round); rows above and below go to the first and the last band.
+    const QRect &s = m_target.safe;
+    m_firstRow = qMax(0, s.top() - 1);
+    m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
+    int bands = forcedBands;
+    if (bands <= 0) {
+        const qint64 byWork = work / MinWorkPerBand;
+        const int byRows = m_rows / MinBandRows;
+        bands = int(qMin<qint64>(qMin<qint64>(byWork, byRows), QThread::idealThreadCount()));
+    }
+    m_bands = qBound(1, bands, qMax(1, m_rows));
+    if (m_bands == 1)
+        return;
+    ++bandedPassCount;
+
+    QImage *image = m_target.image;
+    m_run = std::make_shared<Run>();
+    Run &r = *m_run;
+    r.bits = image->bits();
+    r.width = image->width();
+    r.height = image->height();
+    r.bytesPerLine = image->bytesPerLine();
+    r.format = image->format();
+    r.transform = painter->deviceTransform();
+    r.clipped = painter->hasClipping();
+    r.plotArea = plotArea;
+    r.system = m_target.system;
+    r.pen = painter->pen();
+    r.brush = painter->brush();
+    r.hints = painter->renderHints();
+    r.bands = m_bands;
+    r.rows.resize(size_t(m_bands) + 1);
+    for (int b = 0; b <= m_bands; ++b)
+        r.rows[size_t(b)] = bandTopRow(b);
+}
+
+CurvoBandPainter::~CurvoBandPainter()
+{
+    finish();
+}
+
+/*! Returns the first device row of \a band; bandTopRow(bandCount()) is the image's height. */
+int CurvoBandPainter::bandTopRow(int band) const
+{
+    if (m_bands <= 1 || !m_target.image)
+        return band <= 0 ? INT_MIN : INT_MAX;
+    if (band <= 0)
+        return 0;
+    if (band >= m_bands)
+        return m_target.image->height();
+    return m_firstRow + int(qint64(m_rows) * band / m_bands);
+}
+
+/*! Returns the device row after the last one of \a band. */
+int CurvoBandPainter::bandBottomRow(int band) const
+{
+    return bandTopRow(band + 1);
+}
+
+/*! Returns the top of \a band in the painter's coordinates. */
+double CurvoBandPainter::bandTop(int band) const
+{
+    if (m_bands <= 1)
+        return -qInf();
+    return bandTopRow(band) - m_target.dy;
+}
+
+/*! Returns the bottom of \a band (exclusive) in the painter's coordinates. */
+double CurvoBandPainter::bandBottom(int band) const
+{
+    if (m_bands <= 1)
+        return qInf();
+    return bandBottomRow(band) - m_target.dy;
+}
+
+/*! Hands every band but one to the library's threads; see finish(). */
+void CurvoBandPainter::start(PaintFunction paint)
+{
+    if (!m_run) {
+        m_serial = std::move(paint);
+        return;
+    }
+    m_run->paint = std::move(paint);
+    const std::shared_ptr<Run> run = m_run;
+    for (int b = 1; b < m_bands; ++b)
+        bandThreads()->start([run] { run->work(); });
+}
+
+/*!
+    Paints the bands no thread has taken yet on the calling thread and returns when every
+    band is painted. Serially it runs the function with the caller's painter.
+*/
+void CurvoBandPainter::finish()
+{
+    if (!m_run) {
+        if (m_serial) {
+            const PaintFunction paint = std::move(m_serial);
+            m_serial = nullptr;
+            paint(m_painter, 0);
+        }
+        return;
+    }
+    if (!m_run->paint)
+        return;
+    m_run->work();
+    m_run->finished.acquire();
+    m_run.reset();
+}
+
+/*! Paints every band with \a paint and returns when all are done. */
+void CurvoBandPainter::run(PaintFunction paint)
+{
+    start(std::move(paint));
+    finish();
+}
+
+/*! Forces \a n bands wherever bands may be used; 0 restores the automatic choice. */
+void CurvoBandPainter::setBandCountForTests(int n)
+{
+    forcedBands = qMax(0, n);
+}
+
+/*! Returns how many passes were painted in bands since resetBandedPasses(). */
+qint64 CurvoBandPainter::bandedPasses()
+{
+    return bandedPassCount.load();
+}
+
+/*! Sets the count of passes painted in bands to 0. */
+void CurvoBandPainter::resetBandedPasses()
+{
+    bandedPassCount = 0;
+}

@@ -1,0 +1,615 @@
+// Passes painted in bands at once against the same passes painted by one painter, bit for
+// bit: markers of every shape and style, connecting lines, bars and the gallery's plots,
+// with the band count forced so that the result does not depend on the machine's cores;
+// and every condition that rules bands out leaves the pass to the one painter.
+
+#include "curvobandpainter_p.h"
+#include "curvomarkerstamps_p.h"
+#include "curvoobject.h"
+#include "curvowidget.h"
+#include "paintrecorder.h"
+
+#ifdef CURVO_BANDS_GALLERY
+#include "gallery_render.h"
+#include "gallery_window.h"
+#include <QtWidgets/QComboBox>
+#endif
+
+#include <QtCore/QRandomGenerator>
+#include <QtGui/QPainter>
+#include <QtGui/QPicture>
+#include <QtTest/QtTest>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using PainterSetup = std::function<void(QPainter &)>;
+Q_DECLARE_METATYPE(PainterSetup)
+
+namespace {
+
+// The widget's arrangement: the painter moved to the plot area plus half a pixel, and
+// clipped to the area.
+const QSize DeviceSize(240, 170);
+const QPointF Origin(20.5, 10.5);
+const QRect PlotArea(0, 0, 200, 145);
+// A band of one row each on this image: as many bands as rows.
+const QSize SmallSize(60, 40);
+
+constexpr int Markers = 2500;
+
+// Left half blank (transparent or black), right half random valid premultiplied colours,
+// some translucent.
+QImage background(const QSize &size, QImage::Format format, quint32 seed)
+{
+    QImage img(size, format);
+    img.fill(0);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if (x < img.width() / 2) {
+                row[x] = format == QImage::Format_RGB32 ? 0xff000000u : 0u;
+                continue;
+            }
+            const quint32 r = rng.generate();
+            const int a = format == QImage::Format_RGB32 ? 255 : int(r >> 24);
+            row[x] = qRgba(int(r & 0xff) * a / 255, int((r >> 8) & 0xff) * a / 255,
+                           int((r >> 16) & 0xff) * a / 255, a);
+        }
+    }
+    return img;
+}
+
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return QStringLiteral("images of different sizes or formats");
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        if (std::memcmp(pa, pb, size_t(a.width()) * sizeof(QRgb)) == 0)
+            continue;
+        for (int x = 0; x < a.width(); ++x)
+            if (pa[x] != pb[x])
+                return QStringLiteral("pixel (%1, %2) is %3 in bands, %4 serially")
+                        .arg(x)
+                        .arg(y)
+                        .arg(pa[x], 8, 16, QLatin1Char('0'))
+                        .arg(pb[x], 8, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+// The band counts each picture is painted with: a few, and one row per band (on the small
+// image: the count is capped at its rows).
+const int BandCounts[] = {2, 3, 7, 100000};
+
+constexpr int Shapes[] = {CurvoObject::Circle,   CurvoObject::Triangle, CurvoObject::Square,
+                          CurvoObject::Pentagon, CurvoObject::Hexagon,  CurvoObject::Asterisk,
+                          CurvoObject::Star};
+
+// Markers drawn with drawMany() into an image of the given size: random centres, some
+// beyond the plot area, many overlapping.
+QImage paintMarkers(const QSize &size, QImage::Format format, int style, double markerSize,
+                    const QPen &pen, const QBrush &brush, bool antialiased, quint32 seed)
+{
+    QImage img = background(size, format, seed);
+    const QRect area = QRect(QPoint(0, 0), size - QSize(40, 25));
+    QRandomGenerator rng(seed);
+    std::vector<QPointF> centres;
+    for (int i = 0; i < Markers; ++i)
+        centres.emplace_back(float(rng.bounded(area.width() + 24.0) - 12.0),
+                             float(rng.bounded(area.height() + 24.0) - 12.0));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+    p.translate(Origin);
+    p.setClipRect(area);
+    p.setPen(pen);
+    p.setBrush(brush);
+    CurvoMarkerStamps stamps(&p, style, markerSize, area);
+    stamps.drawMany(centres.data(), qsizetype(centres.size()));
+    return img;
+}
+
+// A widget of random data rendered into a premultiplied image, as a backing store holds it.
+QImage renderPlot(CurvoWidget &w)
+{
+    QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    w.render(&img);
+    return img;
+}
+
+CurvoObject *randomObject(CurvoObject::PlotType type, int points, quint32 seed)
+{
+    auto *o = new CurvoObject(QColor(200, 40, 30), type, 3.0, CurvoObject::Circle);
+    QRandomGenerator rng(seed);
+    QVector<QPointF> positions;
+    for (int i = 0; i < points; ++i)
+        positions.append(
+                QPointF(type == CurvoObject::Bars ? i * 1.0 / points : rng.generateDouble(),
+                        rng.generateDouble() * 1.2 - 0.1));
+    o->addPoints(positions);
+    return o;
+}
+
+struct Plot
+{
+    explicit Plot(const QSize &size, bool antialiased)
+    {
+        w.resize(size);
+        w.setLimits(0.0, 1.0, 0.0, 1.0);
+        w.setAntialiasing(antialiased);
+    }
+    CurvoWidget w{nullptr};
+};
+
+} // namespace
+
+class TestBandPainter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void markersSameInBands_data();
+    void markersSameInBands();
+    void linesSameInBands_data();
+    void linesSameInBands();
+    void barsSameInBands_data();
+    void barsSameInBands();
+    void galleryPlotsSameInBands_data();
+    void galleryPlotsSameInBands();
+    void fallsBackToSerial_data();
+    void fallsBackToSerial();
+    void recordingDevicesGetThePrimitives();
+    void bandsShareTheRows();
+    void widgetOnScreenPaintsInBands();
+    void systemClipOfSeveralRectanglesIsSerial();
+};
+
+void TestBandPainter::cleanup()
+{
+    CurvoBandPainter::setBandCountForTests(0);
+    CurvoBandPainter::resetBandedPasses();
+    CurvoMarkerStamps::clearCache();
+}
+
+void TestBandPainter::markersSameInBands_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<QBrush>("brush");
+    QTest::addColumn<bool>("antialiased");
+    QTest::addColumn<int>("format");
+
+    const QColor colour(30, 160, 240);
+    const struct
+    {
+        const char *name;
+        QPen pen;
+    } pens[] = {
+            {"no pen", QPen(Qt::NoPen)},
+            {"pen 0", QPen(QColor(Qt::yellow), 0.0)},
+            {"pen 1",
+             QPen(QBrush(colour.lighter()), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)},
+            {"translucent pen", QPen(QColor(250, 20, 90, 120), 1.0)},
+            {"pen 2",
+             QPen(QBrush(QColor(90, 20, 20)), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)}};
+    const struct
+    {
+        const char *name;
+        QBrush brush;
+    } brushes[] = {{"solid", QBrush(colour)},
+                   {"translucent", QBrush(QColor(20, 200, 60, 90))},
+                   {"no brush", QBrush(Qt::NoBrush)}};
+    int row = 0;
+    for (int style : Shapes) {
+        for (double size : {0.7, 2.0, 2.7, 7.0}) {
+            for (const auto &pen : pens) {
+                for (const auto &brush : brushes) {
+                    if (pen.pen.style() == Qt::NoPen && brush.brush.style() == Qt::NoBrush)
+                        continue; // draws nothing
+                    for (bool aa : {false, true}) {
+                        const int format = (row++ % 2) ? QImage::Format_RGB32
+                                                       : QImage::Format_ARGB32_Premultiplied;
+                        QTest::addRow("style %d size %g %s %s%s%s", style, size, pen.name,
+                                      brush.name, aa ? " antialiased" : "",
+                                      format == QImage::Format_RGB32 ? " rgb32" : "")
+                                << style << size << pen.pen << brush.brush << aa << format;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// drawMany() in bands against the same markers drawn one by one with draw() by the one
+// painter. Antialiased squares and asterisks with wide pens are not exact in bands: their
+// passes must stay serial.
+void TestBandPainter::markersSameInBands()
+{
+    QFETCH(int, style);
+    QFETCH(double, size);
+    QFETCH(QPen, pen);
+    QFETCH(QBrush, brush);
+    QFETCH(bool, antialiased);
+    QFETCH(int, format);
+    const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
+    const bool serialKind = (style == CurvoObject::Square && antialiased)
+            || (style == CurvoObject::Asterisk && pen.style() != Qt::NoPen && pen.widthF() > 1.0);
+
+    // The reference: one painter, draw() for each marker.
+    QImage serial = background(DeviceSize, QImage::Format(format), seed);
+    QImage small = background(SmallSize, QImage::Format(format), seed);
+    for (QImage *img : {&serial, &small}) {
+        const QRect area = QRect(QPoint(0, 0), img->size() - QSize(40, 25));
+        QRandomGenerator rng(seed);
+        QPainter p(img);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        p.translate(Origin);
+        p.setClipRect(area);
+        p.setPen(pen);
+        p.setBrush(brush);
+        CurvoMarkerStamps stamps(&p, style, size, area);
+        for (int i = 0; i < Markers; ++i)
+            stamps.draw(QPointF(float(rng.bounded(area.width() + 24.0) - 12.0),
+                                float(rng.bounded(area.height() + 24.0) - 12.0)));
+    }
+    for (int bands : BandCounts) {
+        CurvoBandPainter::setBandCountForTests(bands);
+        CurvoBandPainter::resetBandedPasses();
+        const bool oneRow = bands > DeviceSize.height();
+        const QImage banded = paintMarkers(oneRow ? SmallSize : DeviceSize, QImage::Format(format),
+                                           style, size, pen, brush, antialiased, seed);
+        QCOMPARE(CurvoBandPainter::bandedPasses(), serialKind ? 0 : 1);
+        const QString diff = firstDifference(banded, oneRow ? small : serial);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 bands: %2").arg(bands).arg(diff)));
+    }
+}
+
+void TestBandPainter::linesSameInBands_data()
+{
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<bool>("antialiased");
+    QTest::addColumn<bool>("banded");
+    const QColor c(40, 90, 200);
+    const QColor t(200, 30, 30, 140);
+    const struct
+    {
+        const char *name;
+        QPen pen;
+        bool banded;
+    } pens[] = {
+            {"pen 0", QPen(c, 0.0), true},
+            {"pen 1 square caps", QPen(QBrush(c), 1.0, Qt::SolidLine, Qt::SquareCap), true},
+            {"pen 1 flat caps", QPen(QBrush(c), 1.0, Qt::SolidLine, Qt::FlatCap), true},
+            {"pen 1 round caps", QPen(QBrush(c), 1.0, Qt::SolidLine, Qt::RoundCap), true},
+            {"translucent pen 1", QPen(t, 1.0), true},
+            {"translucent dashes", QPen(QBrush(t), 1.0, Qt::DashLine, Qt::FlatCap), true},
+            {"dots pen 0", QPen(QBrush(c), 0.0, Qt::DotLine, Qt::RoundCap), true},
+            // Wide pens paint other pixels where a band's edge cuts them: serial.
+            {"pen 2", QPen(QBrush(c), 2.0), false},
+            {"translucent pen 2", QPen(QBrush(t), 2.0), false},
+    };
+    for (const auto &pen : pens)
+        for (bool aa : {false, true})
+            QTest::addRow("%s%s", pen.name, aa ? " antialiased" : "")
+                    << pen.pen << aa << pen.banded;
+}
+
+// A widget's connecting lines in bands against the same widget painted serially, the mask
+// included (the labels are placed on it).
+void TestBandPainter::linesSameInBands()
+{
+    QFETCH(QPen, pen);
+    QFETCH(bool, antialiased);
+    QFETCH(bool, banded);
+    for (const QSize &size : {QSize(320, 240), SmallSize + QSize(60, 60)}) {
+        Plot plot(size, antialiased);
+        CurvoObject *o = randomObject(CurvoObject::Lines, 3000, 7);
+        o->setLinePen(pen);
+        o->addPoint(0.5, 0.5, QStringLiteral("label placed on the mask"));
+        plot.w.addPlotObject(o);
+        CurvoBandPainter::setBandCountForTests(1);
+        const QImage serial = renderPlot(plot.w);
+        for (int bands : BandCounts) {
+            CurvoBandPainter::setBandCountForTests(bands);
+            CurvoBandPainter::resetBandedPasses();
+            const QImage img = renderPlot(plot.w);
+            QCOMPARE(CurvoBandPainter::bandedPasses() > 0, banded);
+            const QString diff = firstDifference(img, serial);
+            QVERIFY2(diff.isEmpty(),
+                     qPrintable(QStringLiteral("%1 bands, %2 x %3: %4")
+                                        .arg(bands)
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(diff)));
+        }
+    }
+}
+
+void TestBandPainter::barsSameInBands_data()
+{
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<QBrush>("brush");
+    QTest::addColumn<bool>("antialiased");
+    QTest::addColumn<bool>("banded");
+    const QColor c(40, 90, 200);
+    const QColor t(200, 30, 30, 140);
+    QTest::newRow("pen 1 solid") << QPen(c, 1.0) << QBrush(c.lighter()) << false << true;
+    QTest::newRow("pen 0 translucent") << QPen(c, 0.0) << QBrush(t) << false << true;
+    QTest::newRow("no pen translucent") << QPen(Qt::NoPen) << QBrush(t) << false << true;
+    QTest::newRow("translucent pen 2 no brush")
+            << QPen(QBrush(t), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)
+            << QBrush(Qt::NoBrush) << false << true;
+    QTest::newRow("dashed pen 1") << QPen(QBrush(c), 1.0, Qt::DashLine) << QBrush(t) << false
+                                  << true;
+    // Antialiased rectangles change edge pixels where a band's edge cuts them: serial.
+    QTest::newRow("antialiased") << QPen(c, 1.0) << QBrush(t) << true << false;
+}
+
+void TestBandPainter::barsSameInBands()
+{
+    QFETCH(QPen, pen);
+    QFETCH(QBrush, brush);
+    QFETCH(bool, antialiased);
+    QFETCH(bool, banded);
+    for (const QSize &size : {QSize(320, 240), SmallSize + QSize(60, 60)}) {
+        Plot plot(size, antialiased);
+        // Bars of 1000 points over a plot area a few hundred pixels wide overlap.
+        CurvoObject *o = randomObject(CurvoObject::Bars, 1000, 11);
+        o->setBarPen(pen);
+        o->setBarBrush(brush);
+        o->addPoint(0.5, 0.5, QStringLiteral("label placed on the mask"));
+        plot.w.addPlotObject(o);
+        CurvoBandPainter::setBandCountForTests(1);
+        const QImage serial = renderPlot(plot.w);
+        for (int bands : BandCounts) {
+            CurvoBandPainter::setBandCountForTests(bands);
+            CurvoBandPainter::resetBandedPasses();
+            const QImage img = renderPlot(plot.w);
+            QCOMPARE(CurvoBandPainter::bandedPasses() > 0, banded);
+            const QString diff = firstDifference(img, serial);
+            QVERIFY2(diff.isEmpty(),
+                     qPrintable(QStringLiteral("%1 bands, %2 x %3: %4")
+                                        .arg(bands)
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(diff)));
+        }
+    }
+}
+
+void TestBandPainter::galleryPlotsSameInBands_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("antialiased");
+#ifdef CURVO_BANDS_GALLERY
+    for (int i = 0; i < GalleryRender::PlotCount; ++i)
+        for (bool aa : {false, true})
+            QTest::addRow("%s%s", qPrintable(GalleryRender::plotName(i)), aa ? " antialiased" : "")
+                    << i << aa;
+#else
+    QTest::newRow("not built") << 0 << false;
+#endif
+}
+
+void TestBandPainter::galleryPlotsSameInBands()
+{
+#ifdef CURVO_BANDS_GALLERY
+    QFETCH(int, index);
+    QFETCH(bool, antialiased);
+    TestPlot window;
+    window.findChild<QComboBox *>()->setCurrentIndex(index);
+    window.slotSelectPlot(index);
+    CurvoWidget *plot = window.findChild<CurvoWidget *>();
+    plot->setFixedSize(400, 400);
+    plot->setAntialiasing(antialiased);
+    CurvoBandPainter::setBandCountForTests(1);
+    const QImage serial = renderPlot(*plot);
+    for (int bands : {3, 7, 400}) {
+        CurvoBandPainter::setBandCountForTests(bands);
+        const QString diff = firstDifference(renderPlot(*plot), serial);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 bands: %2").arg(bands).arg(diff)));
+    }
+#else
+    QSKIP("the gallery is not built");
+#endif
+}
+
+void TestBandPainter::fallsBackToSerial_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<PainterSetup>("setup");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("device"); // 0: a plain image, 1: at a device pixel ratio of 2
+
+    const PainterSetup none = [](QPainter &) {};
+    const int pm = QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("ARGB32 image") << int(QImage::Format_ARGB32) << none << Markers << 0;
+    QTest::newRow("RGB16 image") << int(QImage::Format_RGB16) << none << Markers << 0;
+    QTest::newRow("scaled") << pm << PainterSetup([](QPainter &p) { p.scale(2.0, 2.0); }) << Markers
+                            << 0;
+    QTest::newRow("rotated") << pm << PainterSetup([](QPainter &p) { p.rotate(0.5); }) << Markers
+                             << 0;
+    QTest::newRow("clipped to less than the area")
+            << pm << PainterSetup([](QPainter &p) { p.setClipRect(QRect(0, 0, 100, 100)); })
+            << Markers << 0;
+    QTest::newRow("clipped to a path") << pm << PainterSetup([](QPainter &p) {
+        QPainterPath path;
+        path.addEllipse(QRectF(PlotArea));
+        p.setClipPath(path);
+    }) << Markers << 0;
+    QTest::newRow("gradient pen") << pm << PainterSetup([](QPainter &p) {
+        QLinearGradient g(0, 0, 100, 0);
+        g.setColorAt(0, Qt::red);
+        g.setColorAt(1, Qt::blue);
+        p.setPen(QPen(QBrush(g), 1.0));
+    }) << Markers << 0;
+    QTest::newRow("pattern brush") << pm << PainterSetup([](QPainter &p) {
+        p.setBrush(QBrush(Qt::red, Qt::Dense4Pattern));
+    }) << Markers << 0;
+    QTest::newRow("composition plus") << pm << PainterSetup([](QPainter &p) {
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+    }) << Markers << 0;
+    QTest::newRow("opacity") << pm << PainterSetup([](QPainter &p) { p.setOpacity(0.5); })
+                             << Markers << 0;
+    QTest::newRow("little work, bands not forced") << pm << PainterSetup() << 100 << 0;
+    QTest::newRow("device pixel ratio 2") << pm << none << Markers << 1;
+}
+
+// Each condition that rules bands out, with 7 bands forced: the pass is painted by the one
+// painter, and the picture is that of a serial pass.
+void TestBandPainter::fallsBackToSerial()
+{
+    QFETCH(int, format);
+    QFETCH(PainterSetup, setup);
+    QFETCH(int, count);
+    QFETCH(int, device);
+    const auto paint = [&](int bands) {
+        CurvoBandPainter::setBandCountForTests(bands);
+        QImage img = background(DeviceSize, QImage::Format_ARGB32_Premultiplied, 3)
+                             .convertToFormat(QImage::Format(format));
+        if (device == 1)
+            img.setDevicePixelRatio(2.0);
+
+        QRandomGenerator rng(9);
+        std::vector<QPointF> centres;
+        for (int i = 0; i < count; ++i)
+            centres.emplace_back(rng.bounded(210.0) - 5.0, rng.bounded(150.0) - 5.0);
+        QPainter p(&img);
+        p.translate(Origin);
+        p.setClipRect(PlotArea);
+        p.setPen(QPen(Qt::yellow, 1.0));
+        p.setBrush(QColor(30, 160, 240, 150));
+        if (setup)
+            setup(p);
+        CurvoMarkerStamps stamps(&p, CurvoObject::Circle, 3.0, PlotArea);
+        stamps.drawMany(centres.data(), qsizetype(centres.size()));
+        p.end();
+        return img;
+    };
+    const QImage serial = paint(1);
+    CurvoBandPainter::resetBandedPasses();
+    const QImage img = paint(setup ? 7 : 0);
+    QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
+    QCOMPARE(img, serial);
+    if (!setup && device == 0) {
+        // The same pass with bands forced is painted in bands: the row above is not vacuous.
+        paint(7);
+        QCOMPARE(CurvoBandPainter::bandedPasses(), 1);
+    }
+}
+
+// Recording and exporting devices get every marker, line and bar as the one painter would
+// give them, in order, with bands forced.
+void TestBandPainter::recordingDevicesGetThePrimitives()
+{
+    const auto record = [](int bands) {
+        CurvoBandPainter::setBandCountForTests(bands);
+        CurvoWidget w(nullptr);
+        w.resize(320, 240);
+        w.setLimits(0.0, 1.0, 0.0, 1.0);
+        w.addPlotObject(randomObject(CurvoObject::Bars, 400, 1));
+        w.addPlotObject(randomObject(CurvoObject::Lines, 3000, 2));
+        w.addPlotObject(randomObject(CurvoObject::Points, 3000, 3));
+        PaintRecorder rec(w.size());
+        w.render(&rec);
+        return rec.ops;
+    };
+    const QVector<RecordedOp> serial = record(1);
+    CurvoBandPainter::resetBandedPasses();
+    const QVector<RecordedOp> banded = record(7);
+    QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
+    QCOMPARE(banded.size(), serial.size());
+    QVERIFY(serial.size() > 5000); // most of the 6400 points lie inside the plot area
+    for (int i = 0; i < serial.size(); ++i) {
+        QCOMPARE(banded.at(i).kind, serial.at(i).kind);
+        QCOMPARE(banded.at(i).points, serial.at(i).points);
+        QCOMPARE(banded.at(i).rect, serial.at(i).rect);
+    }
+
+    // A picture replays as the serial pass painted it.
+    QPicture picture;
+    {
+        CurvoBandPainter::setBandCountForTests(7);
+        CurvoWidget w(nullptr);
+        w.resize(320, 240);
+        w.setLimits(0.0, 1.0, 0.0, 1.0);
+        w.addPlotObject(randomObject(CurvoObject::Points, 3000, 3));
+        w.render(&picture);
+    }
+    QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
+}
+
+// The bands cover every row of the image once, in order, and a pass is banded only as far
+// as the rows allow.
+void TestBandPainter::bandsShareTheRows()
+{
+    for (int forced : {2, 3, 7, 1000}) {
+        CurvoBandPainter::setBandCountForTests(forced);
+        QImage img(DeviceSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        p.translate(Origin);
+        p.setClipRect(PlotArea);
+        const CurvoBandPainter bands(&p, PlotArea, 1);
+        QVERIFY(bands.isBanded());
+        QVERIFY(bands.bandCount() <= qMin(forced, DeviceSize.height()));
+        QCOMPARE(bands.bandTopRow(0), 0);
+        QCOMPARE(bands.bandBottomRow(bands.bandCount() - 1), DeviceSize.height());
+        for (int b = 0; b < bands.bandCount(); ++b) {
+            QVERIFY(bands.bandTopRow(b) < bands.bandBottomRow(b));
+            if (b > 0)
+                QCOMPARE(bands.bandTopRow(b), bands.bandBottomRow(b - 1));
+            QCOMPARE(bands.bandTop(b), bands.bandTopRow(b) - Origin.y());
+        }
+    }
+}
+
+// A shown widget paints onto its backing store, in bands.
+void TestBandPainter::widgetOnScreenPaintsInBands()
+{
+    CurvoBandPainter::setBandCountForTests(3);
+    CurvoWidget w(nullptr);
+    w.resize(300, 300);
+    w.setLimits(0.0, 1.0, 0.0, 1.0);
+    w.addPlotObject(randomObject(CurvoObject::Points, 500, 5));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(CurvoBandPainter::bandedPasses() > 0);
+}
+
+// A widget rendered through a region of two rectangles (a system clip that is not one
+// rectangle) paints serially, and the same pixels.
+void TestBandPainter::systemClipOfSeveralRectanglesIsSerial()
+{
+    CurvoWidget w(nullptr);
+    w.resize(300, 300);
+    w.setLimits(0.0, 1.0, 0.0, 1.0);
+    w.addPlotObject(randomObject(CurvoObject::Points, 3000, 5));
+    const QRegion region = QRegion(10, 10, 150, 200) + QRegion(170, 40, 100, 240);
+    const auto render = [&](int bands) {
+        CurvoBandPainter::setBandCountForTests(bands);
+        QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        w.render(&img, QPoint(), region);
+        return img;
+    };
+    const QImage serial = render(1);
+    CurvoBandPainter::resetBandedPasses();
+    const QImage img = render(7);
+    QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
+    QCOMPARE(img, serial);
+    // One rectangle of the region alone is banded.
+    CurvoBandPainter::setBandCountForTests(7);
+    QImage one(w.size(), QImage::Format_ARGB32_Premultiplied);
+    w.render(&one, QPoint(), QRegion(10, 10, 150, 200));
+    QCOMPARE(CurvoBandPainter::bandedPasses(), 1);
+}
+
+QTEST_MAIN(TestBandPainter)
+#include "tst_bandpainter.moc"
