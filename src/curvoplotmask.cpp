@@ -96,6 +96,13 @@ inline void CurvoPlotMask::raise(const QRect &r, int value)
     ++m_pending;
 }
 
+namespace {
+constexpr int SegmentShift = CurvoPlotMask::SegmentShift;
+constexpr int SegmentWidth = 1 << SegmentShift;
+
+inline void buildRuns(const QRgb *line, quint16 *run, int from, int to);
+} // namespace
+
 // Applies the pending raises: the listed ones directly where that is all, otherwise
 // by running sums over the table, which leave it empty again.
 void CurvoPlotMask::settle() const
@@ -111,9 +118,18 @@ void CurvoPlotMask::settle() const
             addCorners(m_table, w, h, m_listed[i].rect, -m_listed[i].value);
             self->raisePixels(m_listed[i].rect, m_listed[i].value);
         }
+        // The segment sums under them are rebuilt while the counts just raised are at
+        // hand, rather than fetched again by later queries.
+        if (runsSized())
+            for (int i = 0; i < n; ++i)
+                rebuildStale(m_listed[i].rect);
         return;
     }
     m_pending = 0;
+    // The stale segment sums of each row are rebuilt while its counts are at hand: the
+    // queries that follow would otherwise fetch them again, scattered, from memory.
+    const int segments = (w + SegmentWidth - 1) >> SegmentShift;
+    const bool rebuild = runsSized();
     std::vector<qint32> column(size_t(w), 0);
     uchar *const bits = self->m_counts.bits();
     const qsizetype bpl = m_counts.bytesPerLine();
@@ -121,7 +137,42 @@ void CurvoPlotMask::settle() const
         qint32 *row = m_table.data() + size_t(y) * size_t(w);
         QRgb *line = reinterpret_cast<QRgb *>(bits + y * bpl);
         qint32 sum = 0;
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+#ifdef __SSE2__
+        // Four pixels at a time: the column totals, their running sum along the row by two
+        // shifted additions plus the sum so far, and the counts raised by it, capped at 255,
+        // where it is above 0. The additions wrap as the ones below would not: every sum
+        // of the table lies within int range, so the wrapped results are the same.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi32(255);
+        const __m128i keep = _mm_set1_epi32(int(0xff00ffffu));
+        qint32 *const columns = column.data();
+        for (; x + 4 <= w; x += 4) {
+            __m128i c =
+                    _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(columns + x)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(columns + x), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), zero);
+            c = _mm_add_epi32(c, _mm_slli_si128(c, 4));
+            c = _mm_add_epi32(c, _mm_slli_si128(c, 8));
+            c = _mm_add_epi32(c, _mm_set1_epi32(sum));
+            sum = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 0xff));
+            const __m128i raised = _mm_cmpgt_epi32(c, zero);
+            if (!_mm_movemask_epi8(raised))
+                continue;
+            const __m128i over = _mm_cmpgt_epi32(c, full);
+            const __m128i add = _mm_or_si128(_mm_and_si128(over, full), _mm_andnot_si128(over, c));
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x));
+            __m128i count = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(px, 16), full), add);
+            const __m128i capped = _mm_cmpgt_epi32(count, full);
+            count = _mm_or_si128(_mm_and_si128(capped, full), _mm_andnot_si128(capped, count));
+            const __m128i next = _mm_or_si128(_mm_and_si128(px, keep), _mm_slli_epi32(count, 16));
+            _mm_storeu_si128(
+                    reinterpret_cast<__m128i *>(line + x),
+                    _mm_or_si128(_mm_and_si128(raised, next), _mm_andnot_si128(raised, px)));
+        }
+#endif
+        for (; x < w; ++x) {
             column[size_t(x)] += row[x];
             row[x] = 0;
             sum += column[size_t(x)];
@@ -129,6 +180,18 @@ void CurvoPlotMask::settle() const
                 const int count = int(qRed(line[x])) + (sum > 255 ? 255 : sum);
                 line[x] = (line[x] & 0xff00ffffu) | (QRgb(count > 255 ? 255 : count) << 16);
             }
+        }
+        if (!rebuild)
+            continue;
+        const quint64 bit = quint64(1) << (y & 63);
+        quint64 *stale = m_stale.data() + (y >> 6);
+        quint16 *run = m_runs.data() + size_t(y) * size_t(w);
+        for (int s = 0; s < segments; ++s, stale += m_staleWords) {
+            if (!(*stale & bit))
+                continue;
+            *stale &= ~bit;
+            const int from = s << SegmentShift;
+            buildRuns(line, run, from, qMin(from + SegmentWidth, w));
         }
     }
 }
@@ -180,9 +243,6 @@ void CurvoPlotMask::raisePixels(const QRect &r, int value)
 
 namespace {
 
-constexpr int SegmentShift = CurvoPlotMask::SegmentShift;
-constexpr int SegmentWidth = 1 << SegmentShift;
-
 // The running sums of the counts (the red channels) of line from pixel from to pixel to - 1,
 // starting at 0, into run.
 inline void buildRuns(const QRgb *line, quint16 *run, int from, int to)
@@ -214,6 +274,40 @@ inline void buildRuns(const QRgb *line, quint16 *run, int from, int to)
 
 } // namespace
 
+// Rebuilds the stale segment sums of the rows of r (inside the mask, the sums sized for
+// it); returns how many.
+qint64 CurvoPlotMask::rebuildStale(const QRect &r) const
+{
+    if (r.isEmpty())
+        return 0;
+    const int w = m_counts.width(), words = m_staleWords;
+    const int top = r.top(), bottom = r.bottom();
+    const int first = r.left() >> SegmentShift, last = r.right() >> SegmentShift;
+    qint64 built = 0;
+    const int topWord = top >> 6, bottomWord = bottom >> 6;
+    for (int s = first; s <= last; ++s) {
+        quint64 *column = m_stale.data() + size_t(s) * size_t(words);
+        for (int k = topWord; k <= bottomWord; ++k) {
+            quint64 rows = column[k];
+            if (k == topWord)
+                rows &= ~quint64(0) << (top & 63);
+            if (k == bottomWord)
+                rows &= ~quint64(0) >> (63 - (bottom & 63));
+            if (!rows)
+                continue;
+            column[k] &= ~rows;
+            const int from = s << SegmentShift, to = qMin(from + SegmentWidth, w);
+            for (; rows; rows &= rows - 1) {
+                const int y = (k << 6) + qCountTrailingZeroBits(rows);
+                buildRuns(reinterpret_cast<const QRgb *>(m_counts.constScanLine(y)),
+                          m_runs.data() + size_t(y) * size_t(w), from, to);
+                ++built;
+            }
+        }
+    }
+    return built;
+}
+
 // The sum of the counts under r; OutsideCost for a box that does not lie wholly inside. Where
 // the sum reaches bound before every row is added, what it has reached is returned instead:
 // the cost is then at least that much, and so no less than bound. The rows add whole numbers,
@@ -244,28 +338,7 @@ float CurvoPlotMask::cost(const QRectF &r, float bound) const
     const int first = left >> SegmentShift, last = right >> SegmentShift;
 
     // First the stale segments under the box are brought up to date, ...
-    qint64 built = 0;
-    const int topWord = top >> 6, bottomWord = bottom >> 6;
-    for (int s = first; s <= last; ++s) {
-        quint64 *column = m_stale.data() + size_t(s) * size_t(words);
-        for (int k = topWord; k <= bottomWord; ++k) {
-            quint64 rows = column[k];
-            if (k == topWord)
-                rows &= ~quint64(0) << (top & 63);
-            if (k == bottomWord)
-                rows &= ~quint64(0) >> (63 - (bottom & 63));
-            if (!rows)
-                continue;
-            column[k] &= ~rows;
-            const int from = s << SegmentShift, to = qMin(from + SegmentWidth, w);
-            for (; rows; rows &= rows - 1) {
-                const int y = (k << 6) + qCountTrailingZeroBits(rows);
-                buildRuns(reinterpret_cast<const QRgb *>(m_counts.constScanLine(y)),
-                          m_runs.data() + size_t(y) * size_t(w), from, to);
-                ++built;
-            }
-        }
-    }
+    const qint64 built = rebuildStale(n);
 
     // ... then each row adds the segment sums up to the right edge, less what lies before
     // the left edge in its segment; every segment before the last one is whole.

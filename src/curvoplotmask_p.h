@@ -85,6 +85,14 @@ private:
     // that a query finds those under a box in a word or two per column; a query rebuilds the
     // stale segments it reads from the settled counts.
     void markStale(const QRect &r) const;
+    qint64 rebuildStale(const QRect &r) const;
+    bool runsSized() const
+    {
+        const int w = m_counts.width(), h = m_counts.height();
+        return m_runs.size() == size_t(w) * size_t(h) && m_staleWords == (h + 63) >> 6
+                && m_stale.size()
+                == size_t(m_staleWords) * size_t((w + (1 << SegmentShift) - 1) >> SegmentShift);
+    }
     void markAllStale() const;
     mutable std::vector<quint16> m_runs; // empty until the first query at this size
     mutable std::vector<quint64>
