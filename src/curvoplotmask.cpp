@@ -126,10 +126,6 @@ void CurvoPlotMask::settle() const
         return;
     }
     m_pending = 0;
-    // The stale segment sums of each row are rebuilt while its counts are at hand: the
-    // queries that follow would otherwise fetch them again, scattered, from memory.
-    const int segments = (w + SegmentWidth - 1) >> SegmentShift;
-    const bool rebuild = runsSized();
     std::vector<qint32> column(size_t(w), 0);
     uchar *const bits = self->m_counts.bits();
     const qsizetype bpl = m_counts.bytesPerLine();
@@ -148,11 +144,17 @@ void CurvoPlotMask::settle() const
         const __m128i keep = _mm_set1_epi32(int(0xff00ffffu));
         qint32 *const columns = column.data();
         for (; x + 4 <= w; x += 4) {
-            __m128i c =
-                    _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(columns + x)),
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(columns + x), c);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), zero);
+            // Most of the table is empty: an empty entry changes no total and is not
+            // written, and four empty totals with nothing summed before raise nothing.
+            const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(columns + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(entries, zero)) != 0xffff) {
+                c = _mm_add_epi32(c, entries);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(columns + x), c);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), zero);
+            }
+            if (sum == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(c, zero)) == 0xffff)
+                continue;
             c = _mm_add_epi32(c, _mm_slli_si128(c, 4));
             c = _mm_add_epi32(c, _mm_slli_si128(c, 8));
             c = _mm_add_epi32(c, _mm_set1_epi32(sum));
@@ -180,18 +182,6 @@ void CurvoPlotMask::settle() const
                 const int count = int(qRed(line[x])) + (sum > 255 ? 255 : sum);
                 line[x] = (line[x] & 0xff00ffffu) | (QRgb(count > 255 ? 255 : count) << 16);
             }
-        }
-        if (!rebuild)
-            continue;
-        const quint64 bit = quint64(1) << (y & 63);
-        quint64 *stale = m_stale.data() + (y >> 6);
-        quint16 *run = m_runs.data() + size_t(y) * size_t(w);
-        for (int s = 0; s < segments; ++s, stale += m_staleWords) {
-            if (!(*stale & bit))
-                continue;
-            *stale &= ~bit;
-            const int from = s << SegmentShift;
-            buildRuns(line, run, from, qMin(from + SegmentWidth, w));
         }
     }
 }
