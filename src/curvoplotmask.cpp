@@ -289,8 +289,8 @@ qint64 CurvoPlotMask::rebuildStale(const QRect &r) const
             const int from = s << SegmentShift, to = qMin(from + SegmentWidth, w);
             for (; rows; rows &= rows - 1) {
                 const int y = (k << 6) + qCountTrailingZeroBits(rows);
-                buildRuns(reinterpret_cast<const QRgb *>(m_counts.constScanLine(y)),
-                          m_runs.data() + size_t(y) * size_t(w), from, to);
+                buildRuns(reinterpret_cast<const QRgb *>(m_counts.constScanLine(y)), runLine(y),
+                          from, to);
                 ++built;
             }
         }
@@ -316,9 +316,8 @@ float CurvoPlotMask::cost(const QRectF &r, float bound) const
         return OutsideCost;
     const int segments = (w + SegmentWidth - 1) >> SegmentShift;
     const int words = (h + 63) >> 6;
-    if (m_runs.size() != size_t(w) * size_t(h) || m_staleWords != words
-        || m_stale.size() != size_t(words) * size_t(segments)) {
-        m_runs.assign(size_t(w) * size_t(h), 0);
+    if (!runsSized()) {
+        m_runs.assign(runsSize(w, h), 0);
         m_stale.assign(size_t(words) * size_t(segments), ~quint64(0));
         m_staleWords = words;
     }
@@ -332,13 +331,14 @@ float CurvoPlotMask::cost(const QRectF &r, float bound) const
 
     // ... then each row adds the segment sums up to the right edge, less what lies before
     // the left edge in its segment; every segment before the last one is whole.
-    const quint16 *run = m_runs.data() + size_t(top) * size_t(w);
+    const quint16 *run = runLine(top);
+    const size_t stride = size_t(segments) << SegmentShift;
     const bool cut = (left & Within) != 0;
     const int lead = cut ? left - 1 : right;
     const int firstEnd = (first << SegmentShift) + Within;
     qint64 sum = 0;
     int y = top;
-    for (; y <= bottom; ++y, run += w) {
+    for (; y <= bottom; ++y, run += stride) {
         qint64 row = qint64(run[right]) - (cut ? qint64(run[lead]) : 0);
         if (last > first) {
             row += run[firstEnd];
@@ -406,10 +406,7 @@ void CurvoPlotMask::markStale(const QRect &r) const
 // next query builds them for the new size.
 void CurvoPlotMask::markAllStale() const
 {
-    const int w = m_counts.width(), h = m_counts.height();
-    const size_t segments = size_t((w + SegmentWidth - 1) >> SegmentShift);
-    if (m_runs.size() != size_t(w) * size_t(h) || m_staleWords != (h + 63) >> 6
-        || m_stale.size() != size_t(m_staleWords) * segments) {
+    if (!runsSized()) {
         m_runs.clear();
         m_stale.clear();
         m_staleWords = 0;

@@ -86,12 +86,26 @@ private:
     // stale segments it reads from the settled counts.
     void markStale(const QRect &r) const;
     qint64 rebuildStale(const QRect &r) const;
+    // The sums are kept a whole number of segments to the row, each segment on a cache line
+    // of its own, so that a row of a box touches one or two lines of them.
+    static constexpr int RunsAlignment = 64 / int(sizeof(quint16));
+    static int runSegments(int w) { return (w + (1 << SegmentShift) - 1) >> SegmentShift; }
+    static size_t runsSize(int w, int h)
+    {
+        return (size_t(runSegments(w)) << SegmentShift) * size_t(h) + RunsAlignment;
+    }
     bool runsSized() const
     {
         const int w = m_counts.width(), h = m_counts.height();
-        return m_runs.size() == size_t(w) * size_t(h) && m_staleWords == (h + 63) >> 6
-                && m_stale.size()
-                == size_t(m_staleWords) * size_t((w + (1 << SegmentShift) - 1) >> SegmentShift);
+        return m_runs.size() == runsSize(w, h) && m_staleWords == (h + 63) >> 6
+                && m_stale.size() == size_t(m_staleWords) * size_t(runSegments(w));
+    }
+    // The sums of row y, from the first aligned element on.
+    quint16 *runLine(int y) const
+    {
+        const size_t skip = (64 - (quintptr(m_runs.data()) & 63)) % 64 / sizeof(quint16);
+        return m_runs.data() + skip
+                + size_t(y) * (size_t(runSegments(m_counts.width())) << SegmentShift);
     }
     void markAllStale() const;
     mutable std::vector<quint16> m_runs; // empty until the first query at this size
