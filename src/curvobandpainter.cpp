@@ -361,7 +361,7 @@ int CurvoBandPainter::chunkCount(qint64 count, qint64 minPerChunk)
     if (count <= 0)
         return 0;
     const qint64 byCount = count / qMax<qint64>(1, minPerChunk);
-    return int(qBound<qint64>(1, byCount, QThread::idealThreadCount()));
+    return int(qBound(qint64(1), byCount, qint64(QThread::idealThreadCount())));
 }
 
 /*! Forces \a n bands wherever bands may be used; 0 restores the automatic choice. */
