@@ -1,5 +1,6 @@
 #include "curvomotionpaint_p.h"
 
+#include "curvobandpainter_p.h"
 #include "curvomapping_p.h"
 #include "curvomarkerstamps_p.h"
 #include "curvonumeric_p.h"
@@ -10,6 +11,7 @@
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
+#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -485,6 +487,33 @@ CurvoMotionPaint::reduceMarkers(const QPointF *points, int n, bool sortedByX,
     return m_markers;
 }
 
+namespace {
+
+// A premultiplied pixel over another: each channel of the destination scaled by what the
+// source leaves through, to the nearest of 255 steps, plus the source.
+QRgb sourceOver(QRgb src, QRgb dst)
+{
+    const quint32 through = 255 - qAlpha(src);
+    const auto scale = [through](quint32 pair) { // two channels, 8 bits apart
+        quint32 t = (pair & 0xff00ffu) * through;
+        t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+        return t & 0xff00ffu;
+    };
+    return src + scale(dst) + (scale(dst >> 8) << 8);
+}
+
+// Which of a pixel's CellsPerPixel cells along one direction a coordinate lies in, given
+// the pixel it rounds into.
+int subCell(double v, int pixel)
+{
+    constexpr int Cells = CurvoMotionPaint::CellsPerPixel;
+    if (Cells == 1)
+        return 0;
+    return qBound(0, int((v + 0.5 - pixel) * Cells), Cells - 1);
+}
+
+} // namespace
+
 template <typename Map>
 void CurvoMotionPaint::keepMarkers(const QPointF *points, int from, int to, const QRect &area,
                                    const Map &map)
@@ -500,32 +529,37 @@ void CurvoMotionPaint::keepMarkers(const QPointF *points, int from, int to, cons
         std::fill(m_cells.begin(), m_cells.begin() + words, quint64(0));
     }
     quint64 *const cells = m_cells.data();
+    // Written in place: at most one marker a point, and no capacity check for each.
+    m_markers.resize(qMax(0, to - from));
+    Marker *const out = m_markers.data();
+    int kept = 0;
+    const int left = area.left(), right = area.right(), top = area.top(), bottom = area.bottom();
     for (int i = from; i < to; ++i) {
         const QPointF c = map(points[i]);
-        if (!roundsInto(area, c))
+        if (!isRoundable(c))
+            continue;
+        // The pixel the centre rounds into, as roundsInto() finds it.
+        const int px = roundHalfUp(c.x()), py = roundHalfUp(c.y());
+        if (px < left || px > right || py < top || py > bottom)
             continue;
         if (once) {
-            // Within the area, as c rounds into it; the bounds catch the last rounding.
-            const qint64 cx = qBound<qint64>(
-                    0, qint64(std::floor((c.x() + 0.5 - area.left()) * CellsPerPixel)),
-                    columns - 1);
-            const qint64 cy = qBound<qint64>(
-                    0, qint64(std::floor((c.y() + 0.5 - area.top()) * CellsPerPixel)), rows - 1);
-            const qint64 bit = cy * columns + cx;
+            const qint64 bit = (qint64(py - top) * CellsPerPixel + subCell(c.y(), py)) * columns
+                    + qint64(px - left) * CellsPerPixel + subCell(c.x(), px);
             quint64 &word = cells[bit >> 6];
             const quint64 mask = quint64(1) << (bit & 63);
             if (word & mask)
                 continue;
             word |= mask;
         }
-        m_markers.append(Marker{i, c});
+        out[kept++] = Marker{i, c};
     }
+    m_markers.resize(kept);
 }
 
 bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker> &markers,
-                                        int style, double size) const
+                                        int style, double size, const QRect &plotArea) const
 {
-    if (!painter->testRenderHint(QPainter::Antialiasing) || !(size >= 0.0)
+    if (!(size >= 0.0)
         || !(size <= MaxImageMarker) || painter->deviceTransform().type() > QTransform::TxTranslate)
         return false;
     const QPen pen = painter->pen();
@@ -539,7 +573,7 @@ bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker>
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, painter->testRenderHint(QPainter::Antialiasing));
         p.setPen(pen);
         p.setBrush(painter->brush());
         p.translate(0.5, 0.5);
@@ -547,9 +581,73 @@ bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker>
     }
     // The image's corner lands on a device pixel: the painter's half-pixel offset is undone.
     const double corner = -half - 0.5;
-    for (const Marker &m : markers)
-        painter->drawImage(
-                QPointF(roundHalfUp(m.pos.x()) + corner, roundHalfUp(m.pos.y()) + corner), image);
+    CurvoBandPainter::Target target;
+    if (!CurvoBandPainter::findTarget(painter, plotArea, &target)
+        || corner + target.dx != std::floor(corner + target.dx)
+        || corner + target.dy != std::floor(corner + target.dy)) {
+        for (const Marker &m : markers)
+            painter->drawImage(QPointF(roundHalfUp(m.pos.x()) + corner,
+                                       roundHalfUp(m.pos.y()) + corner),
+                               image);
+        return true;
+    }
+    // Copied straight into the device where a marker lies wholly within the pixels every
+    // clip keeps, as the painter would blend it; the painter takes the rest. Only the
+    // image's inked pixels are visited: opaque runs are copied, the others blended.
+    QImage *device = target.image;
+    const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
+    struct Run
+    {
+        qsizetype offset; // from the image's corner in the device, in pixels
+        const QRgb *from;
+        int count;
+    };
+    struct Blend
+    {
+        qsizetype offset;
+        QRgb pixel;
+    };
+    QVarLengthArray<Run, 64> runs;
+    QVarLengthArray<Blend, 256> blends;
+    const QImage &source = image;
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < source.width();) {
+            const int a = qAlpha(line[x]);
+            if (a == 255) {
+                const int start = x;
+                while (x < source.width() && qAlpha(line[x]) == 255)
+                    ++x;
+                runs.append(Run{y * stride + start, line + start, x - start});
+            } else {
+                if (a != 0)
+                    blends.append(Blend{y * stride + x, line[x]});
+                ++x;
+            }
+        }
+    }
+    QRgb *const bits = reinterpret_cast<QRgb *>(device->bits());
+    // The device pixel of the image's corner for a marker at the whole pixel (0, 0).
+    const int ox = int(corner + target.dx), oy = int(corner + target.dy);
+    const QRect &safe = target.safe;
+    const int side = source.width();
+    for (const Marker &m : markers) {
+        // In 64 bits: a far position saturates its pixel, which the offset must not overflow.
+        const qint64 x = qint64(roundHalfUp(m.pos.x())) + ox,
+                     y = qint64(roundHalfUp(m.pos.y())) + oy;
+        if (!(x >= safe.left() && y >= safe.top() && x + side - 1 <= safe.right()
+              && y + side - 1 <= safe.bottom())) {
+            painter->drawImage(QPointF(roundHalfUp(m.pos.x()) + corner,
+                                       roundHalfUp(m.pos.y()) + corner),
+                               image);
+            continue;
+        }
+        QRgb *const at = bits + y * stride + x;
+        for (const Run &r : runs)
+            std::copy(r.from, r.from + r.count, at + r.offset);
+        for (const Blend &b : blends)
+            at[b.offset] = sourceOver(b.pixel, at[b.offset]);
+    }
     return true;
 }
 

@@ -338,7 +338,7 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     if (reduced && !letters && drawable && !reduced->isEmpty()) {
         painter->setPen(m_pen);
         painter->setBrush(m_brush);
-        if (motion->drawMarkerImages(painter, *reduced, m_pointStyle, s))
+        if (motion->drawMarkerImages(painter, *reduced, m_pointStyle, s, area))
             return;
     }
     // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
