@@ -130,6 +130,49 @@ void visibleRange(const QPointF *points, int n, const CurvoMapping &mapping, int
               - points);
 }
 
+// The first of the points from k to to, sorted by x, whose x is not below t (or to). A
+// column's points are many: galloping out from k and then halving finds the end in a few
+// looks, and the y between are read without a test of x for each.
+int sortedEnd(const QPointF *points, int k, int to, double t)
+{
+    if (k >= to || !(points[k].x() < t))
+        return k;
+    int lo = k; // points[lo].x() < t
+    int step = 1;
+    while (step < to - lo && points[lo + step].x() < t) {
+        lo += step;
+        step *= 2;
+    }
+    const int hi = lo + qMin(step, to - lo);
+    return int(std::partition_point(points + lo + 1, points + hi,
+                                    [t](const QPointF &p) { return p.x() < t; })
+               - points);
+}
+
+// The lowest and highest y of the points from k to end into *low and *high, passing over
+// NaN, in four independent chains so that each comparison need not wait for the last.
+void takeExtent(const QPointF *points, int k, int end, double *low, double *high)
+{
+    double lo[4] = {*low, *low, *low, *low}, hi[4] = {*high, *high, *high, *high};
+    for (; k + 4 <= end; k += 4)
+        for (int j = 0; j < 4; ++j) {
+            const double y = points[k + j].y();
+            lo[j] = y < lo[j] ? y : lo[j];
+            hi[j] = y > hi[j] ? y : hi[j];
+        }
+    for (; k < end; ++k) {
+        const double y = points[k].y();
+        lo[0] = y < lo[0] ? y : lo[0];
+        hi[0] = y > hi[0] ? y : hi[0];
+    }
+    for (int j = 1; j < 4; ++j) {
+        lo[0] = lo[j] < lo[0] ? lo[j] : lo[0];
+        hi[0] = hi[j] > hi[0] ? hi[j] : hi[0];
+    }
+    *low = lo[0];
+    *high = hi[0];
+}
+
 } // namespace
 
 const QVector<int> &CurvoMotionPaint::reduceLine(const CurvoPointStore &points,
@@ -240,8 +283,14 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
     // holds from pixel position t on; returns the first that passes (or to).
     const auto takeUntil = [&](int k, double t, Extent &e, auto passes) {
         const double sure = dataX(t - reach), beyond = dataX(t + reach);
-        while (k < to && points[k].x() < sure)
-            take(e, points[k++].y());
+        const int sureEnd = sortedEnd(points, k, to, sure);
+        if (eachY) {
+            while (k < sureEnd)
+                take(e, points[k++].y());
+        } else {
+            takeExtent(points, k, sureEnd, &e.low, &e.high);
+            k = sureEnd;
+        }
         while (k < to && points[k].x() < beyond && !passes(px(points[k])))
             take(e, points[k++].y());
         return k;
@@ -291,7 +340,19 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
         const bool settled = m_endsOnly
                 && pixelRow(topRow - RowSlack - 0.5) == pixelRow(topRow - RowSlack)
                 && pixelRow(bottomRow + RowSlack + 0.5) == pixelRow(bottomRow + RowSlack);
+        // Few points lie near the extremes: four at a time are passed over at one test.
+        const auto nearExtreme = [&](int k) {
+            const double y = points[k].y();
+            return int(y < nearLow) | int(y > nearHigh);
+        };
         for (int k = settled ? end : i; k < end; ++k) {
+            while (k + 4 <= end
+                   && (nearExtreme(k) | nearExtreme(k + 1) | nearExtreme(k + 2)
+                       | nearExtreme(k + 3))
+                           == 0)
+                k += 4;
+            if (k >= end)
+                break;
             const double y = points[k].y();
             if (y < nearLow || y > nearHigh) {
                 if (y == lowY && low < 0)
