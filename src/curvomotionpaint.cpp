@@ -511,13 +511,41 @@ bool CurvoMotionPaint::fillsSpans(const QPainter *painter, const QPen &pen)
     return painter && pen.style() != Qt::NoPen && pen.widthF() <= 1.0;
 }
 
-void CurvoMotionPaint::drawSpans(QPainter *painter, const QPen &pen) const
+void CurvoMotionPaint::drawSpans(QPainter *painter, const QPen &pen, const QRect &plotArea) const
 {
     if (!fillsSpans(painter, pen))
         return;
     const QColor colour = pen.color();
-    for (const QRect &span : m_spans)
-        painter->fillRect(QRectF(span).translated(-0.5, -0.5), colour);
+    // An opaque colour on a plain image is written into its pixels, where a span lies
+    // within those every clip keeps: the same pixels the painter fills, at a fraction of
+    // the cost of a fill for each one-pixel column.
+    CurvoBandPainter::Target target;
+    const bool direct = colour.alpha() == 255 && CurvoBandPainter::findTarget(painter, plotArea, &target)
+            && target.dx - 0.5 == std::floor(target.dx - 0.5)
+            && target.dy - 0.5 == std::floor(target.dy - 0.5);
+    if (!direct) {
+        for (const QRect &span : m_spans)
+            painter->fillRect(QRectF(span).translated(-0.5, -0.5), colour);
+        return;
+    }
+    QImage *device = target.image;
+    const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb *const bits = reinterpret_cast<QRgb *>(device->bits());
+    const QRgb pixel = colour.rgba(); // opaque: premultiplied as it is
+    // The device pixel of the plot-area pixel (0, 0), whose centre the painter puts there.
+    const qint64 ox = qint64(target.dx - 0.5), oy = qint64(target.dy - 0.5);
+    const QRect &safe = target.safe;
+    for (const QRect &span : m_spans) {
+        const qint64 x = span.left() + ox, top = span.top() + oy, bottom = span.bottom() + oy;
+        if (!(x >= safe.left() && x <= safe.right() && top >= safe.top()
+              && bottom <= safe.bottom())) {
+            painter->fillRect(QRectF(span).translated(-0.5, -0.5), colour);
+            continue;
+        }
+        for (QRgb *at = bits + top * stride + x, *const last = bits + bottom * stride + x;
+             at <= last; at += stride)
+            *at = pixel;
+    }
 }
 
 const QVector<CurvoMotionPaint::Marker> &

@@ -85,8 +85,9 @@ public:
     // After the reduced line: fills each column's rows from its lowest to its highest point
     // with a thin pen's colour (plot-area pixels, as the painter is set up). Antialiased
     // too: a dense line covers its columns there all the same, and one rectangle a column
-    // costs far less than the antialiased segments it stands in for.
-    void drawSpans(QPainter *painter, const QPen &pen) const;
+    // costs far less than the antialiased segments it stands in for. plotArea is the clip
+    // rectangle the widget sets, in the painter's coordinates.
+    void drawSpans(QPainter *painter, const QPen &pen, const QRect &plotArea = QRect()) const;
     static bool fillsSpans(const QPainter *painter, const QPen &pen);
 
     // The markers to draw: of the points whose centre rounds into the plot area, the first

@@ -249,7 +249,7 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     if (pending)
         painter->drawLines(segments, pending);
     if (kept)
-        motion->drawSpans(painter, m_linePen);
+        motion->drawSpans(painter, m_linePen, area);
 }
 
 // Many segments are painted in bands at once, while the calling thread walks the mask

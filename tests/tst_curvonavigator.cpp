@@ -185,6 +185,7 @@ private Q_SLOTS:
     void inlineMappingIsTheMapping();
     void markersOncePerCell_data();
     void markersOncePerCell();
+    void spansWrittenAsFilled();
     void markersFromOneImage_data();
     void markersFromOneImage();
     void labelsKeptInMotion();
@@ -1002,6 +1003,37 @@ void TestCurvoNavigator::markersOncePerCell()
     // The next object starts afresh.
     QCOMPARE(m.reduceMarkers(pts.constData() + 1, 1, false, TenByTen).size(),
              CurvoNumeric::roundsInto(TenByTen.area(), TenByTen.map(pts.at(1))) ? 1 : 0);
+}
+
+void TestCurvoNavigator::spansWrittenAsFilled()
+{
+    // A zigzag of several points a column, of a height growing from column to column, so
+    // that some spans cross the clip: written into the image's pixels, the same picture as the
+    // painter's fills (which it gets when it is not told the plot area).
+    QVector<QPointF> pts;
+    for (int i = 0; i < 200; ++i)
+        pts.append(QPointF(i * 0.1, 2 + (i % 7) / 6.0 * (1 + (i / 10) % 9)));
+    const QRect area(0, 0, 20, 12);
+    const CurvoMapping mapping(QRectF(0, 0, 20, 12), area, QPoint());
+    const auto paint = [&](const QRect &plotArea) {
+        QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.translate(5.5, 4.5);
+        p.setClipRect(area);
+        CurvoMotionPaint m;
+        m.reduceLine(pts.constData(), pts.size(), true, mapping, 1.0,
+                     CurvoMotionPaint::fillsSpans(&p, QPen(Qt::blue)));
+        m.drawSpans(&p, QPen(Qt::blue, 1.0), plotArea);
+        return image;
+    };
+    const QImage written = paint(area), filled = paint(QRect());
+    int ink = 0;
+    for (int y = 0; y < filled.height(); ++y)
+        for (int x = 0; x < filled.width(); ++x)
+            ink += filled.pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(ink > 120);
+    QCOMPARE(written, filled);
 }
 
 void TestCurvoNavigator::markersFromOneImage_data()
