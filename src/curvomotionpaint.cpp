@@ -7,11 +7,11 @@
 #include "curvopointstore_p.h"
 #include "curvowidget_p.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QImage>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
-#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -520,7 +520,8 @@ void CurvoMotionPaint::drawSpans(QPainter *painter, const QPen &pen, const QRect
     // within those every clip keeps: the same pixels the painter fills, at a fraction of
     // the cost of a fill for each one-pixel column.
     CurvoBandPainter::Target target;
-    const bool direct = colour.alpha() == 255 && CurvoBandPainter::findTarget(painter, plotArea, &target)
+    const bool direct = colour.alpha() == 255
+            && CurvoBandPainter::findTarget(painter, plotArea, &target)
             && target.dx - 0.5 == std::floor(target.dx - 0.5)
             && target.dy - 0.5 == std::floor(target.dy - 0.5);
     if (!direct) {
@@ -648,8 +649,8 @@ void CurvoMotionPaint::keepMarkers(const QPointF *points, int from, int to, cons
 bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker> &markers,
                                         int style, double size, const QRect &plotArea) const
 {
-    if (!(size >= 0.0)
-        || !(size <= MaxImageMarker) || painter->deviceTransform().type() > QTransform::TxTranslate)
+    if (!(size >= 0.0) || !(size <= MaxImageMarker)
+        || painter->deviceTransform().type() > QTransform::TxTranslate)
         return false;
     const QPen pen = painter->pen();
     const double penReach = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
@@ -675,9 +676,9 @@ bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker>
         || corner + target.dx != std::floor(corner + target.dx)
         || corner + target.dy != std::floor(corner + target.dy)) {
         for (const Marker &m : markers)
-            painter->drawImage(QPointF(roundHalfUp(m.pos.x()) + corner,
-                                       roundHalfUp(m.pos.y()) + corner),
-                               image);
+            painter->drawImage(
+                    QPointF(roundHalfUp(m.pos.x()) + corner, roundHalfUp(m.pos.y()) + corner),
+                    image);
         return true;
     }
     // Copied straight into the device where a marker lies wholly within the pixels every
@@ -726,9 +727,9 @@ bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker>
                      y = qint64(roundHalfUp(m.pos.y())) + oy;
         if (!(x >= safe.left() && y >= safe.top() && x + side - 1 <= safe.right()
               && y + side - 1 <= safe.bottom())) {
-            painter->drawImage(QPointF(roundHalfUp(m.pos.x()) + corner,
-                                       roundHalfUp(m.pos.y()) + corner),
-                               image);
+            painter->drawImage(
+                    QPointF(roundHalfUp(m.pos.x()) + corner, roundHalfUp(m.pos.y()) + corner),
+                    image);
             continue;
         }
         QRgb *const at = bits + y * stride + x;

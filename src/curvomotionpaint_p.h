@@ -103,8 +103,8 @@ public:
     // MaxImageMarker).
     // plotArea is the clip rectangle the widget sets, in the painter's coordinates: where the
     // painter paints a plain image clipped to it, the markers are copied into its pixels.
-    bool drawMarkerImages(QPainter *painter, const QVector<Marker> &markers, int style,
-                          double size, const QRect &plotArea = QRect()) const;
+    bool drawMarkerImages(QPainter *painter, const QVector<Marker> &markers, int style, double size,
+                          const QRect &plotArea = QRect()) const;
     static constexpr double MaxImageMarker = 64.0;
 
     // Labels: where the exact paint put a point's label box relative to the point. A label
