@@ -28,14 +28,16 @@ Q_DECLARE_METATYPE(PainterSetup)
 
 namespace {
 
-// The full count in the optimised build, where it runs at the rasterizer's speed; the debug
-// builds and the sanitizers slow our own code (the blit and the comparison) several times,
-// so they check a tenth of it, which keeps the whole suite quick on a small machine.
+// The full count in the optimised build, where it runs at the rasterizer's speed. The debug
+// builds and the sanitizers slow our own code (stamp making, the blit, the comparison) many
+// times over; they run every row of the tables on a hundredth of the markers, enough to reach
+// every code path, and leave the proof of exactness at full count to the optimised build,
+// which keeps the whole suite quick on a small machine.
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
-constexpr int RandomMarkers = 10000;
+constexpr int RandomMarkers = 1000;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int RandomMarkers = 10000;
+constexpr int RandomMarkers = 1000;
 #else
 constexpr int RandomMarkers = 100000;
 #endif
