@@ -249,7 +249,7 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     if (pending)
         painter->drawLines(segments, pending);
     if (kept)
-        motion->drawSpans(painter, m_linePen);
+        motion->drawSpans(painter, m_linePen, area);
 }
 
 // Many segments are painted in bands at once, while the calling thread walks the mask
@@ -338,7 +338,7 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     if (reduced && !letters && drawable && !reduced->isEmpty()) {
         painter->setPen(m_pen);
         painter->setBrush(m_brush);
-        if (motion->drawMarkerImages(painter, *reduced, m_pointStyle, s))
+        if (motion->drawMarkerImages(painter, *reduced, m_pointStyle, s, area))
             return;
     }
     // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
