@@ -311,6 +311,59 @@ void CurvoBandPainter::run(PaintFunction paint)
     finish();
 }
 
+namespace {
+
+// One call of forChunks(): its chunks go to whoever asks next.
+struct ChunkRun
+{
+    const std::function<void(int)> *work = nullptr;
+    int chunks = 0;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    QSemaphore finished;
+
+    void take()
+    {
+        for (int c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
+            (*work)(c);
+            if (done.fetch_add(1) + 1 == chunks)
+                finished.release();
+        }
+    }
+};
+
+} // namespace
+
+/*!
+    Runs \a work for every chunk index below \a chunks, on the library's threads and on the
+    calling thread, and returns when every chunk is done.
+*/
+void CurvoBandPainter::forChunks(int chunks, const std::function<void(int chunk)> &work)
+{
+    if (chunks <= 1) {
+        if (chunks == 1)
+            work(0);
+        return;
+    }
+    const auto run = std::make_shared<ChunkRun>();
+    run->work = &work;
+    run->chunks = chunks;
+    for (int c = 1; c < chunks; ++c)
+        bandThreads()->start([run] { run->take(); });
+    run->take();
+    // Threads that start after the last chunk find none and leave without touching work.
+    run->finished.acquire();
+}
+
+/*! Returns how many chunks of at least \a minPerChunk of \a count items to make. */
+int CurvoBandPainter::chunkCount(qint64 count, qint64 minPerChunk)
+{
+    if (count <= 0)
+        return 0;
+    const qint64 byCount = count / qMax<qint64>(1, minPerChunk);
+    return int(qBound(qint64(1), byCount, qint64(QThread::idealThreadCount())));
+}
+
 /*! Forces \a n bands wherever bands may be used; 0 restores the automatic choice. */
 void CurvoBandPainter::setBandCountForTests(int n)
 {

@@ -84,6 +84,14 @@ public:
     // Bands are at least this many device rows high.
     static constexpr int MinBandRows = 8;
 
+    // Runs work(chunk) for every chunk in [0, chunks) on the library's threads and the
+    // calling one, and returns when all are done. The chunks must be independent of one
+    // another; with one chunk (or none) it runs on the calling thread alone.
+    static void forChunks(int chunks, const std::function<void(int chunk)> &work);
+    // How many chunks of at least minPerChunk items count items make, at most one for
+    // each thread.
+    static int chunkCount(qint64 count, qint64 minPerChunk);
+
     // For the tests: n bands whenever the conditions hold, whatever the work and the
     // machine (0: decide by the work and the cores).
     static void setBandCountForTests(int n);

@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // Why stamps are exact. Qt's raster engine takes a marker's outline to device coordinates
 // in doubles and from there works in integers on a 1/64 px grid, and those integer stages
 // do not care where on the device they run: a marker whose device geometry differs only by
@@ -195,6 +199,36 @@ inline quint32 sourceOver(quint32 src, quint32 dst)
     return src + scaleChannels(dst, 255u - (src >> 24));
 }
 
+// sourceOver() of length pixels of src onto dst. Four at a time the channels are scaled in
+// 16-bit lanes, where the products and the rounding fit as they do in scaleChannels()'s
+// packed 32-bit words, and the source is added as there: the same values.
+inline void blendRun(const quint32 *src, quint32 *dst, int length)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto scale = [&](__m128i d, __m128i s) {
+        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t = _mm_mullo_epi16(d, _mm_sub_epi16(full, a));
+        t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
+        return _mm_srli_epi16(t, 8);
+    };
+    for (; i + 4 <= length; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+        const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+        const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
+                         _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < length; ++i)
+        dst[i] = sourceOver(src[i], dst[i]);
+}
+
 } // namespace
 
 struct CurvoMarkerStamps::Stamp
@@ -266,6 +300,8 @@ struct StampCache
     // What drawMany() decided for each marker: a stamp's index and the device position of
     // its top-left pixel, or Group::Direct. Kept from pass to pass, as it is large.
     std::vector<MarkerOp> ops;
+    // For each chunk of the plan and each band, the markers that may reach the band.
+    std::vector<std::vector<qint32>> lists;
     std::vector<quint32> base; // a new stamp's pixels, while the guard checks them
     // A layered stamp's layers while it is made, each the pixels of one stamp.
     std::vector<std::vector<quint32>> layers;
@@ -899,42 +935,130 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         return;
     }
 
-    // On the calling thread: every stamp the pass needs is made (with its own painter on
-    // the thread's scratch image) and every marker's way recorded.
-    std::vector<MarkerOp> &ops = cache().ops;
+    // The bands are decided first, so that the plan can list for each band the markers that
+    // reach its rows. The work is counted as if every marker were stamped where stamps may
+    // be used at all.
+    std::optional<CurvoBandPainter> bands;
+    bands.emplace(m_painter, m_plotArea,
+                  count * (m_group ? CurvoBandPainter::WorkPerStamp
+                                   : CurvoBandPainter::WorkPerPrimitive));
+    const CurvoBandPainter &b = *bands;
+    const int bandCount = b.bandCount();
+    const bool banded = b.isBanded();
+    const int stampRows = 2 * m_margin + 2;
+    const double reach = directReach();
+    // The band of each device row.
+    const int height = m_painter->device()->height();
+    std::vector<int> rowBand;
+    if (banded) {
+        rowBand.resize(size_t(qMax(1, height)), 0);
+        for (int band = 0; band < bandCount; ++band) {
+            const int from = qBound(0, b.bandTopRow(band), height);
+            const int to = qBound(0, b.bandBottomRow(band), height);
+            std::fill(rowBand.begin() + from, rowBand.begin() + to, band);
+        }
+    }
+    const double deviceDy = m_painter->deviceTransform().dy();
+    const auto bandOfRow = [&](double row) {
+        if (!(row > 0))
+            return 0;
+        if (!(row < height - 1))
+            return rowBand[size_t(qMax(0, height - 1))];
+        return rowBand[size_t(row)];
+    };
+
+    // Every marker's way is looked up in chunks at once; the slots are only read there. The
+    // stamps still missing are then made on the calling thread (with its own painter on
+    // its scratch image), in the markers' order, as draw() would make them. Each chunk
+    // lists, for each band, its markers that may reach the band's rows, in order: a band
+    // reads its lists chunk after chunk, so it meets its markers in the pass's order.
+    StampCache &c = cache();
+    std::vector<MarkerOp> &ops = c.ops;
     ops.resize(size_t(count));
+    MarkerOp *const plan = ops.data();
+    const int chunks = qMax(1, CurvoBandPainter::chunkCount(count, MinMarkersPerChunk));
+    if (banded) {
+        c.lists.resize(size_t(chunks) * size_t(bandCount));
+        for (std::vector<qint32> &list : c.lists)
+            list.clear();
+    }
+    std::vector<qint32> *const lists = c.lists.data();
+    std::vector<qint64> chunkStamped(size_t(chunks), 0);
+    std::vector<qint64> chunkMissed(size_t(chunks), 0);
+    const qint32 *const slots = m_group ? m_group->slots.data() : nullptr;
+    const double left = m_safe.left() + m_margin, right = m_safe.right() - m_margin;
+    const double top = m_safe.top() + m_margin, bottom = m_safe.bottom() - m_margin;
+    const auto chunkBegin = [&](int chunk) { return qsizetype(qint64(count) * chunk / chunks); };
+    CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+        const qsizetype from = chunkBegin(chunk), to = chunkBegin(chunk + 1);
+        std::vector<qint32> *const mine = banded ? lists + size_t(chunk) * size_t(bandCount)
+                                                 : nullptr;
+        qint64 stampedHere = 0, missed = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            MarkerOp &op = plan[i];
+            op.stamp = Group::Direct;
+            const QPointF r = roundedCentre(centres[i]);
+            const double x = r.x() + m_dx, y = r.y() + m_dy;
+            if (slots && x >= left && x < right && y >= top && y < bottom) {
+                const int ix = int(std::floor(x)), iy = int(std::floor(y));
+                const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
+                op.stamp = slots[slot];
+                op.x = ix - m_margin;
+                op.y = iy - m_margin;
+                if (op.stamp >= 0)
+                    ++stampedHere;
+                else if (op.stamp == Group::Unknown)
+                    ++missed;
+            }
+            if (!mine)
+                continue;
+            // A stamp's rows, or as far as the painter's marker reaches (both for a marker
+            // whose stamp is not made yet); a band listed in vain paints nothing of it.
+            int first, last;
+            if (op.stamp >= 0) {
+                first = bandOfRow(op.y);
+                last = bandOfRow(op.y + stampRows - 1);
+            } else {
+                const double row = r.y() + deviceDy; // m_dy is set only where stamps are
+                first = bandOfRow(std::floor(row - reach) - 1);
+                last = bandOfRow(std::ceil(row + reach) + 1);
+                if (op.stamp == Group::Unknown) {
+                    first = qMin(first, bandOfRow(op.y));
+                    last = qMax(last, bandOfRow(op.y + stampRows - 1));
+                }
+            }
+            for (int band = first; band <= last; ++band)
+                mine[band].push_back(qint32(i));
+        }
+        chunkStamped[size_t(chunk)] = stampedHere;
+        chunkMissed[size_t(chunk)] = missed;
+    });
     qint64 stamped = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        MarkerOp &op = ops[size_t(i)];
-        op.stamp = Group::Direct;
-        if (!m_group)
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        stamped += chunkStamped[size_t(chunk)];
+        if (chunkMissed[size_t(chunk)] == 0)
             continue;
-        const QPointF r = roundedCentre(centres[i]);
-        const double x = r.x() + m_dx, y = r.y() + m_dy;
-        const double left = m_safe.left() + m_margin, right = m_safe.right() - m_margin;
-        const double top = m_safe.top() + m_margin, bottom = m_safe.bottom() - m_margin;
-        if (!(x >= left && x < right && y >= top && y < bottom))
-            continue;
-        const int ix = int(std::floor(x)), iy = int(std::floor(y));
-        const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
-        const int baseX = ix - m_margin, baseY = iy - m_margin;
-        if (const Stamp *stamp = stampFor(slot, r, baseX, baseY)) {
-            op.stamp = qint32(stamp - m_group->stamps.data());
-            op.x = baseX;
-            op.y = baseY;
-            ++stamped;
+        for (qsizetype i = chunkBegin(chunk), to = chunkBegin(chunk + 1); i < to; ++i) {
+            MarkerOp &op = plan[i];
+            if (op.stamp != Group::Unknown)
+                continue;
+            const QPointF r = roundedCentre(centres[i]);
+            const double x = r.x() + m_dx, y = r.y() + m_dy;
+            const int ix = int(std::floor(x)), iy = int(std::floor(y));
+            const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
+            if (const Stamp *stamp = stampFor(slot, r, op.x, op.y)) {
+                op.stamp = qint32(stamp - m_group->stamps.data());
+                ++stamped;
+            } else {
+                op.stamp = Group::Direct;
+            }
         }
     }
     m_counters->stamped += stamped;
     m_counters->direct += count - stamped;
     const Stamp *stamps = m_group ? m_group->stamps.data() : nullptr;
-    const MarkerOp *plan = ops.data();
 
-    std::optional<CurvoBandPainter> bands;
-    bands.emplace(m_painter, m_plotArea,
-                  stamped * CurvoBandPainter::WorkPerStamp
-                          + (count - stamped) * CurvoBandPainter::WorkPerPrimitive);
-    if (!bands->isBanded()) {
+    if (!banded) {
         // What draw() does for each marker, from the plan.
         for (qsizetype i = 0; i < count; ++i) {
             const MarkerOp &op = plan[i];
@@ -948,23 +1072,22 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         return;
     }
 
-    // In the bands: the stamps are only read from here on.
-    const int stampRows = 2 * m_margin + 2;
-    const double reach = directReach();
-    const CurvoBandPainter &b = *bands;
+    // In the bands: the stamps and the lists are only read from here on.
     bands->start([&](QPainter *p, int band) {
         const int topRow = b.bandTopRow(band), bottomRow = b.bandBottomRow(band);
         const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
-        for (qsizetype i = 0; i < count; ++i) {
-            const MarkerOp &op = plan[i];
-            if (op.stamp >= 0) {
-                if (op.y < bottomRow && op.y + stampRows > topRow)
-                    blitRows(stamps[op.stamp], op.x, op.y, topRow, bottomRow);
-                continue;
+        for (int chunk = 0; chunk < chunks; ++chunk) {
+            for (const qint32 i : lists[size_t(chunk) * size_t(bandCount) + size_t(band)]) {
+                const MarkerOp &op = plan[i];
+                if (op.stamp >= 0) {
+                    if (op.y < bottomRow && op.y + stampRows > topRow)
+                        blitRows(stamps[op.stamp], op.x, op.y, topRow, bottomRow);
+                    continue;
+                }
+                const QPointF r = roundedCentre(centres[i]);
+                if (r.y() >= top && r.y() < bottom)
+                    drawDirect(p, m_style, r, m_size, true);
             }
-            const QPointF r = roundedCentre(centres[i]);
-            if (r.y() >= top && r.y() < bottom)
-                drawDirect(p, m_style, r, m_size, true);
         }
     });
     if (meanwhile)
@@ -990,8 +1113,7 @@ void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int 
             for (int i = 0; i < run.length; ++i)
                 dst[i] = s[i];
         } else {
-            for (int i = 0; i < run.length; ++i)
-                dst[i] = sourceOver(s[i], dst[i]);
+            blendRun(s, dst, run.length);
         }
     }
 }
@@ -1010,8 +1132,7 @@ void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
             for (int i = 0; i < run.length; ++i)
                 dst[i] = s[i];
         } else {
-            for (int i = 0; i < run.length; ++i)
-                dst[i] = sourceOver(s[i], dst[i]);
+            blendRun(s, dst, run.length);
         }
     }
 }

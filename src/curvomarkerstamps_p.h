@@ -81,6 +81,8 @@ public:
     // The cache holds at most this many bytes of stamps for each painting thread; past
     // it, the least recently used styles are dropped whole.
     static constexpr qint64 MaxCacheBytes = qint64(16) << 20;
+    // A pass looks its markers' stamps up in chunks at once when each gets this many.
+    static constexpr qint64 MinMarkersPerChunk = 32768;
 
     // The cache's records, defined where they are used.
     struct Group;

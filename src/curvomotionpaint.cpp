@@ -1,11 +1,13 @@
 #include "curvomotionpaint_p.h"
 
+#include "curvobandpainter_p.h"
 #include "curvomapping_p.h"
 #include "curvomarkerstamps_p.h"
 #include "curvonumeric_p.h"
 #include "curvopointstore_p.h"
 #include "curvowidget_p.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QImage>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
@@ -128,6 +130,49 @@ void visibleRange(const QPointF *points, int n, const CurvoMapping &mapping, int
               - points);
 }
 
+// The first of the points from k to to, sorted by x, whose x is not below t (or to). A
+// column's points are many: galloping out from k and then halving finds the end in a few
+// looks, and the y between are read without a test of x for each.
+int sortedEnd(const QPointF *points, int k, int to, double t)
+{
+    if (k >= to || !(points[k].x() < t))
+        return k;
+    int lo = k; // points[lo].x() < t
+    int step = 1;
+    while (step < to - lo && points[lo + step].x() < t) {
+        lo += step;
+        step *= 2;
+    }
+    const int hi = lo + qMin(step, to - lo);
+    return int(std::partition_point(points + lo + 1, points + hi,
+                                    [t](const QPointF &p) { return p.x() < t; })
+               - points);
+}
+
+// The lowest and highest y of the points from k to end into *low and *high, passing over
+// NaN, in four independent chains so that each comparison need not wait for the last.
+void takeExtent(const QPointF *points, int k, int end, double *low, double *high)
+{
+    double lo[4] = {*low, *low, *low, *low}, hi[4] = {*high, *high, *high, *high};
+    for (; k + 4 <= end; k += 4)
+        for (int j = 0; j < 4; ++j) {
+            const double y = points[k + j].y();
+            lo[j] = y < lo[j] ? y : lo[j];
+            hi[j] = y > hi[j] ? y : hi[j];
+        }
+    for (; k < end; ++k) {
+        const double y = points[k].y();
+        lo[0] = y < lo[0] ? y : lo[0];
+        hi[0] = y > hi[0] ? y : hi[0];
+    }
+    for (int j = 1; j < 4; ++j) {
+        lo[0] = lo[j] < lo[0] ? lo[j] : lo[0];
+        hi[0] = hi[j] > hi[0] ? hi[j] : hi[0];
+    }
+    *low = lo[0];
+    *high = hi[0];
+}
+
 } // namespace
 
 const QVector<int> &CurvoMotionPaint::reduceLine(const CurvoPointStore &points,
@@ -238,8 +283,14 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
     // holds from pixel position t on; returns the first that passes (or to).
     const auto takeUntil = [&](int k, double t, Extent &e, auto passes) {
         const double sure = dataX(t - reach), beyond = dataX(t + reach);
-        while (k < to && points[k].x() < sure)
-            take(e, points[k++].y());
+        const int sureEnd = sortedEnd(points, k, to, sure);
+        if (eachY) {
+            while (k < sureEnd)
+                take(e, points[k++].y());
+        } else {
+            takeExtent(points, k, sureEnd, &e.low, &e.high);
+            k = sureEnd;
+        }
         while (k < to && points[k].x() < beyond && !passes(px(points[k])))
             take(e, points[k++].y());
         return k;
@@ -289,7 +340,19 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
         const bool settled = m_endsOnly
                 && pixelRow(topRow - RowSlack - 0.5) == pixelRow(topRow - RowSlack)
                 && pixelRow(bottomRow + RowSlack + 0.5) == pixelRow(bottomRow + RowSlack);
+        // Few points lie near the extremes: four at a time are passed over at one test.
+        const auto nearExtreme = [&](int k) {
+            const double y = points[k].y();
+            return int(y < nearLow) | int(y > nearHigh);
+        };
         for (int k = settled ? end : i; k < end; ++k) {
+            while (k + 4 <= end
+                   && (nearExtreme(k) | nearExtreme(k + 1) | nearExtreme(k + 2)
+                       | nearExtreme(k + 3))
+                           == 0)
+                k += 4;
+            if (k >= end)
+                break;
             const double y = points[k].y();
             if (y < nearLow || y > nearHigh) {
                 if (y == lowY && low < 0)
@@ -448,13 +511,42 @@ bool CurvoMotionPaint::fillsSpans(const QPainter *painter, const QPen &pen)
     return painter && pen.style() != Qt::NoPen && pen.widthF() <= 1.0;
 }
 
-void CurvoMotionPaint::drawSpans(QPainter *painter, const QPen &pen) const
+void CurvoMotionPaint::drawSpans(QPainter *painter, const QPen &pen, const QRect &plotArea) const
 {
     if (!fillsSpans(painter, pen))
         return;
     const QColor colour = pen.color();
-    for (const QRect &span : m_spans)
-        painter->fillRect(QRectF(span).translated(-0.5, -0.5), colour);
+    // An opaque colour on a plain image is written into its pixels, where a span lies
+    // within those every clip keeps: the same pixels the painter fills, at a fraction of
+    // the cost of a fill for each one-pixel column.
+    CurvoBandPainter::Target target;
+    const bool direct = colour.alpha() == 255
+            && CurvoBandPainter::findTarget(painter, plotArea, &target)
+            && target.dx - 0.5 == std::floor(target.dx - 0.5)
+            && target.dy - 0.5 == std::floor(target.dy - 0.5);
+    if (!direct) {
+        for (const QRect &span : m_spans)
+            painter->fillRect(QRectF(span).translated(-0.5, -0.5), colour);
+        return;
+    }
+    QImage *device = target.image;
+    const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb *const bits = reinterpret_cast<QRgb *>(device->bits());
+    const QRgb pixel = colour.rgba(); // opaque: premultiplied as it is
+    // The device pixel of the plot-area pixel (0, 0), whose centre the painter puts there.
+    const qint64 ox = qint64(target.dx - 0.5), oy = qint64(target.dy - 0.5);
+    const QRect &safe = target.safe;
+    for (const QRect &span : m_spans) {
+        const qint64 x = span.left() + ox, top = span.top() + oy, bottom = span.bottom() + oy;
+        if (!(x >= safe.left() && x <= safe.right() && top >= safe.top()
+              && bottom <= safe.bottom())) {
+            painter->fillRect(QRectF(span).translated(-0.5, -0.5), colour);
+            continue;
+        }
+        for (QRgb *at = bits + top * stride + x, *const last = bits + bottom * stride + x;
+             at <= last; at += stride)
+            *at = pixel;
+    }
 }
 
 const QVector<CurvoMotionPaint::Marker> &
@@ -485,6 +577,33 @@ CurvoMotionPaint::reduceMarkers(const QPointF *points, int n, bool sortedByX,
     return m_markers;
 }
 
+namespace {
+
+// A premultiplied pixel over another: each channel of the destination scaled by what the
+// source leaves through, to the nearest of 255 steps, plus the source.
+QRgb sourceOver(QRgb src, QRgb dst)
+{
+    const quint32 through = 255 - qAlpha(src);
+    const auto scale = [through](quint32 pair) { // two channels, 8 bits apart
+        quint32 t = (pair & 0xff00ffu) * through;
+        t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+        return t & 0xff00ffu;
+    };
+    return src + scale(dst) + (scale(dst >> 8) << 8);
+}
+
+// Which of a pixel's CellsPerPixel cells along one direction a coordinate lies in, given
+// the pixel it rounds into.
+int subCell(double v, int pixel)
+{
+    constexpr int Cells = CurvoMotionPaint::CellsPerPixel;
+    if (Cells == 1)
+        return 0;
+    return qBound(0, int((v + 0.5 - pixel) * Cells), Cells - 1);
+}
+
+} // namespace
+
 template <typename Map>
 void CurvoMotionPaint::keepMarkers(const QPointF *points, int from, int to, const QRect &area,
                                    const Map &map)
@@ -500,33 +619,38 @@ void CurvoMotionPaint::keepMarkers(const QPointF *points, int from, int to, cons
         std::fill(m_cells.begin(), m_cells.begin() + words, quint64(0));
     }
     quint64 *const cells = m_cells.data();
+    // Written in place: at most one marker a point, and no capacity check for each.
+    m_markers.resize(qMax(0, to - from));
+    Marker *const out = m_markers.data();
+    int kept = 0;
+    const int left = area.left(), right = area.right(), top = area.top(), bottom = area.bottom();
     for (int i = from; i < to; ++i) {
         const QPointF c = map(points[i]);
-        if (!roundsInto(area, c))
+        if (!isRoundable(c))
+            continue;
+        // The pixel the centre rounds into, as roundsInto() finds it.
+        const int px = roundHalfUp(c.x()), py = roundHalfUp(c.y());
+        if (px < left || px > right || py < top || py > bottom)
             continue;
         if (once) {
-            // Within the area, as c rounds into it; the bounds catch the last rounding.
-            const qint64 cx = qBound<qint64>(
-                    0, qint64(std::floor((c.x() + 0.5 - area.left()) * CellsPerPixel)),
-                    columns - 1);
-            const qint64 cy = qBound<qint64>(
-                    0, qint64(std::floor((c.y() + 0.5 - area.top()) * CellsPerPixel)), rows - 1);
-            const qint64 bit = cy * columns + cx;
+            const qint64 bit = (qint64(py - top) * CellsPerPixel + subCell(c.y(), py)) * columns
+                    + qint64(px - left) * CellsPerPixel + subCell(c.x(), px);
             quint64 &word = cells[bit >> 6];
             const quint64 mask = quint64(1) << (bit & 63);
             if (word & mask)
                 continue;
             word |= mask;
         }
-        m_markers.append(Marker{i, c});
+        out[kept++] = Marker{i, c};
     }
+    m_markers.resize(kept);
 }
 
 bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker> &markers,
-                                        int style, double size) const
+                                        int style, double size, const QRect &plotArea) const
 {
-    if (!painter->testRenderHint(QPainter::Antialiasing) || !(size >= 0.0)
-        || !(size <= MaxImageMarker) || painter->deviceTransform().type() > QTransform::TxTranslate)
+    if (!(size >= 0.0) || !(size <= MaxImageMarker)
+        || painter->deviceTransform().type() > QTransform::TxTranslate)
         return false;
     const QPen pen = painter->pen();
     const double penReach = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
@@ -539,7 +663,7 @@ bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker>
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, painter->testRenderHint(QPainter::Antialiasing));
         p.setPen(pen);
         p.setBrush(painter->brush());
         p.translate(0.5, 0.5);
@@ -547,9 +671,73 @@ bool CurvoMotionPaint::drawMarkerImages(QPainter *painter, const QVector<Marker>
     }
     // The image's corner lands on a device pixel: the painter's half-pixel offset is undone.
     const double corner = -half - 0.5;
-    for (const Marker &m : markers)
-        painter->drawImage(
-                QPointF(roundHalfUp(m.pos.x()) + corner, roundHalfUp(m.pos.y()) + corner), image);
+    CurvoBandPainter::Target target;
+    if (!CurvoBandPainter::findTarget(painter, plotArea, &target)
+        || corner + target.dx != std::floor(corner + target.dx)
+        || corner + target.dy != std::floor(corner + target.dy)) {
+        for (const Marker &m : markers)
+            painter->drawImage(
+                    QPointF(roundHalfUp(m.pos.x()) + corner, roundHalfUp(m.pos.y()) + corner),
+                    image);
+        return true;
+    }
+    // Copied straight into the device where a marker lies wholly within the pixels every
+    // clip keeps, as the painter would blend it; the painter takes the rest. Only the
+    // image's inked pixels are visited: opaque runs are copied, the others blended.
+    QImage *device = target.image;
+    const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
+    struct Run
+    {
+        qsizetype offset; // from the image's corner in the device, in pixels
+        const QRgb *from;
+        int count;
+    };
+    struct Blend
+    {
+        qsizetype offset;
+        QRgb pixel;
+    };
+    QVarLengthArray<Run, 64> runs;
+    QVarLengthArray<Blend, 256> blends;
+    const QImage &source = image;
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < source.width();) {
+            const int a = qAlpha(line[x]);
+            if (a == 255) {
+                const int start = x;
+                while (x < source.width() && qAlpha(line[x]) == 255)
+                    ++x;
+                runs.append(Run{y * stride + start, line + start, x - start});
+            } else {
+                if (a != 0)
+                    blends.append(Blend{y * stride + x, line[x]});
+                ++x;
+            }
+        }
+    }
+    QRgb *const bits = reinterpret_cast<QRgb *>(device->bits());
+    // The device pixel of the image's corner for a marker at the whole pixel (0, 0).
+    const int ox = int(corner + target.dx), oy = int(corner + target.dy);
+    const QRect &safe = target.safe;
+    const int side = source.width();
+    for (const Marker &m : markers) {
+        // In 64 bits: a far position saturates its pixel, which the offset must not overflow.
+        const qint64 x = qint64(roundHalfUp(m.pos.x())) + ox,
+                     y = qint64(roundHalfUp(m.pos.y())) + oy;
+        if (!(x >= safe.left() && y >= safe.top() && x + side - 1 <= safe.right()
+              && y + side - 1 <= safe.bottom())) {
+            painter->drawImage(
+                    QPointF(roundHalfUp(m.pos.x()) + corner, roundHalfUp(m.pos.y()) + corner),
+                    image);
+            continue;
+        }
+        QRgb *const at = bits + y * stride + x;
+        for (const Run &r : runs)
+            std::copy(r.from, r.from + r.count, at + r.offset);
+        for (const Blend &b : blends)
+            at[b.offset] = sourceOver(b.pixel, at[b.offset]);
+    }
     return true;
 }
 

@@ -85,8 +85,9 @@ public:
     // After the reduced line: fills each column's rows from its lowest to its highest point
     // with a thin pen's colour (plot-area pixels, as the painter is set up). Antialiased
     // too: a dense line covers its columns there all the same, and one rectangle a column
-    // costs far less than the antialiased segments it stands in for.
-    void drawSpans(QPainter *painter, const QPen &pen) const;
+    // costs far less than the antialiased segments it stands in for. plotArea is the clip
+    // rectangle the widget sets, in the painter's coordinates.
+    void drawSpans(QPainter *painter, const QPen &pen, const QRect &plotArea = QRect()) const;
     static bool fillsSpans(const QPainter *painter, const QPen &pen);
 
     // The markers to draw: of the points whose centre rounds into the plot area, the first
@@ -95,12 +96,15 @@ public:
     const QVector<Marker> &reduceMarkers(const QPointF *points, int n, bool sortedByX,
                                          const CurvoMapping &mapping);
 
-    // Antialiased markers, which the painter would draw one by one, are copied from one
-    // image of the marker at the whole pixels they round to (with the painter's pen and
-    // brush); false where the painter must draw them (aliased ones, which the marker
-    // stamps draw exactly and fast, or sizes beyond MaxImageMarker).
-    bool drawMarkerImages(QPainter *painter, const QVector<Marker> &markers, int style,
-                          double size) const;
+    // Markers in motion are copied from one image of the marker at the whole pixels they
+    // round to (with the painter's pen, brush and antialiasing): one picture to copy, where
+    // the marker stamps would look up one for each sub-pixel position. False where the
+    // painter must draw them (a transform beyond a translation, or sizes beyond
+    // MaxImageMarker).
+    // plotArea is the clip rectangle the widget sets, in the painter's coordinates: where the
+    // painter paints a plain image clipped to it, the markers are copied into its pixels.
+    bool drawMarkerImages(QPainter *painter, const QVector<Marker> &markers, int style, double size,
+                          const QRect &plotArea = QRect()) const;
     static constexpr double MaxImageMarker = 64.0;
 
     // Labels: where the exact paint put a point's label box relative to the point. A label

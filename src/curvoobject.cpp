@@ -249,7 +249,7 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     if (pending)
         painter->drawLines(segments, pending);
     if (kept)
-        motion->drawSpans(painter, m_linePen);
+        motion->drawSpans(painter, m_linePen, area);
 }
 
 // Many segments are painted in bands at once, while the calling thread walks the mask
@@ -338,7 +338,7 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     if (reduced && !letters && drawable && !reduced->isEmpty()) {
         painter->setPen(m_pen);
         painter->setBrush(m_brush);
-        if (motion->drawMarkerImages(painter, *reduced, m_pointStyle, s))
+        if (motion->drawMarkerImages(painter, *reduced, m_pointStyle, s, area))
             return;
     }
     // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
@@ -350,12 +350,48 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     std::vector<QPointF> &mapped = mappedPoints;
     centres.clear();
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    if (!reduced) {
+    // Shapes of all the points: mapped (as mapToWidget() maps each point) and those in the
+    // area kept, in chunks at once, each chunk's kept centres then moved to their place in
+    // order.
+    const bool chunked = !reduced && drawable && !letters;
+    if (chunked) {
+        mapped.resize(size_t(n));
+        // Each chunk maps and sifts at least this many points: fewer cost more to hand out.
+        constexpr qint64 MinPointsPerChunk = 32768;
+        const int chunks = CurvoBandPainter::chunkCount(n, MinPointsPerChunk);
+        std::vector<qsizetype> keptCount(size_t(qMax(1, chunks)) + 1, 0);
+        const auto begin = [&](int chunk) { return qsizetype(qint64(n) * chunk / chunks); };
+        CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+            const qsizetype from = begin(chunk), to = begin(chunk + 1);
+            QPointF *const out = mapped.data();
+            wd->m_mapping.mapPoints(positions + from, out + from, to - from);
+            qsizetype k = from;
+            for (qsizetype i = from; i < to; ++i) {
+                if (roundsInto(area, out[i]))
+                    out[k++] = out[i];
+            }
+            keptCount[size_t(chunk) + 1] = k - from;
+        });
+        for (int chunk = 0; chunk < chunks; ++chunk)
+            keptCount[size_t(chunk) + 1] += keptCount[size_t(chunk)];
+        centres.resize(size_t(keptCount[size_t(qMax(0, chunks))]));
+        CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+            const qsizetype from = begin(chunk);
+            const qsizetype length = keptCount[size_t(chunk) + 1] - keptCount[size_t(chunk)];
+            std::copy(mapped.data() + from, mapped.data() + from + length,
+                      centres.data() + keptCount[size_t(chunk)]);
+        });
+        if (!centres.empty()) {
+            painter->setPen(m_pen);
+            painter->setBrush(m_brush);
+            stamps.emplace(painter, m_pointStyle, s, area);
+        }
+    } else if (!reduced) {
         // Mapped at once, as mapToWidget() maps each point.
         mapped.resize(size_t(n));
         wd->m_mapping.mapPoints(positions, mapped.data(), n);
     }
-    const int m = reduced ? reduced->size() : n;
+    const int m = chunked ? 0 : reduced ? reduced->size() : n;
     for (int j = 0; j < m; ++j) {
         const int i = reduced ? reduced->at(j).index : j;
         const QPointF c = reduced ? reduced->at(j).pos : mapped[size_t(j)];
@@ -390,7 +426,9 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         wd->m_mask.raiseSquares(centres.data(), qsizetype(centres.size()), s,
                                 CurvoPlotMask::MarkerWeight, wd->m_pixRect);
     };
-    stamps->drawMany(centres.data(), qsizetype(centres.size()), raiseMask);
+    // Raised first, as it shares out its rows among the threads the bands use too.
+    raiseMask();
+    stamps->drawMany(centres.data(), qsizetype(centres.size()));
 }
 
 void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const

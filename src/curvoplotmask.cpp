@@ -1,5 +1,6 @@
 #include "curvoplotmask_p.h"
 
+#include "curvobandpainter_p.h"
 #include "curvonumeric_p.h"
 
 #include <QtCore/QtGlobal>
@@ -356,11 +357,11 @@ float CurvoPlotMask::cost(const QRectF &r, float bound) const
     m_work.segments += built;
     return float(sum);
 }
-inline void CurvoPlotMask::raiseEdges(double l, double t, double r, double b, int value, int w,
-                                      int h)
+inline bool CurvoPlotMask::edgeRect(double l, double t, double r, double b, int w, int h,
+                                    QRect *out)
 {
     if (!(std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b)))
-        return;
+        return false;
     // Clamping to one pixel beyond the area before rounding leaves the intersection with
     // the area as it is, and keeps every integer conversion in range.
     const int left = roundHalfUp(qBound(-1.0, l, w + 1.0));
@@ -369,16 +370,20 @@ inline void CurvoPlotMask::raiseEdges(double l, double t, double r, double b, in
     const int bottom = roundHalfUp(qBound(-1.0, b, h + 1.0));
     if (right > left && bottom > top) {
         // At least a pixel each way: the intersection with the area is a plain one.
-        const QRect ri(QPoint(qMax(left, 0), qMax(top, 0)),
-                       QPoint(qMin(right, w) - 1, qMin(bottom, h) - 1));
-        if (ri.left() <= ri.right() && ri.top() <= ri.bottom())
-            raise(ri, value);
-        return;
+        *out = QRect(QPoint(qMax(left, 0), qMax(top, 0)),
+                     QPoint(qMin(right, w) - 1, qMin(bottom, h) - 1));
+        return out->left() <= out->right() && out->top() <= out->bottom();
     }
     // No pixel, or edges in reverse order, which QRect's intersection normalises.
-    const QRect ri =
-            QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(QRect(0, 0, w, h));
-    if (!ri.isEmpty())
+    *out = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(QRect(0, 0, w, h));
+    return !out->isEmpty();
+}
+
+inline void CurvoPlotMask::raiseEdges(double l, double t, double r, double b, int value, int w,
+                                      int h)
+{
+    QRect ri;
+    if (edgeRect(l, t, r, b, w, h, &ri))
         raise(ri, value);
 }
 
@@ -435,10 +440,75 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
     if (value == 0 || w <= 0 || h <= 0)
         return;
     const double side = 2 * half;
-    for (qsizetype i = 0; i < count; ++i) {
-        const double l = centres[i].x() - half, t = centres[i].y() - half;
-        raiseEdges(l, t, l + side, t + side, value, w, h);
+    // Many positive raises are shared out by rows: each chunk adds the table's corners
+    // and marks the stale bits of its own rows only (blocks of 64 rows, a word of stale
+    // bits each), so no two write the same memory, and the additions commute.
+    const int blocks = (h + 63) / 64;
+    const int chunks = value > 0 && !m_table.empty() && m_pending + count <= MaxPendingRaises
+            ? qMin(blocks, CurvoBandPainter::chunkCount(count, MinSquaresPerChunk))
+            : 1;
+    if (chunks <= 1) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const double l = centres[i].x() - half, t = centres[i].y() - half;
+            raiseEdges(l, t, l + side, t + side, value, w, h);
+        }
+        return;
     }
+    // First every square's pixels, in chunks of squares; then the rows' chunks.
+    thread_local std::vector<QRect> squares;
+    std::vector<QRect> &rects = squares;
+    rects.resize(size_t(count));
+    CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+        const qsizetype from = qsizetype(qint64(count) * chunk / chunks);
+        const qsizetype to = qsizetype(qint64(count) * (chunk + 1) / chunks);
+        for (qsizetype i = from; i < to; ++i) {
+            const double l = centres[i].x() - half, t = centres[i].y() - half;
+            if (!edgeRect(l, t, l + side, t + side, w, h, &rects[size_t(i)]))
+                rects[size_t(i)] = QRect(); // raises nothing
+        }
+    });
+    qint64 raised = 0;
+    const qint64 pending = m_pending;
+    const QRect *const all = rects.data();
+    CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+        const int from = 64 * int(qint64(blocks) * chunk / chunks);
+        const int to = qMin(h, 64 * int(qint64(blocks) * (chunk + 1) / chunks));
+        const size_t width = size_t(m_tableWidth);
+        qint64 n = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QRect &r = all[i];
+            const int top = r.top(), below = r.bottom() + 1;
+            if (below <= top) // null: nothing raised (a raised one has a row at least)
+                continue;
+            if (chunk == 0) {
+                // The first chunk keeps the list and the count as raise() would.
+                if (pending + n < ListedRaises)
+                    m_listed[pending + n] = {r, value};
+                ++n;
+            }
+            if (top >= to || below < from) // the corners below it may be this chunk's
+                continue;
+            const int right = r.right() + 1;
+            if (top >= from) {
+                qint32 *row = m_table.data() + size_t(top) * width;
+                row[r.left()] += value;
+                if (right < m_tableWidth)
+                    row[right] -= value;
+            }
+            if (below < to && below < m_tableHeight) {
+                qint32 *row = m_table.data() + size_t(below) * width;
+                row[r.left()] -= value;
+                if (right < m_tableWidth)
+                    row[right] += value;
+            }
+            if (below > from)
+                markStale(QRect(QPoint(r.left(), qMax(top, from)),
+                                QPoint(r.right(), qMin(r.bottom(), to - 1))));
+        }
+        if (chunk == 0)
+            raised = n;
+    });
+    m_pending += raised;
 }
 
 namespace {

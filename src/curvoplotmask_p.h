@@ -74,6 +74,8 @@ private:
     // The raise of the rectangle with edges l, t, r, b for a weight of value (not 0) and
     // an area of w x h pixels (both above 0).
     inline void raiseEdges(double l, double t, double r, double b, int value, int w, int h);
+    // The pixels raiseEdges() raises: false when there are none.
+    static inline bool edgeRect(double l, double t, double r, double b, int w, int h, QRect *out);
     // The walk of a segment with finite ends, one of them in the area.
     inline void walkLine(const QPointF &p1, const QPointF &p2, int value, int w, int h);
     void settle() const;
@@ -129,6 +131,8 @@ private:
         int value;
     };
     static constexpr int ListedRaises = 64;
+    // raiseSquares() shares out its rows when each thread gets at least this many squares.
+    static constexpr qint64 MinSquaresPerChunk = 16384;
     // Enough raises of 255 to stay within int range in any sum of the table.
     static constexpr qint64 MaxPendingRaises = qint64(1) << 23;
     mutable std::vector<qint32> m_table;

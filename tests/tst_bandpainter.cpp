@@ -156,6 +156,8 @@ private Q_SLOTS:
     void cleanup();
     void markersSameInBands_data();
     void markersSameInBands();
+    void manyMarkersSameInBands_data();
+    void manyMarkersSameInBands();
     void linesSameInBands_data();
     void linesSameInBands();
     void barsSameInBands_data();
@@ -267,6 +269,81 @@ void TestBandPainter::markersSameInBands()
                                            style, size, pen, brush, antialiased, seed);
         QCOMPARE(CurvoBandPainter::bandedPasses(), serialKind ? 0 : 1);
         const QString diff = firstDifference(banded, oneRow ? small : serial);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 bands: %2").arg(bands).arg(diff)));
+    }
+}
+
+void TestBandPainter::manyMarkersSameInBands_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<QBrush>("brush");
+    QTest::addColumn<bool>("antialiased");
+    QTest::addColumn<bool>("cold"); // the cache emptied first: the pass makes its stamps
+
+    const QBrush solid(QColor(30, 160, 240));
+    const QPen pen(QColor(Qt::yellow), 1.0);
+    QTest::addRow("circle 3 aliased") << int(CurvoObject::Circle) << 3.0 << pen << solid << false
+                                      << false;
+    QTest::addRow("circle 3 aliased cold")
+            << int(CurvoObject::Circle) << 3.0 << pen << solid << false << true;
+    QTest::addRow("circle 3 antialiased cold")
+            << int(CurvoObject::Circle) << 3.0 << pen << solid << true << true;
+    QTest::addRow("circle 3 translucent antialiased")
+            << int(CurvoObject::Circle) << 3.0 << QPen(QColor(250, 20, 90, 120), 0.0)
+            << QBrush(QColor(20, 200, 60, 90)) << true << false;
+    QTest::addRow("star 2.7 antialiased no pen cold")
+            << int(CurvoObject::Star) << 2.7 << QPen(Qt::NoPen) << solid << true << true;
+    QTest::addRow("asterisk 7 antialiased")
+            << int(CurvoObject::Asterisk) << 7.0 << pen << QBrush(Qt::NoBrush) << true << false;
+}
+
+// Passes large enough that the plan is looked up in chunks on several threads and every
+// band reads its own lists of markers, against draw() of each marker by the one painter.
+void TestBandPainter::manyMarkersSameInBands()
+{
+    QFETCH(int, style);
+    QFETCH(double, size);
+    QFETCH(QPen, pen);
+    QFETCH(QBrush, brush);
+    QFETCH(bool, antialiased);
+    QFETCH(bool, cold);
+    constexpr int Many = 150000;
+    const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
+    const QRect area = QRect(QPoint(0, 0), DeviceSize - QSize(40, 25));
+    QRandomGenerator rng(seed);
+    std::vector<QPointF> centres;
+    for (int i = 0; i < Many; ++i)
+        centres.emplace_back(rng.bounded(area.width() + 24.0) - 12.0,
+                             rng.bounded(area.height() + 24.0) - 12.0);
+    const auto paint = [&](bool one) {
+        QImage img = background(DeviceSize, QImage::Format_ARGB32_Premultiplied, seed);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        p.translate(Origin);
+        p.setClipRect(area);
+        p.setPen(pen);
+        p.setBrush(brush);
+        CurvoMarkerStamps stamps(&p, style, size, area);
+        if (one) {
+            for (const QPointF &c : centres)
+                stamps.draw(c);
+        } else {
+            stamps.drawMany(centres.data(), qsizetype(centres.size()));
+        }
+        return img;
+    };
+    const QImage serial = paint(true);
+    for (int bands : {0, 7}) {
+        if (cold)
+            CurvoMarkerStamps::clearCache();
+        CurvoBandPainter::setBandCountForTests(bands);
+        CurvoBandPainter::resetBandedPasses();
+        const QImage banded = paint(false);
+        if (bands > 0 || QThread::idealThreadCount() > 1)
+            QCOMPARE(CurvoBandPainter::bandedPasses(), 1);
+        const QString diff = firstDifference(banded, serial);
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 bands: %2").arg(bands).arg(diff)));
     }
 }

@@ -28,20 +28,33 @@ Q_DECLARE_METATYPE(PainterSetup)
 
 namespace {
 
-// The full count in the optimised build, where it runs at the rasterizer's speed; the debug
-// builds and the sanitizers slow our own code (the blit and the comparison) several times,
-// so they check a tenth of it, which keeps the whole suite quick on a small machine.
+// The full count in the optimised build, where it runs at the rasterizer's speed. The debug
+// builds and the sanitizers slow our own code (stamp making, the blit, the comparison) many
+// times over; they run every row of the tables on a hundredth of the markers, enough to reach
+// every code path, and leave the proof of exactness at full count to the optimised build,
+// which keeps the whole suite quick on a small machine.
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
-constexpr int RandomMarkers = 10000;
+#define CURVO_STAMPS_SLOW_BUILD 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int RandomMarkers = 10000;
+#define CURVO_STAMPS_SLOW_BUILD 1
+#endif
+#endif
+#ifdef CURVO_STAMPS_SLOW_BUILD
+constexpr int RandomMarkers = 1000;
+// Centres on a grid of 1/8 px there, so that each row makes a few dozen stamps and reuses
+// them, instead of making one for nearly every marker (what dominates the row's time).
+constexpr double CentreGrid = 8.0;
 #else
 constexpr int RandomMarkers = 100000;
+constexpr double CentreGrid = 0.0; // any float position
 #endif
-#else
-constexpr int RandomMarkers = 100000;
-#endif
+
+// A random centre coordinate, on the build's grid where it has one.
+float centreCoordinate(double v)
+{
+    return float(CentreGrid > 0.0 ? std::round(v * CentreGrid) / CentreGrid : v);
+}
 
 // The widget's arrangement: the painter moved to the plot area plus half a pixel, and
 // clipped to the area.
@@ -262,8 +275,9 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres()
         const int first = drawn;
         for (int j = 0; j < rows && drawn < RandomMarkers; ++j) {
             for (int i = 0; i < columns && drawn < RandomMarkers; ++i, ++drawn) {
-                const QPointF c(float(i * cell - MarkerReach + 2 + rng.bounded(cell - 4.0)),
-                                float(j * cell - MarkerReach + 2 + rng.bounded(cell - 4.0)));
+                const QPointF c(
+                        centreCoordinate(i * cell - MarkerReach + 2 + rng.bounded(cell - 4.0)),
+                        centreCoordinate(j * cell - MarkerReach + 2 + rng.bounded(cell - 4.0)));
                 stamps.draw(c);
                 CurvoMarkerStamps::drawDirect(&pd, style, CurvoMarkerStamps::roundedCentre(c), size,
                                               true);

@@ -185,7 +185,9 @@ private Q_SLOTS:
     void inlineMappingIsTheMapping();
     void markersOncePerCell_data();
     void markersOncePerCell();
-    void antialiasedMarkersFromOneImage();
+    void spansWrittenAsFilled();
+    void markersFromOneImage_data();
+    void markersFromOneImage();
     void labelsKeptInMotion();
     void otherDevicesGetExactPrimitives();
 };
@@ -1003,43 +1005,102 @@ void TestCurvoNavigator::markersOncePerCell()
              CurvoNumeric::roundsInto(TenByTen.area(), TenByTen.map(pts.at(1))) ? 1 : 0);
 }
 
-void TestCurvoNavigator::antialiasedMarkersFromOneImage()
+void TestCurvoNavigator::spansWrittenAsFilled()
 {
-    // Three circles with a pen, as the painter draws them at the pixels their centres round
-    // to, and copied from the image: the same to within the rounding of blending twice.
-    const QVector<CurvoMotionPaint::Marker> markers = {
-            {0, QPointF(10.3, 10.6)}, {1, QPointF(20.5, 12.49)}, {2, QPointF(-0.5, 30.0)}};
-    const auto paint = [&markers](bool images, bool antialiased) {
+    // A zigzag of several points a column, of a height growing from column to column, so
+    // that some spans cross the clip: written into the image's pixels, the same picture as the
+    // painter's fills (which it gets when it is not told the plot area).
+    QVector<QPointF> pts;
+    for (int i = 0; i < 200; ++i)
+        pts.append(QPointF(i * 0.1, 2 + (i % 7) / 6.0 * (1 + (i / 10) % 9)));
+    const QRect area(0, 0, 20, 12);
+    const CurvoMapping mapping(QRectF(0, 0, 20, 12), area, QPoint());
+    const auto paint = [&](const QRect &plotArea) {
+        QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.translate(5.5, 4.5);
+        p.setClipRect(area);
+        CurvoMotionPaint m;
+        m.reduceLine(pts.constData(), pts.size(), true, mapping, 1.0,
+                     CurvoMotionPaint::fillsSpans(&p, QPen(Qt::blue)));
+        m.drawSpans(&p, QPen(Qt::blue, 1.0), plotArea);
+        return image;
+    };
+    const QImage written = paint(area), filled = paint(QRect());
+    int ink = 0;
+    for (int y = 0; y < filled.height(); ++y)
+        for (int x = 0; x < filled.width(); ++x)
+            ink += filled.pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(ink > 120);
+    QCOMPARE(written, filled);
+}
+
+void TestCurvoNavigator::markersFromOneImage_data()
+{
+    // clip: none, the plot area handed over (copied into the pixels), or another rectangle
+    // (left to the painter).
+    QTest::addColumn<bool>("antialiased");
+    QTest::addColumn<int>("clip");
+    QTest::newRow("aliased") << false << 0;
+    QTest::newRow("aliased, plot area") << false << 1;
+    QTest::newRow("aliased, other clip") << false << 2;
+    QTest::newRow("antialiased") << true << 0;
+    QTest::newRow("antialiased, plot area") << true << 1;
+    QTest::newRow("antialiased, other clip") << true << 2;
+}
+
+void TestCurvoNavigator::markersFromOneImage()
+{
+    QFETCH(bool, antialiased);
+    QFETCH(int, clip);
+    // Circles with a pen, as the painter draws them at the pixels their centres round to,
+    // and copied from the image: the same, to within the rounding of blending twice where
+    // antialiased. One lies across the clip's edge, one on another's ink.
+    const QVector<CurvoMotionPaint::Marker> markers = {{0, QPointF(10.3, 10.6)},
+                                                       {1, QPointF(20.5, 12.49)},
+                                                       {2, QPointF(22.2, 13.0)},
+                                                       {3, QPointF(-0.5, 30.0)},
+                                                       {4, QPointF(39.6, 20.0)}};
+    const QRect plotArea(0, 0, 40, 36);
+    const auto paint = [&](bool images) {
         QImage image(60, 50, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);
         QPainter p(&image);
         p.translate(5.5, 5.5);
         p.setRenderHint(QPainter::Antialiasing, antialiased);
-        p.setPen(QPen(Qt::yellow, 1.0));
+        if (clip == 1)
+            p.setClipRect(plotArea);
+        else if (clip == 2)
+            p.setClipRect(QRect(2, 3, 37, 30));
+        // Translucent where antialiased, so that the blending of partial pixels is seen.
+        p.setPen(QPen(antialiased ? QColor(255, 255, 0, 200) : QColor(Qt::yellow), 1.0));
         p.setBrush(Qt::red);
         CurvoMotionPaint m;
-        const bool drawn = images && m.drawMarkerImages(&p, markers, CurvoObject::Circle, 3.0);
-        if (!images)
+        bool drawn = false;
+        if (images)
+            drawn = m.drawMarkerImages(&p, markers, CurvoObject::Circle, 3.0, plotArea);
+        else
             for (const CurvoMotionPaint::Marker &k : markers)
                 CurvoMarkerStamps::drawDirect(&p, CurvoObject::Circle,
                                               QPointF(CurvoNumeric::toPixel(k.pos)), 3.0, false);
         return std::make_pair(drawn, image);
     };
-    const auto [drawn, copied] = paint(true, true);
+    const auto [drawn, copied] = paint(true);
     QVERIFY(drawn);
-    const QImage direct = paint(false, true).second;
+    const QImage direct = paint(false).second;
+    const int tolerance = antialiased ? 2 : 0;
     int ink = 0, off = 0;
     for (int y = 0; y < direct.height(); ++y)
         for (int x = 0; x < direct.width(); ++x) {
             const QRgb a = copied.pixel(x, y), b = direct.pixel(x, y);
             ink += b != qRgb(0, 0, 0);
-            off += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2
-                    || std::abs(qBlue(a) - qBlue(b)) > 2;
+            off += std::abs(qRed(a) - qRed(b)) > tolerance
+                    || std::abs(qGreen(a) - qGreen(b)) > tolerance
+                    || std::abs(qBlue(a) - qBlue(b)) > tolerance;
         }
     QVERIFY(ink > 90);
     QCOMPARE(off, 0);
-    // Aliased markers are left to the painter (the stamps draw them exactly).
-    QVERIFY(!paint(true, false).first);
 }
 
 void TestCurvoNavigator::labelsKeptInMotion()

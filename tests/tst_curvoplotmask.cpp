@@ -275,6 +275,8 @@ private Q_SLOTS:
     void raisesMatchTheirFormerSelves_data();
     void raisesMatchTheirFormerSelves();
     void raisesSummedLaterAsOneByOne();
+    void manySquaresAsOneByOne_data();
+    void manySquaresAsOneByOne();
     void weightsRankWhatIsDrawn();
 };
 
@@ -370,6 +372,61 @@ void TestCurvoPlotMask::raisesSummedLaterAsOneByOne()
             now.reset(size);
         }
     }
+}
+
+void TestCurvoPlotMask::manySquaresAsOneByOne_data()
+{
+    QTest::addColumn<int>("before"); // raises pending before the squares
+    QTest::addColumn<bool>("queried"); // cost queries before, so that stale marks count
+    QTest::addRow("nothing pending") << 0 << false;
+    QTest::addRow("a few listed") << 5 << true;
+    QTest::addRow("listed full") << 64 << true;
+    QTest::addRow("many pending") << 500 << false;
+}
+
+// Enough squares for raiseSquares() to share the rows out among threads: the counts and
+// the costs are those of raiseRect() of each square, on a mask taller than a few blocks of
+// rows and with squares across its edges, off it and not finite.
+void TestCurvoPlotMask::manySquaresAsOneByOne()
+{
+    QFETCH(int, before);
+    QFETCH(bool, queried);
+    const QSize size(301, 250);
+    const QRect area(QPoint(0, 0), size);
+    CurvoPlotMask squares, one;
+    squares.reset(size);
+    one.reset(size);
+    QRandomGenerator rng(quint32(before) + 11);
+    const auto box = [&rng] {
+        return QRectF(rng.bounded(310.0) - 10.0, rng.bounded(260.0) - 10.0, rng.bounded(30.0),
+                      rng.bounded(20.0));
+    };
+    for (int i = 0; i < before; ++i) {
+        const QRectF r = box();
+        squares.raiseRect(r, 3.0f, area);
+        one.raiseRect(r, 3.0f, area);
+    }
+    std::vector<QRectF> probes;
+    for (int i = 0; i < 40; ++i)
+        probes.push_back(box());
+    if (queried) {
+        for (const QRectF &r : probes)
+            QCOMPARE(squares.cost(r), one.cost(r));
+    }
+    const double half = 2.7;
+    std::vector<QPointF> centres(200000);
+    for (QPointF &c : centres)
+        c = QPointF(rng.bounded(318.0) - 8.0, rng.bounded(266.0) - 8.0);
+    centres[17] = QPointF(qQNaN(), 3.0);
+    centres[40000] = QPointF(1e300, -1e300);
+    squares.raiseSquares(centres.data(), qsizetype(centres.size()), half,
+                         CurvoPlotMask::MarkerWeight, area);
+    for (const QPointF &c : centres)
+        one.raiseRect(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half),
+                      CurvoPlotMask::MarkerWeight, area);
+    for (const QRectF &r : probes)
+        QCOMPARE(squares.cost(r), one.cost(r));
+    QCOMPARE(squares.image(), one.image());
 }
 
 // A label avoids markers before lines and lines before bars, and any box inside the area
