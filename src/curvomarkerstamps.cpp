@@ -1095,46 +1095,45 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
     bands->finish();
 }
 
+namespace {
+
+// Copies or blends one run of a stamp onto its row of the device. Runs are a few pixels
+// long: plain loops beat a call to memcpy.
+inline void blitRun(const CurvoMarkerStamps::Stamp::Run &run, const quint32 *src, uchar *origin,
+                    qsizetype stride, int x)
+{
+    quint32 *dst = reinterpret_cast<quint32 *>(origin + qsizetype(run.y) * stride) + x + run.x;
+    const quint32 *s = src + run.offset;
+    if (run.opaque) {
+        for (int i = 0; i < run.length; ++i)
+            dst[i] = s[i];
+    } else {
+        blendRun(s, dst, run.length);
+    }
+}
+
+} // namespace
+
 // blit() for the device rows [top, bottom) alone.
 void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const
 {
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
-    const quint32 *const src = stamp.pixels.data();
     for (const Stamp::Run &run : stamp.runs) {
         const int row = y + run.y;
         if (row < top)
             continue;
         if (row >= bottom)
             break; // runs go down the rows
-        quint32 *dst =
-                reinterpret_cast<quint32 *>(origin + qsizetype(run.y) * m_stride) + x + run.x;
-        const quint32 *s = src + run.offset;
-        if (run.opaque) {
-            for (int i = 0; i < run.length; ++i)
-                dst[i] = s[i];
-        } else {
-            blendRun(s, dst, run.length);
-        }
+        blitRun(run, stamp.pixels.data(), origin, m_stride, x);
     }
 }
 
-// Source-over of the stamp onto the device with its top-left pixel at (x, y). Runs are a
-// few pixels long: plain loops beat a call to memcpy.
+// Source-over of the stamp onto the device with its top-left pixel at (x, y).
 void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
 {
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
-    const quint32 *const src = stamp.pixels.data();
-    for (const Stamp::Run &run : stamp.runs) {
-        quint32 *dst =
-                reinterpret_cast<quint32 *>(origin + qsizetype(run.y) * m_stride) + x + run.x;
-        const quint32 *s = src + run.offset;
-        if (run.opaque) {
-            for (int i = 0; i < run.length; ++i)
-                dst[i] = s[i];
-        } else {
-            blendRun(s, dst, run.length);
-        }
-    }
+    for (const Stamp::Run &run : stamp.runs)
+        blitRun(run, stamp.pixels.data(), origin, m_stride, x);
 }
 
 /*! Returns what the passes of the calling thread did since the last resetCounters(). */
