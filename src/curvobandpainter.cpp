@@ -224,6 +224,12 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     r.system = m_target.system;
     r.pen = painter->pen();
     r.brush = painter->brush();
+    // Every band's painter shares these with the caller's. QPen fills its dash pattern the
+    // first time it is asked for it, and QTransform its type, each into its shared data
+    // without a lock: asked here first, the bands only ever read them. Otherwise two bands
+    // fill them at once, and one of the two patterns is lost (a leak, and a data race).
+    (void)r.pen.dashPattern();
+    (void)r.transform.type();
     r.hints = painter->renderHints();
     r.bands = m_bands;
     r.rows.resize(size_t(m_bands) + 1);

@@ -160,6 +160,7 @@ private Q_SLOTS:
     void manyMarkersSameInBands();
     void linesSameInBands_data();
     void linesSameInBands();
+    void freshDashedPenInBands();
     void barsSameInBands_data();
     void barsSameInBands();
     void galleryPlotsSameInBands_data();
@@ -406,6 +407,30 @@ void TestBandPainter::linesSameInBands()
                                         .arg(size.height())
                                         .arg(diff)));
         }
+    }
+}
+
+// A dashed pen that nothing has painted with yet, used first by the bands: Qt fills in a
+// pen's dash pattern the first time it is asked for, in the data the bands' painters share.
+// Each pass has a pen of its own, so that each can race; under the leak sanitizer a pattern
+// filled twice at once is a leak.
+void TestBandPainter::freshDashedPenInBands()
+{
+    Plot plot(QSize(320, 240), false);
+    CurvoObject *o = randomObject(CurvoObject::Lines, 3000, 11);
+    plot.w.addPlotObject(o);
+    const QColor c(40, 90, 200);
+    o->setLinePen(QPen(QBrush(c), 1.0, Qt::DashLine, Qt::SquareCap));
+    CurvoBandPainter::setBandCountForTests(1);
+    const QImage serial = renderPlot(plot.w);
+    CurvoBandPainter::setBandCountForTests(8);
+    for (int pass = 0; pass < 20; ++pass) {
+        o->setLinePen(QPen(QBrush(c), 1.0, Qt::DashLine, Qt::SquareCap));
+        CurvoBandPainter::resetBandedPasses();
+        const QImage img = renderPlot(plot.w);
+        QVERIFY(CurvoBandPainter::bandedPasses() > 0);
+        const QString diff = firstDifference(img, serial);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 }
 
