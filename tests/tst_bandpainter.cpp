@@ -37,7 +37,28 @@ const QRect PlotArea(0, 0, 200, 145);
 // A band of one row each on this image: as many bands as rows.
 const QSize SmallSize(60, 40);
 
+// The full sizes in the optimised build. The debug builds and the sanitizers slow our own
+// code (the stamps, the bands' lists, the comparison) many times over; they paint every row
+// of the tables with a fifth of the markers and a third of the line points, enough to cross
+// every band's edges and to overlap, and leave the proof at full size to the optimised build,
+// which keeps the whole suite quick on a small machine.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+#define CURVO_BANDS_SLOW_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CURVO_BANDS_SLOW_BUILD 1
+#endif
+#endif
+#ifdef CURVO_BANDS_SLOW_BUILD
+constexpr int Markers = 500;
+constexpr int LinePoints = 1000;
+// Enough for the plan to be looked up in two chunks wherever there are two threads.
+constexpr int ManyMarkers = int(2 * CurvoMarkerStamps::MinMarkersPerChunk) + 4000;
+#else
 constexpr int Markers = 2500;
+constexpr int LinePoints = 3000;
+constexpr int ManyMarkers = 150000;
+#endif
 
 // Left half blank (transparent or black), right half random valid premultiplied colours,
 // some translucent.
@@ -310,7 +331,7 @@ void TestBandPainter::manyMarkersSameInBands()
     QFETCH(QBrush, brush);
     QFETCH(bool, antialiased);
     QFETCH(bool, cold);
-    constexpr int Many = 150000;
+    constexpr int Many = ManyMarkers;
     const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
     const QRect area = QRect(QPoint(0, 0), DeviceSize - QSize(40, 25));
     QRandomGenerator rng(seed);
@@ -388,7 +409,7 @@ void TestBandPainter::linesSameInBands()
     QFETCH(bool, banded);
     for (const QSize &size : {QSize(320, 240), SmallSize + QSize(60, 60)}) {
         Plot plot(size, antialiased);
-        CurvoObject *o = randomObject(CurvoObject::Lines, 3000, 7);
+        CurvoObject *o = randomObject(CurvoObject::Lines, LinePoints, 7);
         o->setLinePen(pen);
         o->addPoint(0.5, 0.5, QStringLiteral("label placed on the mask"));
         plot.w.addPlotObject(o);
