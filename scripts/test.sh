@@ -47,11 +47,23 @@ finish_tests() {
         failed+=("$tests_preset")
     fi
 }
+# Starts "$@" in the background in a process group of its own, so that stop_all stops all
+# of it, and $started is its id. The group stays in this session: a session of its own
+# would get a scheduling group of its own as well (the kernel's autogroup), and the
+# builds' nice would then count only within each group, no longer against the tests.
+started=
+start_group() {
+    set -m
+    "$@" &
+    started=$!
+    set +m
+}
 stop_all() {
     local pid
     for pid in "${pids[@]}" $tests_pid; do kill -- "-$pid" 2>/dev/null || true; done
 }
 trap stop_all EXIT
+trap 'exit 1' INT TERM HUP # exiting runs stop_all
 
 first=yes
 for preset in "$@"; do
@@ -70,22 +82,21 @@ for preset in "$@"; do
     if [ -n "$version" ] && [[ $python_versions == *" $version "* ]]; then
         log=build/python$version.log
         echo "== Python bindings, PyQt$version: building the module in the background ($log) =="
-        # In a process group of its own, so that a failure below stops all of it.
-        CURVO_LIBRARY_BUILT=1 JOBS=$jobs setsid nice -n "$build_niceness" \
-            scripts/python-bindings.sh "$version" "$preset" >"$log" 2>&1 </dev/null &
-        pids+=($!) logs+=("$log")
+        start_group env CURVO_LIBRARY_BUILT=1 JOBS="$jobs" nice -n "$build_niceness" \
+            scripts/python-bindings.sh "$version" "$preset" >"$log" 2>&1 </dev/null
+        pids+=("$started") logs+=("$log")
     fi
     finish_tests
     # One test more than cores: several tests spend seconds waiting (tool-tip timers, Designer,
     # the Xvfb windows), and the long ones would otherwise hold a core each while they wait.
     tests_log=build/$preset/ctest.log
     echo "== $preset: tests running in the background ($tests_log) =="
-    setsid ctest --preset "$preset" -j"$((jobs + 1))" >"$tests_log" 2>&1 </dev/null &
-    tests_pid=$! tests_preset=$preset
+    start_group ctest --preset "$preset" -j"$((jobs + 1))" >"$tests_log" 2>&1 </dev/null
+    tests_pid=$started tests_preset=$preset
 done
 finish_tests
 finish_background
-trap - EXIT
+trap - EXIT INT TERM HUP
 if [ ${#failed[@]} -gt 0 ]; then
     echo "== tests failed in: ${failed[*]} =="
     exit 1
