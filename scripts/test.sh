@@ -2,21 +2,14 @@
 # The whole suite (make test): configures, builds and tests each CMake preset given, in
 # order, then runs the Python bindings' tests (scripts/test-python.sh).
 #   scripts/test.sh PRESET...
-# A preset's tests run while the next preset builds: the tests leave cores idle while
-# their longest ones finish and while others wait (tool-tip timers, Designer, the Xvfb
-# windows), and the build fills them. The build runs at a lower priority (nice), so the
-# tests run nearly as fast as alone and their waits keep their meaning; one preset's
-# tests run at a time, and their output is shown when they end (build/<preset>/ctest.log).
 # Generating the bindings' C++ code is slow and uses one core, so each module is built in
 # the background as soon as the library it links is built (the dev build's for PyQt5, the
-# qt6 build's for PyQt6), beside the next presets, at the builds' priority; its output goes
-# to build/python<N>.log and is shown if it fails. The tests of the bindings run at the end.
+# qt6 build's for PyQt6), beside the next presets; its output goes to build/python<N>.log
+# and is shown if it fails. The tests of the bindings run at the end, as before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 python_versions=" $(scripts/test-python.sh --versions) "
-# How much lower the builds run than the tests (nice's increment).
-build_niceness=10
 
 pids=() logs=()
 finish_background() {
@@ -31,49 +24,12 @@ finish_background() {
     pids=() logs=()
     return $status
 }
+trap 'for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
 
-# The tests of one preset, running in the background.
-tests_pid= tests_preset= tests_log=
-failed=()
-finish_tests() {
-    [ -n "$tests_pid" ] || return 0
-    local status=0
-    wait "$tests_pid" || status=$?
-    tests_pid=
-    echo "== $tests_preset: tests ($tests_log) =="
-    cat "$tests_log"
-    if [ $status -ne 0 ]; then
-        echo "== $tests_preset: tests FAILED =="
-        failed+=("$tests_preset")
-    fi
-}
-# Starts "$@" in the background in a process group of its own, so that stop_all stops all
-# of it, and $started is its id. The group stays in this session: a session of its own
-# would get a scheduling group of its own as well (the kernel's autogroup), and the
-# builds' nice would then count only within each group, no longer against the tests.
-started=
-start_group() {
-    set -m
-    "$@" &
-    started=$!
-    set +m
-}
-stop_all() {
-    local pid
-    for pid in "${pids[@]}" $tests_pid; do kill -- "-$pid" 2>/dev/null || true; done
-}
-trap stop_all EXIT
-trap 'exit 1' INT TERM HUP # exiting runs stop_all
-
-first=yes
 for preset in "$@"; do
     echo "== $preset =="
-    # The first build has no tests beside it; the others yield to the previous tests.
-    nice=()
-    [ $first = yes ] || nice=(nice -n "$build_niceness")
-    first=no
     cmake --preset "$preset" >/dev/null
-    ${nice[@]+"${nice[@]}"} cmake --build --preset "$preset" -j"$jobs"
+    cmake --build --preset "$preset" -j"$jobs"
     case $preset in
         dev) version=5 ;;
         qt6) version=6 ;;
@@ -82,23 +38,15 @@ for preset in "$@"; do
     if [ -n "$version" ] && [[ $python_versions == *" $version "* ]]; then
         log=build/python$version.log
         echo "== Python bindings, PyQt$version: building the module in the background ($log) =="
-        start_group env CURVO_LIBRARY_BUILT=1 JOBS="$jobs" nice -n "$build_niceness" \
-            scripts/python-bindings.sh "$version" "$preset" >"$log" 2>&1 </dev/null
-        pids+=("$started") logs+=("$log")
+        # In a process group of its own, so that a failure below stops all of it.
+        CURVO_LIBRARY_BUILT=1 JOBS=$jobs setsid scripts/python-bindings.sh "$version" "$preset" \
+            >"$log" 2>&1 </dev/null &
+        pids+=($!) logs+=("$log")
     fi
-    finish_tests
     # One test more than cores: several tests spend seconds waiting (tool-tip timers, Designer,
     # the Xvfb windows), and the long ones would otherwise hold a core each while they wait.
-    tests_log=build/$preset/ctest.log
-    echo "== $preset: tests running in the background ($tests_log) =="
-    start_group ctest --preset "$preset" -j"$((jobs + 1))" >"$tests_log" 2>&1 </dev/null
-    tests_pid=$started tests_preset=$preset
+    ctest --preset "$preset" -j"$((jobs + 1))"
 done
-finish_tests
 finish_background
-trap - EXIT INT TERM HUP
-if [ ${#failed[@]} -gt 0 ]; then
-    echo "== tests failed in: ${failed[*]} =="
-    exit 1
-fi
+trap - EXIT
 JOBS=$jobs scripts/test-python.sh

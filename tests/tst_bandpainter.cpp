@@ -20,6 +20,7 @@
 #include <QtGui/QPicture>
 #include <QtTest/QtTest>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -41,7 +42,9 @@ const QSize SmallSize(60, 40);
 // code (the stamps, the bands' lists, the comparison) many times over; they paint every row
 // of the tables with a fifth of the markers and a third of the line points, enough to cross
 // every band's edges and to overlap, and leave the proof at full size to the optimised build,
-// which keeps the whole suite quick on a small machine.
+// which keeps the whole suite quick on a small machine. There the markers of the tables sit
+// on a grid of 1/8 px, so that a row makes a few dozen stamps and reuses them, instead of
+// making one for nearly every marker (what dominates the row's time).
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 #define CURVO_BANDS_SLOW_BUILD 1
 #elif defined(__has_feature)
@@ -51,14 +54,22 @@ const QSize SmallSize(60, 40);
 #endif
 #ifdef CURVO_BANDS_SLOW_BUILD
 constexpr int Markers = 500;
+constexpr double CentreGrid = 8.0;
 constexpr int LinePoints = 1000;
 // Enough for the plan to be looked up in two chunks wherever there are two threads.
 constexpr int ManyMarkers = int(2 * CurvoMarkerStamps::MinMarkersPerChunk) + 4000;
 #else
 constexpr int Markers = 2500;
+constexpr double CentreGrid = 0.0; // any float position
 constexpr int LinePoints = 3000;
 constexpr int ManyMarkers = 150000;
 #endif
+
+// A random centre coordinate of the tables' markers, on the build's grid where it has one.
+float centreCoordinate(double v)
+{
+    return float(CentreGrid > 0.0 ? std::round(v * CentreGrid) / CentreGrid : v);
+}
 
 // Left half blank (transparent or black), right half random valid premultiplied colours,
 // some translucent.
@@ -121,8 +132,8 @@ QImage paintMarkers(const QSize &size, QImage::Format format, int style, double 
     QRandomGenerator rng(seed);
     std::vector<QPointF> centres;
     for (int i = 0; i < Markers; ++i)
-        centres.emplace_back(float(rng.bounded(area.width() + 24.0) - 12.0),
-                             float(rng.bounded(area.height() + 24.0) - 12.0));
+        centres.emplace_back(centreCoordinate(rng.bounded(area.width() + 24.0) - 12.0),
+                             centreCoordinate(rng.bounded(area.height() + 24.0) - 12.0));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, antialiased);
     p.translate(Origin);
@@ -280,8 +291,8 @@ void TestBandPainter::markersSameInBands()
         p.setBrush(brush);
         CurvoMarkerStamps stamps(&p, style, size, area);
         for (int i = 0; i < Markers; ++i)
-            stamps.draw(QPointF(float(rng.bounded(area.width() + 24.0) - 12.0),
-                                float(rng.bounded(area.height() + 24.0) - 12.0)));
+            stamps.draw(QPointF(centreCoordinate(rng.bounded(area.width() + 24.0) - 12.0),
+                                centreCoordinate(rng.bounded(area.height() + 24.0) - 12.0)));
     }
     for (int bands : BandCounts) {
         CurvoBandPainter::setBandCountForTests(bands);
