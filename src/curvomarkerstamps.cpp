@@ -202,31 +202,63 @@ inline quint32 sourceOver(quint32 src, quint32 dst)
 // sourceOver() of length pixels of src onto dst. Four at a time the channels are scaled in
 // 16-bit lanes, where the products and the rounding fit as they do in scaleChannels()'s
 // packed 32-bit words, and the source is added as there: the same values.
+#ifdef __SSE2__
+// sourceOver() of four pixels: the channels scaled in 16-bit lanes, where the products and
+// the rounding fit as they do in scaleChannels()'s packed 32-bit words, and the source
+// added as there: the same values.
+inline __m128i sourceOver4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto scale = [&](__m128i dc, __m128i sc) {
+        __m128i a = _mm_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t = _mm_mullo_epi16(dc, _mm_sub_epi16(full, a));
+        t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
+        return _mm_srli_epi16(t, 8);
+    };
+    const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+    const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+    return _mm_add_epi32(s, _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// sourceOver() of length pixels of src onto dst, four at a time where it can.
 inline void blendRun(const quint32 *src, quint32 *dst, int length)
 {
     int i = 0;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(0x80);
-    const auto scale = [&](__m128i d, __m128i s) {
-        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
-        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
-        __m128i t = _mm_mullo_epi16(d, _mm_sub_epi16(full, a));
-        t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
-        return _mm_srli_epi16(t, 8);
-    };
     for (; i + 4 <= length; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
-        const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
-        const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
-                         _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), sourceOver4(s, d));
     }
 #endif
     for (; i < length; ++i)
         dst[i] = sourceOver(src[i], dst[i]);
+}
+
+// Replays passes values on each of the groups of four pixels from dst on: the values of
+// group g's pass k are at src + (g * passes + k) * 4. Each group is loaded once, blended
+// with all its passes and stored once.
+inline void replayGroups(const quint32 *src, quint32 *dst, int groups, int passes)
+{
+    for (int g = 0; g < groups; ++g, dst += 4) {
+#ifdef __SSE2__
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst));
+        for (int k = 0; k < passes; ++k, src += 4)
+            d = sourceOver4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src)), d);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), d);
+#else
+        quint32 d[4] = {dst[0], dst[1], dst[2], dst[3]};
+        for (int k = 0; k < passes; ++k, src += 4)
+            for (int l = 0; l < 4; ++l)
+                d[l] = sourceOver(src[l], d[l]);
+        for (int l = 0; l < 4; ++l)
+            dst[l] = d[l];
+#endif
+    }
 }
 
 } // namespace
@@ -246,10 +278,24 @@ struct CurvoMarkerStamps::Stamp
     };
     std::vector<Run> runs;
     std::vector<quint32> pixels;
+    // A layered stamp is kept by rows instead: the pixels of a row from x on in groups of
+    // four, each replayed pass after pass (a value of 0 where a pixel has no more values,
+    // which leaves the device as it is) and stored once; the group's values for pass k are
+    // at pixels[offset + (g * passes + k) * 4]. The groups stay inside the stamp.
+    struct Row
+    {
+        Coordinate y;
+        Coordinate x;
+        Coordinate groups;
+        Coordinate passes;
+        quint32 offset;
+    };
+    std::vector<Row> rows;
 
     qint64 bytes() const
     {
-        return qint64(sizeof(Stamp) + runs.size() * sizeof(Run) + pixels.size() * sizeof(quint32));
+        return qint64(sizeof(Stamp) + runs.size() * sizeof(Run) + rows.size() * sizeof(Row)
+                      + pixels.size() * sizeof(quint32));
     }
 };
 
@@ -808,7 +854,39 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         passes = std::max(passes, d);
     }
     Stamp stamp;
-    for (int y = 0; y < n; ++y) {
+    if (g.layered) {
+        // By rows: pixels meet more than one value each in much of a layered stamp, and
+        // replaying them four at a time, every pass in registers, beats a run per pass.
+        for (int y = 0; y < n; ++y) {
+            const size_t row = size_t(y) * size_t(n);
+            int first = n, last = -1;
+            for (int x = 0; x < n; ++x) {
+                if (depth[row + size_t(x)] > 0) {
+                    first = qMin(first, x);
+                    last = x;
+                }
+            }
+            if (last < 0)
+                continue;
+            // Nothing touches the stamp's border, so that the groups fit inside it: the
+            // span is at most n - 2 pixels, and n is even.
+            const int groups = (last - first + 4) / 4;
+            const int x0 = qMin(first, n - 4 * groups);
+            int rowPasses = 0;
+            for (int x = x0; x < x0 + 4 * groups; ++x)
+                rowPasses = qMax(rowPasses, depth[row + size_t(x)]);
+            stamp.rows.push_back({Stamp::Coordinate(y), Stamp::Coordinate(x0),
+                                  Stamp::Coordinate(groups), Stamp::Coordinate(rowPasses),
+                                  quint32(stamp.pixels.size())});
+            for (int gi = 0; gi < groups; ++gi)
+                for (int k = 0; k < rowPasses; ++k)
+                    for (int l = 0; l < 4; ++l) {
+                        const size_t i = row + size_t(x0 + 4 * gi + l);
+                        stamp.pixels.push_back(depth[i] > k ? values[i * count + size_t(k)] : 0u);
+                    }
+        }
+    }
+    for (int y = 0; y < n && !g.layered; ++y) {
         for (int k = 0; k < passes; ++k) {
             const size_t row = size_t(y) * size_t(n);
             const auto used = [&](int x) { return x < n && depth[row + size_t(x)] > k; };
@@ -1118,6 +1196,16 @@ inline void blitRun(const CurvoMarkerStamps::Stamp::Run &run, const quint32 *src
 void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const
 {
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
+    for (const Stamp::Row &row : stamp.rows) {
+        const int r = y + row.y;
+        if (r < top)
+            continue;
+        if (r >= bottom)
+            break;
+        replayGroups(stamp.pixels.data() + row.offset,
+                     reinterpret_cast<quint32 *>(origin + qsizetype(row.y) * m_stride) + x + row.x,
+                     row.groups, row.passes);
+    }
     for (const Stamp::Run &run : stamp.runs) {
         const int row = y + run.y;
         if (row < top)
@@ -1132,6 +1220,10 @@ void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int 
 void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
 {
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
+    for (const Stamp::Row &row : stamp.rows)
+        replayGroups(stamp.pixels.data() + row.offset,
+                     reinterpret_cast<quint32 *>(origin + qsizetype(row.y) * m_stride) + x + row.x,
+                     row.groups, row.passes);
     for (const Stamp::Run &run : stamp.runs)
         blitRun(run, stamp.pixels.data(), origin, m_stride, x);
 }
