@@ -12,6 +12,7 @@
 #include <QtGui/QTransform>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -378,8 +379,11 @@ StampCache &cache()
     (and a system clip of at most one rectangle), source-over at full opacity, no pen or a
     solid opaque pen at most 1 px wide (antialiased: a solid pen of width 0 or 1, opaque or
     not, kept in layers), no brush or a solid one, a shape other than a circle of radius 1
-    or 1/2, and a Qt version the tests ran against. A marker whose stamp would reach beyond the
-   device pixels wholly inside the clip and the device is drawn directly as well.
+    or 1/2, and a Qt version the tests ran against. A stamp that crosses the edges of the
+    clip is copied where the clip lets the painter paint, which is where the painter paints
+    the same marker as without a clip: the pixels of the plot area with its device edges
+    rounded to whole pixels, for edges at whole or half pixels (other edges: the pixels
+    wholly inside the clip and the device, and markers beyond them drawn directly).
 
     The cache keeps up to 64 x 64 stamps for each style (shape, size, pen, brush, render
     hints), at most MaxCacheBytes for each thread; to make room the least recently used
@@ -454,7 +458,6 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
     if (brush.style() != Qt::NoBrush && brush.style() != Qt::SolidPattern)
         return false;
     QImage *image = target.image;
-    const QRect safe = target.safe;
 
     Group *group = nullptr;
     for (const auto &g : c.groups) {
@@ -482,9 +485,43 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
     m_stride = image->bytesPerLine();
     m_dx = dx;
     m_dy = dy;
-    m_safe = safe;
+    m_clip = paintedPixels(plotArea, target);
     m_margin = int(std::ceil(s)) + StampSlack;
     return true;
+}
+
+// The device pixels the painter's clip lets through. With the plot area as the clip, the
+// raster engine paints the pixels of the area moved to the device with its edges rounded
+// to whole pixels, halves upwards, and a marker there exactly as without the clip: measured
+// for whole and half-pixel edges (the widget's), the only kinds of edge trusted here. With
+// other edges only the pixels wholly inside are used, where no marker is clipped.
+QRect CurvoMarkerStamps::paintedPixels(const QRect &plotArea,
+                                       const CurvoBandPainter::Target &target) const
+{
+    QRect pixels = target.image->rect();
+    if (!target.system.isNull())
+        pixels &= target.system;
+    if (!m_painter->hasClipping())
+        return pixels;
+    const double edges[] = {plotArea.left() + target.dx, plotArea.top() + target.dy,
+                            plotArea.left() + plotArea.width() + target.dx,
+                            plotArea.top() + plotArea.height() + target.dy};
+    int rounded[4];
+    for (int i = 0; i < 4; ++i) {
+        const double twice = 2.0 * edges[i];
+        if (std::floor(twice) != twice)
+            return target.safe;
+        rounded[i] = int(std::floor(edges[i] + 0.5));
+    }
+    return pixels & QRect(QPoint(rounded[0], rounded[1]), QPoint(rounded[2] - 1, rounded[3] - 1));
+}
+
+// True when a marker whose centre is at device position (x, y) may come from a stamp: its
+// stamp reaches into the clip (and is blitted clipped where it crosses the clip's edges).
+bool CurvoMarkerStamps::stampReaches(double x, double y) const
+{
+    return x >= m_clip.left() - m_margin - 1 && x < m_clip.right() + m_margin + 1
+            && y >= m_clip.top() - m_margin - 1 && y < m_clip.bottom() + m_margin + 1;
 }
 
 /*! Returns \a c rounded to the nearest 1/64 px, halves upwards. */
@@ -548,9 +585,7 @@ void CurvoMarkerStamps::draw(const QPointF &centre)
     if (m_group) {
         // Device position; exact, as both terms are multiples of 1/64 well below 2^30.
         const double x = r.x() + m_dx, y = r.y() + m_dy;
-        const double left = m_safe.left() + m_margin, right = m_safe.right() - m_margin;
-        const double top = m_safe.top() + m_margin, bottom = m_safe.bottom() - m_margin;
-        if (x >= left && x < right && y >= top && y < bottom) {
+        if (stampReaches(x, y)) {
             const int ix = int(std::floor(x)), iy = int(std::floor(y));
             const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
             const int baseX = ix - m_margin, baseY = iy - m_margin;
@@ -1064,8 +1099,6 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
     std::vector<qint64> chunkStamped(size_t(chunks), 0);
     std::vector<qint64> chunkMissed(size_t(chunks), 0);
     const qint32 *const slots = m_group ? m_group->slots.data() : nullptr;
-    const double left = m_safe.left() + m_margin, right = m_safe.right() - m_margin;
-    const double top = m_safe.top() + m_margin, bottom = m_safe.bottom() - m_margin;
     const auto chunkBegin = [&](int chunk) { return qsizetype(qint64(count) * chunk / chunks); };
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const qsizetype from = chunkBegin(chunk), to = chunkBegin(chunk + 1);
@@ -1077,7 +1110,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             op.stamp = Group::Direct;
             const QPointF r = roundedCentre(centres[i]);
             const double x = r.x() + m_dx, y = r.y() + m_dy;
-            if (slots && x >= left && x < right && y >= top && y < bottom) {
+            if (slots && stampReaches(x, y)) {
                 const int ix = int(std::floor(x)), iy = int(std::floor(y));
                 const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
                 op.stamp = slots[slot];
@@ -1192,9 +1225,63 @@ inline void blitRun(const CurvoMarkerStamps::Stamp::Run &run, const quint32 *src
 
 } // namespace
 
+// blitRows() of a stamp that crosses the clip's edges: the pixels inside the clip alone.
+void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, int bottom) const
+{
+    top = qMax(top, m_clip.top());
+    bottom = qMin(bottom, m_clip.bottom() + 1);
+    const int left = m_clip.left(), right = m_clip.right() + 1;
+    for (const Stamp::Row &row : stamp.rows) {
+        const int r = y + row.y;
+        if (r < top || r >= bottom)
+            continue;
+        quint32 *const dst = reinterpret_cast<quint32 *>(m_bits + qsizetype(r) * m_stride);
+        const quint32 *const src = stamp.pixels.data() + row.offset;
+        for (int g = 0; g < row.groups; ++g) {
+            for (int l = 0; l < 4; ++l) {
+                const int column = x + row.x + 4 * g + l;
+                if (column < left || column >= right)
+                    continue;
+                quint32 d = dst[column];
+                for (int k = 0; k < row.passes; ++k)
+                    d = sourceOver(src[(g * row.passes + k) * 4 + l], d);
+                dst[column] = d;
+            }
+        }
+    }
+    for (const Stamp::Run &run : stamp.runs) {
+        const int r = y + run.y;
+        if (r < top || r >= bottom)
+            continue;
+        const int from = qMax(x + run.x, left), to = qMin(x + run.x + run.length, right);
+        if (from >= to)
+            continue;
+        quint32 *const dst = reinterpret_cast<quint32 *>(m_bits + qsizetype(r) * m_stride) + from;
+        const quint32 *const src = stamp.pixels.data() + run.offset + (from - x - run.x);
+        if (run.opaque) {
+            for (int i = 0; i < to - from; ++i)
+                dst[i] = src[i];
+        } else {
+            blendRun(src, dst, to - from);
+        }
+    }
+}
+
+// True when the stamp with its top-left pixel at (x, y) lies wholly inside the clip.
+bool CurvoMarkerStamps::insideClip(int x, int y) const
+{
+    const int n = 2 * m_margin + 2;
+    return x >= m_clip.left() && y >= m_clip.top() && x + n - 1 <= m_clip.right()
+            && y + n - 1 <= m_clip.bottom();
+}
+
 // blit() for the device rows [top, bottom) alone.
 void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const
 {
+    if (!insideClip(x, y)) {
+        blitClipped(stamp, x, y, top, bottom);
+        return;
+    }
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
     for (const Stamp::Row &row : stamp.rows) {
         const int r = y + row.y;
@@ -1219,6 +1306,10 @@ void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int 
 // Source-over of the stamp onto the device with its top-left pixel at (x, y).
 void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
 {
+    if (!insideClip(x, y)) {
+        blitClipped(stamp, x, y, INT_MIN, INT_MAX);
+        return;
+    }
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
     for (const Stamp::Row &row : stamp.rows)
         replayGroups(stamp.pixels.data() + row.offset,
