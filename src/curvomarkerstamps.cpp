@@ -85,6 +85,8 @@ constexpr double OffsetSteps = 65536.0;
 
 // Larger markers are drawn directly: their stamps would crowd the cache for little gain.
 constexpr double MaxStampSize = 24.0;
+// Circles up to this size are copied from stamps where they cross the clip's edges too.
+constexpr double MaxCrossingSize = 20.0;
 // An opaque stretch of a stamp's row shorter than this is blended with its neighbours, and
 // a run goes on over gaps of up to MaxRunGap pixels (blending 0 there).
 constexpr int MinCopyRun = 4;
@@ -379,11 +381,12 @@ StampCache &cache()
     (and a system clip of at most one rectangle), source-over at full opacity, no pen or a
     solid opaque pen at most 1 px wide (antialiased: a solid pen of width 0 or 1, opaque or
     not, kept in layers), no brush or a solid one, a shape other than a circle of radius 1
-    or 1/2, and a Qt version the tests ran against. A stamp that crosses the edges of the
-    clip is copied where the clip lets the painter paint, which is where the painter paints
-    the same marker as without a clip: the pixels of the plot area with its device edges
-    rounded to whole pixels, for edges at whole or half pixels (other edges: the pixels
-    wholly inside the clip and the device, and markers beyond them drawn directly).
+    or 1/2, and a Qt version the tests ran against. The stamp of a circle that crosses the
+    edges of the clip is copied where the clip lets the painter paint, which is where the
+    painter paints the same circle as without a clip: the pixels of the plot area with its
+    device edges rounded to whole pixels, for edges at whole or half pixels. Other markers
+    (and other edges) are copied only where their stamps lie wholly inside the clip and the
+    device, and drawn directly beyond.
 
     The cache keeps up to 64 x 64 stamps for each style (shape, size, pen, brush, render
     hints), at most MaxCacheBytes for each thread; to make room the least recently used
@@ -485,19 +488,25 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
     m_stride = image->bytesPerLine();
     m_dx = dx;
     m_dy = dy;
-    m_clip = paintedPixels(plotArea, target);
+    m_clip = paintedPixels(plotArea, target, &m_crossable);
     m_margin = int(std::ceil(s)) + StampSlack;
     return true;
 }
 
 // The device pixels the painter's clip lets through. With the plot area as the clip, the
 // raster engine paints the pixels of the area moved to the device with its edges rounded
-// to whole pixels, halves upwards, and a marker there exactly as without the clip: measured
-// for whole and half-pixel edges (the widget's), the only kinds of edge trusted here. With
-// other edges only the pixels wholly inside are used, where no marker is clipped.
+// to whole pixels, halves upwards, and a circle there exactly as without the clip: shown
+// for whole and half-pixel edges (the widget's) and circles up to MaxCrossingSize, the only
+// ones trusted here. Polygons and rectangles are not: the painter clips their outlines
+// before it draws them, which moves some pixels of antialiased edges. Elsewhere only the
+// pixels wholly inside are used, where no marker is clipped.
 QRect CurvoMarkerStamps::paintedPixels(const QRect &plotArea,
-                                       const CurvoBandPainter::Target &target) const
+                                       const CurvoBandPainter::Target &target,
+                                       bool *crossable) const
 {
+    *crossable = m_style == Circle && roundOffset(m_size) <= MaxCrossingSize;
+    if (!*crossable)
+        return target.safe;
     QRect pixels = target.image->rect();
     if (!target.system.isNull())
         pixels &= target.system;
@@ -509,17 +518,23 @@ QRect CurvoMarkerStamps::paintedPixels(const QRect &plotArea,
     int rounded[4];
     for (int i = 0; i < 4; ++i) {
         const double twice = 2.0 * edges[i];
-        if (std::floor(twice) != twice)
+        if (std::floor(twice) != twice) {
+            *crossable = false;
             return target.safe;
+        }
         rounded[i] = int(std::floor(edges[i] + 0.5));
     }
     return pixels & QRect(QPoint(rounded[0], rounded[1]), QPoint(rounded[2] - 1, rounded[3] - 1));
 }
 
 // True when a marker whose centre is at device position (x, y) may come from a stamp: its
-// stamp reaches into the clip (and is blitted clipped where it crosses the clip's edges).
+// stamp reaches into the clip (and is blitted clipped where it crosses the clip's edges),
+// or, where the clip's edges are not trusted, lies wholly inside it.
 bool CurvoMarkerStamps::stampReaches(double x, double y) const
 {
+    if (!m_crossable)
+        return x >= m_clip.left() + m_margin && x < m_clip.right() - m_margin
+                && y >= m_clip.top() + m_margin && y < m_clip.bottom() - m_margin;
     return x >= m_clip.left() - m_margin - 1 && x < m_clip.right() + m_margin + 1
             && y >= m_clip.top() - m_margin - 1 && y < m_clip.bottom() + m_margin + 1;
 }

@@ -97,7 +97,8 @@ private:
     void blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const;
     void blitClipped(const Stamp &stamp, int x, int y, int top, int bottom) const;
     bool insideClip(int x, int y) const;
-    QRect paintedPixels(const QRect &plotArea, const CurvoBandPainter::Target &target) const;
+    QRect paintedPixels(const QRect &plotArea, const CurvoBandPainter::Target &target,
+                        bool *crossable) const;
     bool stampReaches(double x, double y) const;
     bool bandsAreExact() const;
     double directReach() const;
@@ -114,6 +115,7 @@ private:
     double m_dx = 0.0; // the device translation
     double m_dy = 0.0;
     QRect m_clip;     // device pixels the painter's clips let through, inside the device
+    bool m_crossable = false; // stamps may cross m_clip's edges (clipped to it)
     int m_margin = 0; // a stamp reaches this many pixels around its centre's pixel
 };
 
