@@ -493,38 +493,37 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
     return true;
 }
 
-// The device pixels the painter's clip lets through. With the plot area as the clip, the
-// raster engine paints the pixels of the area moved to the device with its edges rounded
-// to whole pixels, halves upwards, and a circle there exactly as without the clip: shown
-// for whole and half-pixel edges (the widget's) and circles up to MaxCrossingSize, the only
-// ones trusted here. Polygons and rectangles are not: the painter clips their outlines
-// before it draws them, which moves some pixels of antialiased edges. Elsewhere only the
-// pixels wholly inside are used, where no marker is clipped.
+// The device pixels the painter's clip lets through, where stamps may cross its edges
+// (crossable), or else the pixels wholly inside every clip. With the plot area as the
+// clip, the raster engine paints the pixels of the area moved to the device with its edges
+// rounded to whole pixels, halves upwards, and a circle there exactly as without the clip:
+// shown for whole and half-pixel edges (the widget's) and circles up to MaxCrossingSize,
+// the only ones trusted here. Polygons and rectangles are not: the painter clips their
+// outlines before it draws them, which moves some pixels of antialiased edges.
 QRect CurvoMarkerStamps::paintedPixels(const QRect &plotArea,
                                        const CurvoBandPainter::Target &target,
                                        bool *crossable) const
 {
-    *crossable = m_style == Circle && roundOffset(m_size) <= MaxCrossingSize;
-    if (!*crossable)
+    *crossable = false;
+    if (m_style != Circle || !(roundOffset(m_size) <= MaxCrossingSize) || !m_painter->hasClipping())
         return target.safe;
-    QRect pixels = target.image->rect();
-    if (!target.system.isNull())
-        pixels &= target.system;
-    if (!m_painter->hasClipping())
-        return pixels;
     const double edges[] = {plotArea.left() + target.dx, plotArea.top() + target.dy,
                             plotArea.left() + plotArea.width() + target.dx,
                             plotArea.top() + plotArea.height() + target.dy};
     int rounded[4];
     for (int i = 0; i < 4; ++i) {
         const double twice = 2.0 * edges[i];
-        if (std::floor(twice) != twice) {
-            *crossable = false;
+        if (std::floor(twice) != twice)
             return target.safe;
-        }
         rounded[i] = int(std::floor(edges[i] + 0.5));
     }
-    return pixels & QRect(QPoint(rounded[0], rounded[1]), QPoint(rounded[2] - 1, rounded[3] - 1));
+    // Only where the plot area's pixels alone clip: inside the device and any system clip.
+    const QRect pixels(QPoint(rounded[0], rounded[1]), QPoint(rounded[2] - 1, rounded[3] - 1));
+    if (pixels.isEmpty() || !target.image->rect().contains(pixels)
+        || (!target.system.isNull() && !target.system.contains(pixels)))
+        return target.safe;
+    *crossable = true;
+    return pixels;
 }
 
 // True when a marker whose centre is at device position (x, y) may come from a stamp: its

@@ -114,9 +114,9 @@ private:
     qsizetype m_stride = 0;
     double m_dx = 0.0; // the device translation
     double m_dy = 0.0;
-    QRect m_clip;     // device pixels the painter's clips let through, inside the device
+    QRect m_clip;             // device pixels the painter's clips let through, inside the device
     bool m_crossable = false; // stamps may cross m_clip's edges (clipped to it)
-    int m_margin = 0; // a stamp reaches this many pixels around its centre's pixel
+    int m_margin = 0;         // a stamp reaches this many pixels around its centre's pixel
 };
 
 #endif // CURVOMARKERSTAMPS_P_H
