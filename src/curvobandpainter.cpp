@@ -43,8 +43,17 @@
 // changes many more pixels. Pens are exact (widths 0 to 3, cosmetic, dashed, round
 // joins): their outlines are polygons. Hence avoidThinCuts(): the bands' edges go to rows
 // that cut no filled rectangle within twice that distance of its edge; a rectangle less
-// than 1/64 px wide fills nothing and cuts nothing (a bar per pixel column or less, as in
-// charts of many bars, leaves every row free).
+// than 1/64 px wide fills nothing and cuts nothing (charts of 64 bars a pixel column and
+// more leave every row free).
+//
+// Cost: the engine strokes an antialiased outline whole before it clips, so every band a
+// tall bar crosses paid for all of its outline (some 4 us a call for bars a few hundred
+// rows high), and bands of such bars took four times the serial work. Stroked from a
+// rectangle cut more than the pen's reach beyond the band's rows, the outline paints in
+// those rows exactly what the whole outline does, for solid pens antialiased (widths 0 to
+// 3, cosmetic, translucent, huge bars; not aliased, where the ends of the cut outline move
+// pixels, nor dashed, whose pattern would start elsewhere). The fill is not cut: cut by
+// hand, it changes pixels where the plot area's fractional edge crosses it.
 
 namespace {
 
