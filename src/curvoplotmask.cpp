@@ -76,8 +76,14 @@ void CurvoPlotMask::reset(const QSize &area)
         m_tableHeight = m_counts.height();
         if (!m_counts.isNull())
             m_table.assign(size_t(m_tableWidth) * size_t(m_tableHeight), 0);
+        m_blank = false;
     }
-    m_counts.fill(QColor(Qt::black).rgb());
+    // A paint in motion raises nothing: the next one finds the image still empty, and
+    // need not fill it again.
+    if (!m_blank) {
+        m_counts.fill(QColor(Qt::black).rgb());
+        m_blank = true;
+    }
     markAllStale();
 }
 
@@ -111,6 +117,7 @@ void CurvoPlotMask::settle() const
     if (m_pending == 0)
         return;
     CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
+    self->m_blank = false;
     const int w = m_counts.width(), h = m_counts.height();
     if (m_pending <= ListedRaises) {
         const int n = int(m_pending);
@@ -190,6 +197,7 @@ void CurvoPlotMask::settle() const
 // Adds value to every count of r, which must lie inside the mask.
 void CurvoPlotMask::raisePixels(const QRect &r, int value)
 {
+    m_blank = false;
     uchar *const bits = m_counts.bits();
     const qsizetype bpl = m_counts.bytesPerLine();
 #ifdef __SSE2__

@@ -57,6 +57,7 @@ public:
     {
         settle();
         markAllStale(); // whoever writes into the counts changes what later queries read
+        m_blank = false;
         return m_counts;
     }
     const QImage &image() const
@@ -117,6 +118,7 @@ private:
     mutable QueryWork m_work;
 
     QImage m_counts; // null until the first plot area; black (all counts 0) after a reset
+    bool m_blank = false; // m_counts is all black: nothing written into it since the fill
 
     // Positive raises not applied yet, as a difference table with an entry per pixel: a
     // rectangle adds its value at two corners and takes it at the other two,

@@ -13,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -304,8 +305,9 @@ void TestCurvoPlotMask::reset()
     QCOMPARE(mask.size(), QSize(100, 50));
     QVERIFY(allBlack());
 
-    // Every paint starts from an empty mask, and a resize rebuilds it at the new size.
-    raise(mask, QRect(0, 0, 100, 50), 7);
+    // Every paint starts from an empty mask, and a resize rebuilds it at the new size. A
+    // write into the counts asks for them first (the mask then knows they changed).
+    raise(plot.mask(), QRect(0, 0, 100, 50), 7);
     plot.w.render(&plot.rec);
     QVERIFY(allBlack());
     plot.w.resize(260, 160);
@@ -332,6 +334,36 @@ void TestCurvoPlotMask::resetReusesTheImage()
     QCOMPARE(mask.image().size(), QSize(40, 10));
     QCOMPARE(mask.cost(QRectF(0, 0, 40, 10)), 0.0f);
     QCOMPARE(mask.cost(QRectF(35, 5, 10, 2)), CurvoPlotMask::OutsideCost);
+    // A reset of an empty mask skips the fill: whichever way counts were raised since,
+    // the next reset empties them again, applied or still pending.
+    const QRect area(0, 0, 40, 10);
+    const QPointF line[] = {{0, 0}, {39, 9}, {0, 9}};
+    const QPointF centres[] = {{5, 5}, {20, 4}, {33, 7}};
+    const QVector<std::function<void()>> raises = {
+        [&] { mask.raiseRect(QRectF(2, 2, 5, 5), 3.0f, area); },
+        [&] { mask.raiseLine(line[0], line[1], 2.0f, area); },
+        [&] { mask.raisePolyline(line, 3, 2.0f, area); },
+        [&] { mask.raiseSquares(centres, 3, 2.0, 2.0f, area); },
+        [&] { raise(mask.image(), QRect(1, 1, 3, 3), 5); },
+        [&] { // hundreds of raises: summed in the table until read
+            for (int i = 0; i < 400; ++i)
+                mask.raiseRect(QRectF(i % 37, i % 7, 3, 3), 1.0f, area);
+        }};
+    for (int i = 0; i < raises.size(); ++i)
+        for (bool read : {false, true}) {
+            mask.reset(area.size());
+            mask.reset(area.size());
+            raises[i]();
+            QVERIFY2(mask.cost(QRectF(area)) > 0.0f, qPrintable(QString::number(i)));
+            if (read)
+                mask.image();
+            mask.reset(area.size());
+            QVERIFY2(mask.cost(QRectF(area)) == 0.0f, qPrintable(QString::number(i)));
+            QVERIFY(std::all_of(reinterpret_cast<const QRgb *>(mask.image().constBits()),
+                                reinterpret_cast<const QRgb *>(mask.image().constBits())
+                                        + 40 * 10,
+                                [](QRgb c) { return c == QColor(Qt::black).rgb(); }));
+        }
 }
 
 // Raises are summed in a table and applied when the counts are read. Thousands of them
