@@ -390,7 +390,8 @@ int CurvoBandPainter::chunkCount(qint64 count, qint64 minPerChunk)
 */
 int CurvoBandPainter::paintThreads()
 {
-    const int ideal = qMax(1, QThread::idealThreadCount());
+    // Asked once: Qt reads a file of the system's for it, each time.
+    static const int ideal = qMax(1, QThread::idealThreadCount());
     bool ok = false;
     const int cap = qgetenv("CURVO_PAINT_THREADS").trimmed().toInt(&ok, 10);
     return ok && cap > 0 ? qMin(cap, ideal) : ideal;
