@@ -428,7 +428,7 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
     // of a dense line is bound by memory, which several threads read faster than one.
     const int wanted = m_forcedChunks > 0
             ? m_forcedChunks
-            : CurvoBandPainter::chunkCount(to - from, MinPointsPerChunk);
+            : qMin(MaxChunks, CurvoBandPainter::chunkCount(to - from, MinPointsPerChunk));
     if (m_chunks.size() < size_t(qMax(1, wanted)))
         m_chunks.resize(size_t(qMax(1, wanted)));
     int chunks = 0;

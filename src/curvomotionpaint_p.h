@@ -121,9 +121,13 @@ public:
     const QVector<QRect> &spans() const { return m_spans; }
 
     // Sorted points are scanned column by column in chunks of at least this many points on
-    // the library's threads: a chunk's worth of points is read in some 50 us, about what
-    // waking a thread costs.
-    static constexpr int MinPointsPerChunk = 32768;
+    // the library's threads: a chunk's worth of points is read in some 100 us, a few times
+    // what waking a thread costs the caller.
+    static constexpr int MinPointsPerChunk = 65536;
+    // and in at most this many: the scan is bound by memory, which 4 threads read as fast as
+    // 15 (measured on a 15-core machine), and every thread more is one that the system may
+    // hold back under load, which the whole frame then waits for.
+    static constexpr int MaxChunks = 8;
     // For the tests: cut the columns into n chunks whatever their points (0: decide by the
     // points and the threads).
     void setChunksForTests(int n) { m_forcedChunks = qMax(0, n); }
