@@ -124,7 +124,7 @@ public:
     // the library's threads: a chunk's worth of points is read in some 100 us, a few times
     // what waking a thread costs the caller.
     static constexpr int MinPointsPerChunk = 65536;
-    // and in at most this many: the scan is bound by memory, which 4 threads read as fast as
+    // At most this many chunks: the scan is bound by memory, which 4 threads read as fast as
     // 15 (measured on a 15-core machine), and every thread more is one that the system may
     // hold back under load, which the whole frame then waits for.
     static constexpr int MaxChunks = 8;
