@@ -127,7 +127,7 @@ public:
     // At most this many chunks: the scan is bound by memory, which 4 threads read as fast as
     // 15 (measured on a 15-core machine), and every thread more is one that the system may
     // hold back under load, which the whole frame then waits for.
-    static constexpr int MaxChunks = 8;
+    static constexpr int MaxChunks = 4;
     // For the tests: cut the columns into n chunks whatever their points (0: decide by the
     // points and the threads).
     void setChunksForTests(int n) { m_forcedChunks = qMax(0, n); }
