@@ -319,8 +319,8 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
                                           [c](double x) { return !(x - c < EdgeSlack - 0.5); });
             const int tailStart = takeUntil(headEnd, c + 0.5 - EdgeSlack, middle,
                                             [c](double x) { return x - c > 0.5 - EdgeSlack; });
-            const int end = takeUntil(tailStart, c + 0.5, right,
-                                      [c](double x) { return columnOf(x) > c; });
+            const int end =
+                    takeUntil(tailStart, c + 0.5, right, [c](double x) { return columnOf(x) > c; });
             const double lowY = qMin(head.low, qMin(middle.low, right.low));
             const double highY = qMax(head.high, qMax(middle.high, right.high));
             if (outside || !(lowY >= yLow && highY <= yHigh))
@@ -439,10 +439,9 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
             if (t <= start)
                 continue;
             const double last = columnOf(px(points[t - 1]));
-            end = int(std::partition_point(points + t, points + to,
-                                           [&](const QPointF &p) {
-                                               return !(columnOf(px(p)) > last);
-                                           })
+            end = int(std::partition_point(
+                              points + t, points + to,
+                              [&](const QPointF &p) { return !(columnOf(px(p)) > last); })
                       - points);
         }
         m_chunks[size_t(chunks)].from = start;

@@ -949,7 +949,9 @@ void TestCurvoNavigator::reducedLineInChunks_data()
 {
     QTest::addColumn<QPolygonF>("points");
     QTest::addColumn<bool>("endsOnly");
-    const auto jagged = [](int i) { return 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011); };
+    const auto jagged = [](int i) {
+        return 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011);
+    };
     QPolygonF runs, gaps, nans, sparse, zigzag, far;
     for (int i = 0; i < 20000; ++i) {
         // Nine points a time at one x: chunks are cut at indices inside such runs.
