@@ -271,7 +271,7 @@ qint64 CurvoPlotMask::rebuildStale(const QRect &r) const
 {
     if (r.isEmpty())
         return 0;
-    const int w = m_counts.width(), words = m_staleWords;
+    const int w = m_tableWidth, words = m_staleWords;
     const int top = r.top(), bottom = r.bottom();
     const int first = r.left() >> SegmentShift, last = r.right() >> SegmentShift;
     qint64 built = 0;
@@ -305,16 +305,26 @@ qint64 CurvoPlotMask::rebuildStale(const QRect &r) const
 // and the conversion to float keeps their order, so the partial sum proves it exactly.
 float CurvoPlotMask::cost(const QRectF &r, float bound) const
 {
-    settle();
+    if (m_pending)
+        settle();
     // Anything beyond int range cannot lie inside the mask; test that before rounding.
     const double l = r.x(), t = r.y(), rr = r.x() + r.width(), b = r.y() + r.height();
     if (!(std::fabs(l) < PixelLimit && std::fabs(t) < PixelLimit && std::fabs(rr) < PixelLimit
           && std::fabs(b) < PixelLimit))
         return OutsideCost;
     const QRect ri = toPixels(r);
-    const int w = m_counts.width(), h = m_counts.height();
-    if (!QRect(0, 0, w, h).contains(ri, false))
-        return OutsideCost;
+    const int w = m_tableWidth, h = m_tableHeight; // the size of the counts
+    QRect n = ri;
+    if (ri.left() <= ri.right() && ri.top() <= ri.bottom()) {
+        // A pixel or more each way, as nearly every box is: inside where its corners are,
+        // and already normalised, which QRect's calls would find at greater cost.
+        if (ri.left() < 0 || ri.top() < 0 || ri.right() >= w || ri.bottom() >= h)
+            return OutsideCost;
+    } else {
+        if (!QRect(0, 0, w, h).contains(ri, false))
+            return OutsideCost;
+        n = ri.normalized();
+    }
     const int segments = (w + SegmentWidth - 1) >> SegmentShift;
     const int words = (h + 63) >> 6;
     if (!runsSized()) {
@@ -322,7 +332,6 @@ float CurvoPlotMask::cost(const QRectF &r, float bound) const
         m_stale.assign(size_t(words) * size_t(segments), ~quint64(0));
         m_staleWords = words;
     }
-    const QRect n = ri.normalized();
     constexpr int Within = SegmentWidth - 1;
     const int left = n.left(), right = n.right(), top = n.top(), bottom = n.bottom();
     const int first = left >> SegmentShift, last = right >> SegmentShift;
