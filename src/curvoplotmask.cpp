@@ -449,6 +449,21 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
     if (value == 0 || w <= 0 || h <= 0)
         return;
     const double side = 2 * half;
+    // Squares that cover a small share of the mask are raised pixel by pixel at once: less
+    // work than the pass over the whole table that the next query would make for them. The
+    // counts are the same either way, as saturating additions of positive values commute.
+    const double squarePixels = (side + 1.0) * (side + 1.0);
+    if (value > 0 && double(count) * squarePixels <= double(w) * double(h) / DirectShare) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const double l = centres[i].x() - half, t = centres[i].y() - half;
+            QRect r;
+            if (edgeRect(l, t, l + side, t + side, w, h, &r)) {
+                markStale(r);
+                raisePixels(r, value);
+            }
+        }
+        return;
+    }
     // Many positive raises are shared out by rows: each chunk adds the table's corners
     // and marks the stale bits of its own rows only (blocks of 64 rows, a word of stale
     // bits each), so no two write the same memory, and the additions commute.

@@ -131,6 +131,9 @@ private:
         int value;
     };
     static constexpr int ListedRaises = 64;
+    // raiseSquares() raises the pixels at once where the squares cover at most this share
+    // (one in DirectShare) of the mask.
+    static constexpr double DirectShare = 4.0;
     // raiseSquares() shares out its rows when each thread gets at least this many squares.
     static constexpr qint64 MinSquaresPerChunk = 16384;
     // Enough raises of 255 to stay within int range in any sum of the table.

@@ -376,21 +376,27 @@ void TestCurvoPlotMask::raisesSummedLaterAsOneByOne()
 
 void TestCurvoPlotMask::manySquaresAsOneByOne_data()
 {
-    QTest::addColumn<int>("before"); // raises pending before the squares
+    QTest::addColumn<int>("before");   // raises pending before the squares
     QTest::addColumn<bool>("queried"); // cost queries before, so that stale marks count
-    QTest::addRow("nothing pending") << 0 << false;
-    QTest::addRow("a few listed") << 5 << true;
-    QTest::addRow("listed full") << 64 << true;
-    QTest::addRow("many pending") << 500 << false;
+    QTest::addColumn<int>("count");    // squares
+    const int many = 200000;
+    QTest::addRow("nothing pending") << 0 << false << many;
+    QTest::addRow("a few listed") << 5 << true << many;
+    QTest::addRow("listed full") << 64 << true << many;
+    QTest::addRow("many pending") << 500 << false << many;
+    // So few that they cover a small share of the mask: raised at once, pixel by pixel.
+    QTest::addRow("few squares, a few listed") << 5 << true << 300;
+    QTest::addRow("few squares, many pending") << 500 << true << 300;
 }
 
 // Enough squares for raiseSquares() to share the rows out among threads: the counts and
 // the costs are those of raiseRect() of each square, on a mask taller than a few blocks of
-// rows and with squares across its edges, off it and not finite.
+// rows and with squares across its edges, off it and not finite. So too for a few squares.
 void TestCurvoPlotMask::manySquaresAsOneByOne()
 {
     QFETCH(int, before);
     QFETCH(bool, queried);
+    QFETCH(int, count);
     const QSize size(301, 250);
     const QRect area(QPoint(0, 0), size);
     CurvoPlotMask squares, one;
@@ -414,11 +420,11 @@ void TestCurvoPlotMask::manySquaresAsOneByOne()
             QCOMPARE(squares.cost(r), one.cost(r));
     }
     const double half = 2.7;
-    std::vector<QPointF> centres(200000);
+    std::vector<QPointF> centres(static_cast<size_t>(count));
     for (QPointF &c : centres)
         c = QPointF(rng.bounded(318.0) - 8.0, rng.bounded(266.0) - 8.0);
     centres[17] = QPointF(qQNaN(), 3.0);
-    centres[40000] = QPointF(1e300, -1e300);
+    centres[size_t(count) / 5] = QPointF(1e300, -1e300);
     squares.raiseSquares(centres.data(), qsizetype(centres.size()), half,
                          CurvoPlotMask::MarkerWeight, area);
     for (const QPointF &c : centres)
