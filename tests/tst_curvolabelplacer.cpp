@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 using MaskBuilder = std::function<void(QImage &)>;
 Q_DECLARE_METATYPE(MaskBuilder)
@@ -432,28 +433,33 @@ void TestCurvoLabelPlacer::keptLinesDrawAsDrawText_data()
     QTest::addColumn<Qt::LayoutDirection>("direction");
     QTest::addColumn<QImage::Format>("format");
 
-    QList<QPair<const char *, QFont>> fonts;
-    fonts << qMakePair<const char *, QFont>("fixed", TestSupport::fixedFont());
-    fonts << qMakePair<const char *, QFont>("URW Gothic", labelFont());
+    struct NamedFont
+    {
+        const char *name;
+        QFont font;
+    };
+    std::vector<NamedFont> fonts;
+    fonts.push_back({"fixed", TestSupport::fixedFont()});
+    fonts.push_back({"URW Gothic", labelFont()});
     QFont serif(QStringLiteral("DejaVu Serif"));
     serif.setPointSizeF(9.5);
     serif.setItalic(true);
-    fonts << qMakePair<const char *, QFont>("serif italic, points", serif);
+    fonts.push_back({"serif italic, points", serif});
     QFont spaced(QStringLiteral("Nimbus Sans"));
     spaced.setPixelSize(17);
     spaced.setBold(true);
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-    fonts << qMakePair<const char *, QFont>("bold, spaced", spaced);
+    fonts.push_back({"bold, spaced", spaced});
     QFont lined(QStringLiteral("DejaVu Sans"));
     lined.setPixelSize(12);
     lined.setUnderline(true);
     lined.setStrikeOut(true);
-    fonts << qMakePair<const char *, QFont>("underlined, struck out", lined);
+    fonts.push_back({"underlined, struck out", lined});
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setPixelSize(13);
     mono.setKerning(false);
     mono.setHintingPreference(QFont::PreferNoHinting);
-    fonts << qMakePair<const char *, QFont>("mono, unhinted", mono);
+    fonts.push_back({"mono, unhinted", mono});
 
     const struct
     {
@@ -468,9 +474,9 @@ void TestCurvoLabelPlacer::keptLinesDrawAsDrawText_data()
                 for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
                     const QImage::Format format =
                             ++n % 2 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-                    QTest::addRow("%s, %s, aa %s, %s", f.first, d.name, aa ? "on" : "off",
+                    QTest::addRow("%s, %s, aa %s, %s", f.name, d.name, aa ? "on" : "off",
                                   dir == Qt::LeftToRight ? "ltr" : "rtl")
-                            << f.second << aa << d.ratio << d.dotsPerMeter << dir << format;
+                            << f.font << aa << d.ratio << d.dotsPerMeter << dir << format;
                 }
 }
 
