@@ -343,23 +343,51 @@ float CurvoPlotMask::cost(const QRectF &r, float bound) const
     // the left edge in its segment; every segment before the last one is whole.
     const quint16 *run = runLine(top);
     const size_t stride = size_t(segments) << SegmentShift;
-    const bool cut = (left & Within) != 0;
-    const int lead = cut ? left - 1 : right;
     const int firstEnd = (first << SegmentShift) + Within;
+    // The partial sum proves the bound once float(sum) >= bound. For a bound up to 2^24 that
+    // is sum >= ceil(bound): floats hold every whole number up to there exactly, and a sum
+    // beyond it meets both tests. Other bounds (larger, infinite, not a number) take the
+    // float test itself.
+    constexpr float ExactFloats = 16777216.0f;
+    const bool whole = bound <= ExactFloats;
+    qint64 limit = 0;
+    if (whole && bound > 0.0f) {
+        limit = qint64(bound);
+        if (float(limit) < bound)
+            ++limit;
+    }
+    // The rows: from the first segment's start, or cut at the left edge within it; within
+    // one segment, two or more.
     qint64 sum = 0;
     int y = top;
-    for (; y <= bottom; ++y, run += stride) {
-        qint64 row = qint64(run[right]) - (cut ? qint64(run[lead]) : 0);
-        if (last > first) {
-            row += run[firstEnd];
+    const auto rows = [&](auto rowSum) {
+        for (; y <= bottom; ++y, run += stride) {
+            sum += rowSum(run);
+            if (whole ? sum >= limit : float(sum) >= bound) {
+                ++y;
+                break;
+            }
+        }
+    };
+    const int lead = left - 1;
+    const bool cut = (left & Within) != 0;
+    if (last == first) {
+        if (cut)
+            rows([=](const quint16 *r) { return qint64(r[right]) - r[lead]; });
+        else
+            rows([=](const quint16 *r) { return qint64(r[right]); });
+    } else if (last == first + 1) {
+        if (cut)
+            rows([=](const quint16 *r) { return qint64(r[right]) + r[firstEnd] - r[lead]; });
+        else
+            rows([=](const quint16 *r) { return qint64(r[right]) + r[firstEnd]; });
+    } else {
+        rows([=](const quint16 *r) {
+            qint64 row = qint64(r[right]) + r[firstEnd] - (cut ? r[lead] : 0);
             for (int s = first + 1; s < last; ++s)
-                row += run[(s << SegmentShift) + Within];
-        }
-        sum += row;
-        if (float(sum) >= bound) {
-            ++y;
-            break;
-        }
+                row += r[(s << SegmentShift) + Within];
+            return row;
+        });
     }
     ++m_work.queries;
     m_work.rows += y - top;

@@ -267,6 +267,8 @@ private Q_SLOTS:
     void rectCost_data();
     void rectCost();
     void rectCostPenaltyIsFlat();
+    void boundedCostStopsWhereReached_data();
+    void boundedCostStopsWhereReached();
     void emptyPlotArea();
     void maskAlongLine_data();
     void maskAlongLine();
@@ -549,6 +551,52 @@ void TestCurvoPlotMask::rectCost()
     Plot plot;
     raise(plot.mask(), QRect(10, 10, 5, 5), 2);
     QCOMPARE(plot.cost(rect), cost);
+}
+
+void TestCurvoPlotMask::boundedCostStopsWhereReached_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<float>("bound");
+    QTest::addColumn<float>("cost");
+    QTest::addColumn<int>("rows"); // the rows summed
+
+    // Row y of the mask holds y + 1 in every count: the box's rows add width x (y + 1).
+    const QRectF one(0, 0, 20, 10);    // within a segment, from its start
+    const QRectF cut(5, 0, 20, 10);    // within a segment, cut at the left
+    const QRectF two(20, 0, 20, 10);   // across two segments
+    const QRectF three(10, 0, 70, 10); // across three, cut
+    QTest::addRow("no bound") << one << std::numeric_limits<float>::infinity() << 1100.0f << 10;
+    QTest::addRow("not a number") << one << float(qQNaN()) << 1100.0f << 10;
+    QTest::addRow("beyond every float sum exactly held") << one << 3e7f << 1100.0f << 10;
+    QTest::addRow("just reached") << one << 120.0f << 120.0f << 3;
+    QTest::addRow("just missed") << one << 120.5f << 200.0f << 4;
+    QTest::addRow("one past") << one << 121.0f << 200.0f << 4;
+    QTest::addRow("zero") << one << 0.0f << 20.0f << 1;
+    QTest::addRow("below zero") << one << -5.0f << 20.0f << 1;
+    QTest::addRow("the whole sum") << one << 1100.0f << 1100.0f << 10;
+    QTest::addRow("cut, just reached") << cut << 120.0f << 120.0f << 3;
+    QTest::addRow("two, just reached") << two << 120.0f << 120.0f << 3;
+    QTest::addRow("two, one past") << two << 121.0f << 200.0f << 4;
+    QTest::addRow("three, just reached") << three << 420.0f << 420.0f << 3;
+    QTest::addRow("three, one past") << three << 421.0f << 700.0f << 4;
+}
+
+// A cost query with a bound returns the sum of the rows up to the first one where the sum
+// reaches it (so at least the bound), and the full cost where it never does.
+void TestCurvoPlotMask::boundedCostStopsWhereReached()
+{
+    QFETCH(QRectF, box);
+    QFETCH(float, bound);
+    QFETCH(float, cost);
+    QFETCH(int, rows);
+    const QRect area(0, 0, 100, 12);
+    CurvoPlotMask mask;
+    mask.reset(area.size());
+    for (int y = 0; y < area.height(); ++y)
+        mask.raiseRect(QRectF(0, y, area.width(), 1), float(y + 1), area);
+    const qint64 before = mask.queryWork().rows;
+    QCOMPARE(mask.cost(box, bound), cost);
+    QCOMPARE(mask.queryWork().rows - before, qint64(rows));
 }
 
 void TestCurvoPlotMask::rectCostPenaltyIsFlat()
