@@ -92,7 +92,10 @@ QRectF CurvoLabelMeasures::startBox(const QFont &font, QPaintDevice *device, con
 void CurvoLabelMeasures::layOut(Entry &entry, QPainter *painter, const QSizeF &size,
                                 const QString &label)
 {
-    entry.layout.reset();
+    if (entry.layout) {
+        entry.layout.reset();
+        --m_layouts;
+    }
     entry.direct = true;
     if (!plainText(label) || m_layouts >= MaxLayouts)
         return;

@@ -522,6 +522,8 @@ void TestCurvoLabelPlacer::keptLinesDrawAsDrawText()
             p.fillRect(QRect(x, 0, 3, image.height()), QColor::fromHsv((x * 7) % 360, 200, 90));
     };
     QRandomGenerator random(7);
+    const Qt::LayoutDirection other =
+            direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight;
     CurvoLabelMeasures measures;
     int mismatches = 0;
     for (const QString &text : plain + special) {
@@ -533,7 +535,8 @@ void TestCurvoLabelPlacer::keptLinesDrawAsDrawText()
                 p->setRenderHint(QPainter::Antialiasing, antialiased);
                 p->setFont(font);
                 p->setPen(QColor(255, 255, 0, 200));
-                p->setLayoutDirection(direction);
+                // Every third drawing in the other direction, which lays the line out anew.
+                p->setLayoutDirection(i % 3 == 2 ? other : direction);
                 p->translate(20.5, 20.5);
                 p->setClipRect(QRect(0, 0, 140, 50));
             }
@@ -551,7 +554,7 @@ void TestCurvoLabelPlacer::keptLinesDrawAsDrawText()
         }
     }
     QCOMPARE(mismatches, 0);
-    // The plain texts were drawn through their kept lines; the others were not.
+    // The plain texts were drawn through their kept lines, one each; the others were not.
     QCOMPARE(measures.layoutCount(), plain.size());
 }
 
