@@ -268,6 +268,8 @@ private Q_SLOTS:
     void rectCost_data();
     void rectCost();
     void rectCostPenaltyIsFlat();
+    void boundedCostStopsWhereReached_data();
+    void boundedCostStopsWhereReached();
     void emptyPlotArea();
     void maskAlongLine_data();
     void maskAlongLine();
@@ -408,21 +410,27 @@ void TestCurvoPlotMask::raisesSummedLaterAsOneByOne()
 
 void TestCurvoPlotMask::manySquaresAsOneByOne_data()
 {
-    QTest::addColumn<int>("before"); // raises pending before the squares
+    QTest::addColumn<int>("before");   // raises pending before the squares
     QTest::addColumn<bool>("queried"); // cost queries before, so that stale marks count
-    QTest::addRow("nothing pending") << 0 << false;
-    QTest::addRow("a few listed") << 5 << true;
-    QTest::addRow("listed full") << 64 << true;
-    QTest::addRow("many pending") << 500 << false;
+    QTest::addColumn<int>("count");    // squares
+    const int many = 200000;
+    QTest::addRow("nothing pending") << 0 << false << many;
+    QTest::addRow("a few listed") << 5 << true << many;
+    QTest::addRow("listed full") << 64 << true << many;
+    QTest::addRow("many pending") << 500 << false << many;
+    // So few that they cover a small share of the mask: raised at once, pixel by pixel.
+    QTest::addRow("few squares, a few listed") << 5 << true << 300;
+    QTest::addRow("few squares, many pending") << 500 << true << 300;
 }
 
 // Enough squares for raiseSquares() to share the rows out among threads: the counts and
 // the costs are those of raiseRect() of each square, on a mask taller than a few blocks of
-// rows and with squares across its edges, off it and not finite.
+// rows and with squares across its edges, off it and not finite. So too for a few squares.
 void TestCurvoPlotMask::manySquaresAsOneByOne()
 {
     QFETCH(int, before);
     QFETCH(bool, queried);
+    QFETCH(int, count);
     const QSize size(301, 250);
     const QRect area(QPoint(0, 0), size);
     CurvoPlotMask squares, one;
@@ -446,11 +454,11 @@ void TestCurvoPlotMask::manySquaresAsOneByOne()
             QCOMPARE(squares.cost(r), one.cost(r));
     }
     const double half = 2.7;
-    std::vector<QPointF> centres(200000);
+    std::vector<QPointF> centres(static_cast<size_t>(count));
     for (QPointF &c : centres)
         c = QPointF(rng.bounded(318.0) - 8.0, rng.bounded(266.0) - 8.0);
     centres[17] = QPointF(qQNaN(), 3.0);
-    centres[40000] = QPointF(1e300, -1e300);
+    centres[size_t(count) / 5] = QPointF(1e300, -1e300);
     squares.raiseSquares(centres.data(), qsizetype(centres.size()), half,
                          CurvoPlotMask::MarkerWeight, area);
     for (const QPointF &c : centres)
@@ -575,6 +583,52 @@ void TestCurvoPlotMask::rectCost()
     Plot plot;
     raise(plot.mask(), QRect(10, 10, 5, 5), 2);
     QCOMPARE(plot.cost(rect), cost);
+}
+
+void TestCurvoPlotMask::boundedCostStopsWhereReached_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<float>("bound");
+    QTest::addColumn<float>("cost");
+    QTest::addColumn<int>("rows"); // the rows summed
+
+    // Row y of the mask holds y + 1 in every count: the box's rows add width x (y + 1).
+    const QRectF one(0, 0, 20, 10);    // within a segment, from its start
+    const QRectF cut(5, 0, 20, 10);    // within a segment, cut at the left
+    const QRectF two(20, 0, 20, 10);   // across two segments
+    const QRectF three(10, 0, 70, 10); // across three, cut
+    QTest::addRow("no bound") << one << std::numeric_limits<float>::infinity() << 1100.0f << 10;
+    QTest::addRow("not a number") << one << float(qQNaN()) << 1100.0f << 10;
+    QTest::addRow("beyond every float sum exactly held") << one << 3e7f << 1100.0f << 10;
+    QTest::addRow("just reached") << one << 120.0f << 120.0f << 3;
+    QTest::addRow("just missed") << one << 120.5f << 200.0f << 4;
+    QTest::addRow("one past") << one << 121.0f << 200.0f << 4;
+    QTest::addRow("zero") << one << 0.0f << 20.0f << 1;
+    QTest::addRow("below zero") << one << -5.0f << 20.0f << 1;
+    QTest::addRow("the whole sum") << one << 1100.0f << 1100.0f << 10;
+    QTest::addRow("cut, just reached") << cut << 120.0f << 120.0f << 3;
+    QTest::addRow("two, just reached") << two << 120.0f << 120.0f << 3;
+    QTest::addRow("two, one past") << two << 121.0f << 200.0f << 4;
+    QTest::addRow("three, just reached") << three << 420.0f << 420.0f << 3;
+    QTest::addRow("three, one past") << three << 421.0f << 700.0f << 4;
+}
+
+// A cost query with a bound returns the sum of the rows up to the first one where the sum
+// reaches it (so at least the bound), and the full cost where it never does.
+void TestCurvoPlotMask::boundedCostStopsWhereReached()
+{
+    QFETCH(QRectF, box);
+    QFETCH(float, bound);
+    QFETCH(float, cost);
+    QFETCH(int, rows);
+    const QRect area(0, 0, 100, 12);
+    CurvoPlotMask mask;
+    mask.reset(area.size());
+    for (int y = 0; y < area.height(); ++y)
+        mask.raiseRect(QRectF(0, y, area.width(), 1), float(y + 1), area);
+    const qint64 before = mask.queryWork().rows;
+    QCOMPARE(mask.cost(box, bound), cost);
+    QCOMPARE(mask.queryWork().rows - before, qint64(rows));
 }
 
 void TestCurvoPlotMask::rectCostPenaltyIsFlat()
