@@ -1,5 +1,6 @@
 #include "curvobandpainter_p.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -139,7 +140,7 @@ struct CurvoBandPainter::Run
     band's painter, which has the pass's pen, brush, render hints, transform and clip.
     Bands are used on raster images only (see findTarget()), with solid pens and brushes,
     and only when the work is at least MinWorkPerBand for every band: at most
-    QThread::idealThreadCount() bands of at least MinBandRows rows. The caller's thread
+    paintThreads() bands of at least MinBandRows rows. The caller's thread
     paints a band itself.
 */
 
@@ -227,13 +228,15 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     const QRect &s = m_target.safe;
     m_firstRow = qMax(0, s.top() - 1);
     m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
+    const int threads = paintThreads();
     int bands = forcedBands;
     if (bands <= 0) {
         const qint64 byWork = work / MinWorkPerBand;
         const int byRows = m_rows / MinBandRows;
-        bands = int(qMin<qint64>(qMin<qint64>(byWork, byRows), QThread::idealThreadCount()));
+        bands = int(qMin<qint64>(qMin<qint64>(byWork, byRows), threads));
     }
-    m_bands = qBound(1, bands, qMax(1, m_rows));
+    // A cap on the threads holds for the tests' bands too: each band is a thread's work.
+    m_bands = qBound(1, qMin(bands, threads), qMax(1, m_rows));
     if (m_bands == 1)
         return;
     ++bandedPassCount;
@@ -452,10 +455,17 @@ void CurvoBandPainter::forChunks(int chunks, const std::function<void(int chunk)
             work(0);
         return;
     }
+    const int helpers = qMin(chunks, paintThreads()) - 1;
+    if (helpers <= 0) {
+        for (int c = 0; c < chunks; ++c)
+            work(c);
+        return;
+    }
     const auto run = std::make_shared<ChunkRun>();
     run->work = &work;
     run->chunks = chunks;
-    for (int c = 1; c < chunks; ++c)
+    // Each helper takes chunks until none is left: no more of them than the threads allowed.
+    for (int c = 0; c < helpers; ++c)
         bandThreads()->start([run] { run->take(); });
     run->take();
     // Threads that start after the last chunk find none and leave without touching work.
@@ -468,7 +478,24 @@ int CurvoBandPainter::chunkCount(qint64 count, qint64 minPerChunk)
     if (count <= 0)
         return 0;
     const qint64 byCount = count / qMax<qint64>(1, minPerChunk);
-    return int(qBound(qint64(1), byCount, qint64(QThread::idealThreadCount())));
+    return int(qBound(qint64(1), byCount, qint64(paintThreads())));
+}
+
+/*!
+    Returns how many threads a pass may use, the calling one included: as many as
+    QThread::idealThreadCount(), or at most N where the environment variable
+    CURVO_PAINT_THREADS holds a positive decimal number N. Any other value (empty, zero,
+    negative, not a number, beyond int) leaves the count as it is. The variable is read at
+    every call, that is once for each pass, so that qputenv() takes effect at the next pass;
+    1 keeps every paint on the calling thread, and the library starts no thread of its own.
+*/
+int CurvoBandPainter::paintThreads()
+{
+    // Asked once: Qt reads a file of the system's for it, each time.
+    static const int ideal = qMax(1, QThread::idealThreadCount());
+    bool ok = false;
+    const int cap = qgetenv("CURVO_PAINT_THREADS").trimmed().toInt(&ok, 10);
+    return ok && cap > 0 ? qMin(cap, ideal) : ideal;
 }
 
 /*! Forces \a n bands wherever bands may be used; 0 restores the automatic choice. */

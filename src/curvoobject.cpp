@@ -489,7 +489,7 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
             return;
         QRectF box;
         if (motion && motion->keptLabel(&m_points, i, pos, &box)) {
-            CurvoLabelPlacer::draw(painter, box, pos, text);
+            CurvoLabelPlacer::draw(painter, box, pos, text, &wd->m_labelMeasures);
             return;
         }
         box = placer.place(painter, pos, text);

@@ -15,11 +15,15 @@
 #include <QtWidgets/QComboBox>
 #endif
 
+#include <QtCore/QMutex>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
 #include <QtTest/QtTest>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -155,6 +159,7 @@ class TestBandPainter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
     void markersSameInBands_data();
     void markersSameInBands();
@@ -174,12 +179,21 @@ private Q_SLOTS:
     void bandsShareTheRows();
     void widgetOnScreenPaintsInBands();
     void systemClipOfSeveralRectanglesIsSerial();
+    void threadsFromTheEnvironment_data();
+    void threadsFromTheEnvironment();
 };
+
+// The tests force their band counts; a cap from the environment they run in would change them.
+void TestBandPainter::initTestCase()
+{
+    qunsetenv("CURVO_PAINT_THREADS");
+}
 
 void TestBandPainter::cleanup()
 {
     CurvoBandPainter::setBandCountForTests(0);
     CurvoBandPainter::resetBandedPasses();
+    qunsetenv("CURVO_PAINT_THREADS");
     CurvoMarkerStamps::clearCache();
 }
 
@@ -848,6 +862,71 @@ void TestBandPainter::systemClipOfSeveralRectanglesIsSerial()
     QImage one(w.size(), QImage::Format_ARGB32_Premultiplied);
     w.render(&one, QPoint(), QRegion(10, 10, 150, 200));
     QCOMPARE(CurvoBandPainter::bandedPasses(), 1);
+}
+
+void TestBandPainter::threadsFromTheEnvironment_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("cap"); // 0: none, as many threads as the machine suggests
+    QTest::newRow("unset") << false << QByteArray() << 0;
+    QTest::newRow("one") << true << QByteArray("1") << 1;
+    QTest::newRow("two, with spaces") << true << QByteArray(" 2 ") << 2;
+    QTest::newRow("three") << true << QByteArray("3") << 3;
+    QTest::newRow("largest int") << true << QByteArray("2147483647") << INT_MAX;
+    // Not a positive whole number: as if unset.
+    QTest::newRow("empty") << true << QByteArray("") << 0;
+    QTest::newRow("zero") << true << QByteArray("0") << 0;
+    QTest::newRow("negative") << true << QByteArray("-3") << 0;
+    QTest::newRow("letters") << true << QByteArray("abc") << 0;
+    QTest::newRow("number and letters") << true << QByteArray("2x") << 0;
+    QTest::newRow("fraction") << true << QByteArray("1.5") << 0;
+    QTest::newRow("hexadecimal") << true << QByteArray("0x4") << 0;
+    QTest::newRow("beyond int") << true << QByteArray("99999999999999999999") << 0;
+}
+
+// CURVO_PAINT_THREADS caps the threads of every pass, read at each pass: the bands, the
+// chunks, and with 1 the whole paint on the calling thread, painting the same pixels.
+void TestBandPainter::threadsFromTheEnvironment()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, value);
+    QFETCH(int, cap);
+    const int ideal = qMax(1, QThread::idealThreadCount());
+    const int threads = cap > 0 ? qMin(cap, ideal) : ideal;
+
+    Plot plot(QSize(300, 300), false);
+    plot.w.addPlotObject(randomObject(
+            CurvoObject::PlotType(int(CurvoObject::Points | CurvoObject::Lines)), 3000, 11));
+    CurvoBandPainter::setBandCountForTests(1);
+    const QImage serial = renderPlot(plot.w);
+
+    if (set)
+        qputenv("CURVO_PAINT_THREADS", value);
+    QCOMPARE(CurvoBandPainter::paintThreads(), threads);
+    CurvoBandPainter::setBandCountForTests(7);
+    {
+        QImage img(DeviceSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        p.translate(Origin);
+        p.setClipRect(PlotArea);
+        const CurvoBandPainter bands(&p, PlotArea, 1);
+        QCOMPARE(bands.bandCount(), qMin(7, threads));
+    }
+    QMutex mutex;
+    QSet<QThread *> used;
+    CurvoBandPainter::forChunks(64, [&](int) {
+        QMutexLocker lock(&mutex);
+        used.insert(QThread::currentThread());
+    });
+    QVERIFY(used.size() <= threads);
+    if (threads == 1)
+        QCOMPARE(used, QSet<QThread *>{QThread::currentThread()});
+
+    CurvoBandPainter::resetBandedPasses();
+    const QString diff = firstDifference(renderPlot(plot.w), serial);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QCOMPARE(CurvoBandPainter::bandedPasses() > 0, threads > 1);
 }
 
 QTEST_MAIN(TestBandPainter)
