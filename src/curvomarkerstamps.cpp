@@ -87,6 +87,8 @@ constexpr double OffsetSteps = 65536.0;
 constexpr double MaxStampSize = 24.0;
 // Circles up to this size are copied from stamps where they cross the clip's edges too.
 constexpr double MaxCrossingSize = 20.0;
+// Clip edges beyond this lie far outside any image; they are not rounded to ints.
+constexpr double FarEdge = 1e9;
 // An opaque stretch of a stamp's row shorter than this is blended with its neighbours, and
 // a run goes on over gaps of up to MaxRunGap pixels (blending 0 there).
 constexpr int MinCopyRun = 4;
@@ -497,8 +499,8 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
 // (crossable), or else the pixels wholly inside every clip. With the plot area as the
 // clip, the raster engine paints the pixels of the area moved to the device with its edges
 // rounded to whole pixels, halves upwards, and a circle there exactly as without the clip:
-// shown for whole and half-pixel edges (the widget's) and circles up to MaxCrossingSize,
-// the only ones trusted here. Polygons and rectangles are not: the painter clips their
+// shown for half-pixel edges (the widget's) and circles up to MaxCrossingSize, the only
+// ones trusted here. Polygons and rectangles are not: the painter clips their
 // outlines before it draws them, which moves some pixels of antialiased edges.
 QRect CurvoMarkerStamps::paintedPixels(const QRect &plotArea,
                                        const CurvoBandPainter::Target &target,
@@ -512,8 +514,9 @@ QRect CurvoMarkerStamps::paintedPixels(const QRect &plotArea,
                             plotArea.top() + plotArea.height() + target.dy};
     int rounded[4];
     for (int i = 0; i < 4; ++i) {
-        const double twice = 2.0 * edges[i];
-        if (std::floor(twice) != twice)
+        // Half-pixel edges only (the widget's: its painter is moved by half a pixel), the
+        // case the tests prove; whole-pixel ones measured the same but are not proven.
+        if (!(std::fabs(edges[i]) < FarEdge) || edges[i] - std::floor(edges[i]) != 0.5)
             return target.safe;
         rounded[i] = int(std::floor(edges[i] + 0.5));
     }
