@@ -1,5 +1,6 @@
 #include "curvobandpainter_p.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -23,9 +24,37 @@
 // painters never write the same pixel, and each pixel sees the same blends in the same
 // order as it would serially. Measured on Qt 5.15 and 6.4 for lines, rectangles, ellipses
 // and polygons, aliased and antialiased, with translucent pens and brushes, dashes and
-// caps, bands of one row upwards; two kinds were not exact and are left to the callers'
-// serial path: lines with pens wider than 1 px, and antialiased rectangles (their edge
-// pixels change by a level where a band's edge cuts them).
+// caps, bands of one row upwards; lines with pens wider than 1 px were not exact and are
+// left to the callers' serial path.
+//
+// Antialiased rectangles are exact in bands but for one thing, measured on both versions
+// (one rectangle at a time, one or two band edges, random positions, sizes and
+// translations): the engine fills nothing of a rectangle that is, after clipping, less than
+// 1/64 px wide or high (ThinnestFill; the threshold is sharp and the same wherever the
+// rectangle lies), and fills exactly from 1/64 up. So where a band's edge at row r cuts a
+// filled rectangle whose top lies less than 1/64 above r (or whose bottom lies less than
+// 1/64 below r), the band above (below) drops the thin piece, and row r - 1 (row r) misses
+// the level or few that the one painter gives it: 1-3 levels of an opaque brush, less
+// where it is translucent, and in Qt 5 also where the rectangle is narrower than a pixel.
+// Every other cut paints bit for bit what the one painter does. Other ways to confine a
+// band were no better: a clip set as a QRegion, as a QRectF in the painter's coordinates,
+// or as the engine's system clip before begin() drops the same pieces, and so does cutting
+// the rectangle by hand at the edge (the piece is as thin); a single clip of the band's
+// rows and the plot area as one QRectF, or a painter on an image of the band's own rows,
+// changes many more pixels. Pens are exact (widths 0 to 3, cosmetic, dashed, round
+// joins): their outlines are polygons. Hence avoidThinCuts(): the bands' edges go to rows
+// that cut no filled rectangle within twice that distance of its edge; a rectangle less
+// than 1/64 px wide fills nothing and cuts nothing (charts of 64 bars a pixel column and
+// more leave every row free).
+//
+// Cost: the engine strokes an antialiased outline whole before it clips, so every band a
+// tall bar crosses paid for all of its outline (some 4 us a call for bars a few hundred
+// rows high), and bands of such bars took four times the serial work. Stroked from a
+// rectangle cut more than the pen's reach beyond the band's rows, the outline paints in
+// those rows exactly what the whole outline does, for solid pens antialiased (widths 0 to
+// 3, cosmetic, translucent, huge bars; not aliased, where the ends of the cut outline move
+// pixels, nor dashed, whose pattern would start elsewhere). The fill is not cut: cut by
+// hand, it changes pixels where the plot area's fractional edge crosses it.
 
 namespace {
 
@@ -111,7 +140,7 @@ struct CurvoBandPainter::Run
     band's painter, which has the pass's pen, brush, render hints, transform and clip.
     Bands are used on raster images only (see findTarget()), with solid pens and brushes,
     and only when the work is at least MinWorkPerBand for every band: at most
-    QThread::idealThreadCount() bands of at least MinBandRows rows. The caller's thread
+    paintThreads() bands of at least MinBandRows rows. The caller's thread
     paints a band itself.
 */
 
@@ -199,13 +228,15 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     const QRect &s = m_target.safe;
     m_firstRow = qMax(0, s.top() - 1);
     m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
+    const int threads = paintThreads();
     int bands = forcedBands;
     if (bands <= 0) {
         const qint64 byWork = work / MinWorkPerBand;
         const int byRows = m_rows / MinBandRows;
-        bands = int(qMin<qint64>(qMin<qint64>(byWork, byRows), QThread::idealThreadCount()));
+        bands = int(qMin<qint64>(qMin<qint64>(byWork, byRows), threads));
     }
-    m_bands = qBound(1, bands, qMax(1, m_rows));
+    // A cap on the threads holds for the tests' bands too: each band is a thread's work.
+    m_bands = qBound(1, qMin(bands, threads), qMax(1, m_rows));
     if (m_bands == 1)
         return;
     ++bandedPassCount;
@@ -251,7 +282,80 @@ int CurvoBandPainter::bandTopRow(int band) const
         return 0;
     if (band >= m_bands)
         return m_target.image->height();
+    if (!m_edges.empty())
+        return m_edges[size_t(band)];
     return m_firstRow + int(qint64(m_rows) * band / m_bands);
+}
+
+/*!
+    Moves the edges between the bands off the device rows at which a band's clip would cut
+    a piece thinner than ThinnestFill off one of the \a count filled antialiased rectangles
+    \a rects; see the comment at the top of this file.
+*/
+void CurvoBandPainter::avoidThinCuts(const QRectF *rects, qsizetype count)
+{
+    if (!m_run)
+        return;
+    const int height = m_target.image->height();
+    // A piece up to twice the thinnest that is painted counts as thin, and a rectangle
+    // counts as filled from 0.99 of it: margins for the rounding of the device coordinates,
+    // which are worked out here as the translation gives them, not as the engine does.
+    constexpr double ThinPiece = 2 * ThinnestFill;
+    constexpr double FilledWidth = 0.99 * ThinnestFill;
+    constexpr double Slack = 1e-6; // an edge this close to a row is taken to be on either side
+    std::vector<char> blocked(size_t(height), 0);
+    // Blocks the rows in (from, to), which lie within a few pixels of each other.
+    const auto block = [&blocked, height](double from, double to) {
+        const double first = qMax(0.0, std::floor(from) + 1.0);
+        const double last = qMin(double(height - 1), std::ceil(to) - 1.0);
+        for (double row = first; row <= last; row += 1.0)
+            blocked[size_t(row)] = 1;
+    };
+    const double dy = m_target.dy;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QRectF &r = rects[i];
+        if (!(std::fabs(r.width()) >= FilledWidth))
+            continue; // paints no fill (or is not finite)
+        const double top = qMin(r.top(), r.bottom()) + dy;
+        const double bottom = qMax(r.top(), r.bottom()) + dy;
+        if (!qIsFinite(top) || !qIsFinite(bottom))
+            continue;
+        // An edge at a row just below the top leaves the band above a thin piece; one just
+        // above the bottom leaves the band below one.
+        block(top - Slack, top + ThinPiece);
+        block(bottom - ThinPiece, bottom + Slack);
+    }
+    // The free rows nearest to each row, above and below (or -1).
+    std::vector<int> above(size_t(height), -1), below(size_t(height), -1);
+    for (int row = 1, last = -1; row < height; ++row) {
+        if (!blocked[size_t(row)])
+            last = row;
+        above[size_t(row)] = last;
+    }
+    for (int row = height - 1, next = -1; row >= 1; --row) {
+        if (!blocked[size_t(row)])
+            next = row;
+        below[size_t(row)] = next;
+    }
+    std::vector<int> edges{0};
+    for (int b = 1; b < m_bands; ++b) {
+        const int ideal = qBound(1, bandTopRow(b), height - 1);
+        const int up = above[size_t(ideal)], down = below[size_t(ideal)];
+        int edge = up < 0 ? down : down < 0 ? up : (ideal - up <= down - ideal ? up : down);
+        if (edge > edges.back())
+            edges.push_back(edge);
+    }
+    edges.push_back(height);
+    m_bands = int(edges.size()) - 1;
+    if (m_bands == 1) {
+        // Nothing may be cut: the pass is painted serially after all.
+        m_run.reset();
+        --bandedPassCount;
+        return;
+    }
+    m_edges = edges;
+    m_run->rows = edges;
+    m_run->bands = m_bands;
 }
 
 /*! Returns the device row after the last one of \a band. */
@@ -351,10 +455,17 @@ void CurvoBandPainter::forChunks(int chunks, const std::function<void(int chunk)
             work(0);
         return;
     }
+    const int helpers = qMin(chunks, paintThreads()) - 1;
+    if (helpers <= 0) {
+        for (int c = 0; c < chunks; ++c)
+            work(c);
+        return;
+    }
     const auto run = std::make_shared<ChunkRun>();
     run->work = &work;
     run->chunks = chunks;
-    for (int c = 1; c < chunks; ++c)
+    // Each helper takes chunks until none is left: no more of them than the threads allowed.
+    for (int c = 0; c < helpers; ++c)
         bandThreads()->start([run] { run->take(); });
     run->take();
     // Threads that start after the last chunk find none and leave without touching work.
@@ -367,7 +478,24 @@ int CurvoBandPainter::chunkCount(qint64 count, qint64 minPerChunk)
     if (count <= 0)
         return 0;
     const qint64 byCount = count / qMax<qint64>(1, minPerChunk);
-    return int(qBound(qint64(1), byCount, qint64(QThread::idealThreadCount())));
+    return int(qBound(qint64(1), byCount, qint64(paintThreads())));
+}
+
+/*!
+    Returns how many threads a pass may use, the calling one included: as many as
+    QThread::idealThreadCount(), or at most N where the environment variable
+    CURVO_PAINT_THREADS holds a positive decimal number N. Any other value (empty, zero,
+    negative, not a number, beyond int) leaves the count as it is. The variable is read at
+    every call, that is once for each pass, so that qputenv() takes effect at the next pass;
+    1 keeps every paint on the calling thread, and the library starts no thread of its own.
+*/
+int CurvoBandPainter::paintThreads()
+{
+    // Asked once: Qt reads a file of the system's for it, each time.
+    static const int ideal = qMax(1, QThread::idealThreadCount());
+    bool ok = false;
+    const int cap = qgetenv("CURVO_PAINT_THREADS").trimmed().toInt(&ok, 10);
+    return ok && cap > 0 ? qMin(cap, ideal) : ideal;
 }
 
 /*! Forces \a n bands wherever bands may be used; 0 restores the automatic choice. */

@@ -14,6 +14,8 @@
 #include <QtCore/QRect>
 #include <QtCore/QtGlobal>
 
+#include <vector>
+
 #include <functional>
 #include <memory>
 
@@ -59,6 +61,18 @@ public:
     int bandTopRow(int band) const;
     int bandBottomRow(int band) const;
 
+    // For a pass that fills the antialiased rectangles rects (count of them, in the
+    // painter's coordinates): moves the edges between bands off the device rows where a
+    // band's clip would cut a thin piece off a filled rectangle, which the raster engine
+    // then drops (see curvobandpainter.cpp). An edge goes to the nearest row that cuts no
+    // such piece; bands whose edges find none merge, down to one band, which paints
+    // serially. Call before start().
+    void avoidThinCuts(const QRectF *rects, qsizetype count);
+    // The thinnest piece of a filled antialiased rectangle that the raster engine paints
+    // (1/64 px), and a rectangle narrower than that paints no fill at all: measured, and
+    // used with margins.
+    static constexpr double ThinnestFill = 1.0 / 64;
+
     // The function each band runs: its painter and its index.
     using PaintFunction = std::function<void(QPainter *painter, int band)>;
     // Starts every band but the caller's; the caller may do other work (not with the
@@ -92,6 +106,11 @@ public:
     // each thread.
     static int chunkCount(qint64 count, qint64 minPerChunk);
 
+    // The threads a pass may use, the calling one included: QThread::idealThreadCount(), or
+    // fewer where the environment variable CURVO_PAINT_THREADS holds a positive whole number
+    // (read at every call, so that a change takes effect from the next pass on).
+    static int paintThreads();
+
     // For the tests: n bands whenever the conditions hold, whatever the work and the
     // machine (0: decide by the work and the cores).
     static void setBandCountForTests(int n);
@@ -109,6 +128,7 @@ private:
     int m_bands = 1;
     int m_firstRow = 0;
     int m_rows = 0;
+    std::vector<int> m_edges; // the bands' first rows once avoidThinCuts() moved them
     std::shared_ptr<Run> m_run;
     PaintFunction m_serial; // the function of a serial pass, from start() to finish()
 };

@@ -5,7 +5,10 @@
 #include <QtGui/QBrush>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
+#include <QtGui/QTextOption>
 
 #include <cmath>
 
@@ -18,6 +21,8 @@ constexpr float CalloutDistance = 20.0f;
 // The callout box's corner radius, in percent of half its width and height.
 constexpr double CalloutRoundness = 25.0;
 constexpr int TextFlags = Qt::TextSingleLine | Qt::AlignCenter;
+// The width a label's line is laid out in: wider than any text, so that nothing wraps.
+constexpr qreal LineWidth = 1 << 24;
 
 // Where the line to a point leaves the callout box along one direction: the near edge, or
 // the centre where the point lies within the box's extent.
@@ -36,21 +41,39 @@ bool sameRect(const QRectF &a, const QRectF &b)
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
 }
 
+// Whether drawText(box, TextFlags, text) lays text out as nothing more than a line of its
+// characters: none that the call treats on its own (line breaks, tabs, mnemonics, length
+// variants, other control characters) nor separators of lines and paragraphs.
+bool plainText(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == '&' || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool CurvoLabelMeasures::sameMetrics(const QFont &font, QPaintDevice *device) const
+{
+    const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+    const qreal ratio = device ? device->devicePixelRatioF() : 0;
+    return dpiX == m_dpiX && dpiY == m_dpiY && ratio == m_ratio && font == m_font;
+}
 
 // The box the label's text takes centred on pos: the search's start.
 QRectF CurvoLabelMeasures::startBox(const QFont &font, QPaintDevice *device, const QPointF &pos,
                                     const QString &label)
 {
-    const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
-    const qreal ratio = device ? device->devicePixelRatioF() : 0;
-    if (dpiX != m_dpiX || dpiY != m_dpiY || ratio != m_ratio || font != m_font
-        || m_boxes.size() >= MaxEntries) {
+    if (!sameMetrics(font, device) || m_boxes.size() >= MaxEntries) {
         m_boxes.clear();
+        m_layouts = 0;
         m_font = font;
-        m_dpiX = dpiX;
-        m_dpiY = dpiY;
-        m_ratio = ratio;
+        m_dpiX = device ? device->logicalDpiX() : 0;
+        m_dpiY = device ? device->logicalDpiY() : 0;
+        m_ratio = device ? device->devicePixelRatioF() : 0;
     }
     Entry &entry = m_boxes[label];
     // The same position bit for bit (a new entry's equals none).
@@ -60,6 +83,68 @@ QRectF CurvoLabelMeasures::startBox(const QFont &font, QPaintDevice *device, con
         entry.pos = pos;
     }
     return entry.box;
+}
+
+// The text as one line in the painter's direction, drawn from the box's top left corner
+// and centred across it. That is drawText()'s own line where the line fills the box exactly,
+// its top at the box's top, which is checked here; a text that does not, or is not plain,
+// keeps drawText(). tst_curvolabelplacer compares the two pixel for pixel.
+void CurvoLabelMeasures::layOut(Entry &entry, QPainter *painter, const QSizeF &size,
+                                const QString &label)
+{
+    if (entry.layout) {
+        entry.layout.reset();
+        --m_layouts;
+    }
+    entry.direct = true;
+    if (!plainText(label) || m_layouts >= MaxLayouts)
+        return;
+    auto layout = std::make_shared<QTextLayout>(label, painter->font(), painter->device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(painter->layoutDirection());
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (!line.isValid()) {
+        layout->endLayout();
+        return;
+    }
+    line.setLineWidth(LineWidth);
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    if (layout->lineCount() != 1 || line.naturalTextWidth() != size.width()
+        || line.ascent() + line.descent() != size.height())
+        return;
+    entry.size = size;
+    entry.advance = line.horizontalAdvance();
+    entry.direction = painter->layoutDirection();
+    entry.layout = std::move(layout);
+    entry.direct = false;
+    ++m_layouts;
+}
+
+void CurvoLabelMeasures::drawText(QPainter *painter, const QRectF &box, const QString &label)
+{
+    QPaintEngine *engine = painter->paintEngine();
+    // Other engines (printers, PDF, SVG, recordings) receive the call itself; so does a
+    // label that was not measured with this font at this resolution.
+    const auto it = engine && engine->type() == QPaintEngine::Raster
+                    && sameMetrics(painter->font(), painter->device())
+            ? m_boxes.find(label)
+            : m_boxes.end();
+    if (it != m_boxes.end()) {
+        Entry &entry = *it;
+        if (!entry.direct && (!entry.layout || entry.direction != painter->layoutDirection()))
+            layOut(entry, painter, box.size(), label);
+        if (entry.layout && entry.size == box.size()) {
+            entry.layout->draw(painter,
+                               QPointF(box.x() + (box.width() - entry.advance) / 2, box.y()));
+            return;
+        }
+    }
+    painter->drawText(box, TextFlags, label);
 }
 
 CurvoLabelPlacer::CurvoLabelPlacer(CurvoPlotMask &mask, const QRect &area,
@@ -81,16 +166,19 @@ QRectF CurvoLabelPlacer::place(QPainter *painter, const QPointF &pos, const QStr
     }
     const QRectF box = search(start);
 
-    draw(painter, box, pos, label);
+    draw(painter, box, pos, label, m_measures);
     m_mask.raiseRect(box, CurvoPlotMask::LabelWeight, m_area);
     return box;
 }
 
 // The label in its box, and the callout when the box lies far from pos.
 void CurvoLabelPlacer::draw(QPainter *painter, const QRectF &box, const QPointF &pos,
-                            const QString &label)
+                            const QString &label, CurvoLabelMeasures *measures)
 {
-    painter->drawText(box, TextFlags, label);
+    if (measures)
+        measures->drawText(painter, box, label);
+    else
+        painter->drawText(box, TextFlags, label);
     drawCallout(painter, box, pos);
 }
 

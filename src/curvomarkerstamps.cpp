@@ -12,6 +12,7 @@
 #include <QtGui/QTransform>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -84,6 +85,10 @@ constexpr double OffsetSteps = 65536.0;
 
 // Larger markers are drawn directly: their stamps would crowd the cache for little gain.
 constexpr double MaxStampSize = 24.0;
+// Circles up to this size are copied from stamps where they cross the clip's edges too.
+constexpr double MaxCrossingSize = 20.0;
+// Clip edges beyond this lie far outside any image; they are not rounded to ints.
+constexpr double FarEdge = 1e9;
 // An opaque stretch of a stamp's row shorter than this is blended with its neighbours, and
 // a run goes on over gaps of up to MaxRunGap pixels (blending 0 there).
 constexpr int MinCopyRun = 4;
@@ -202,31 +207,63 @@ inline quint32 sourceOver(quint32 src, quint32 dst)
 // sourceOver() of length pixels of src onto dst. Four at a time the channels are scaled in
 // 16-bit lanes, where the products and the rounding fit as they do in scaleChannels()'s
 // packed 32-bit words, and the source is added as there: the same values.
+#ifdef __SSE2__
+// sourceOver() of four pixels: the channels scaled in 16-bit lanes, where the products and
+// the rounding fit as they do in scaleChannels()'s packed 32-bit words, and the source
+// added as there: the same values.
+inline __m128i sourceOver4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto scale = [&](__m128i dc, __m128i sc) {
+        __m128i a = _mm_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t = _mm_mullo_epi16(dc, _mm_sub_epi16(full, a));
+        t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
+        return _mm_srli_epi16(t, 8);
+    };
+    const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+    const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+    return _mm_add_epi32(s, _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// sourceOver() of length pixels of src onto dst, four at a time where it can.
 inline void blendRun(const quint32 *src, quint32 *dst, int length)
 {
     int i = 0;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(0x80);
-    const auto scale = [&](__m128i d, __m128i s) {
-        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
-        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
-        __m128i t = _mm_mullo_epi16(d, _mm_sub_epi16(full, a));
-        t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
-        return _mm_srli_epi16(t, 8);
-    };
     for (; i + 4 <= length; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
-        const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
-        const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
-                         _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), sourceOver4(s, d));
     }
 #endif
     for (; i < length; ++i)
         dst[i] = sourceOver(src[i], dst[i]);
+}
+
+// Replays passes values on each of the groups of four pixels from dst on: the values of
+// group g's pass k are at src + (g * passes + k) * 4. Each group is loaded once, blended
+// with all its passes and stored once.
+inline void replayGroups(const quint32 *src, quint32 *dst, int groups, int passes)
+{
+    for (int g = 0; g < groups; ++g, dst += 4) {
+#ifdef __SSE2__
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst));
+        for (int k = 0; k < passes; ++k, src += 4)
+            d = sourceOver4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src)), d);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), d);
+#else
+        quint32 d[4] = {dst[0], dst[1], dst[2], dst[3]};
+        for (int k = 0; k < passes; ++k, src += 4)
+            for (int l = 0; l < 4; ++l)
+                d[l] = sourceOver(src[l], d[l]);
+        for (int l = 0; l < 4; ++l)
+            dst[l] = d[l];
+#endif
+    }
 }
 
 } // namespace
@@ -246,10 +283,24 @@ struct CurvoMarkerStamps::Stamp
     };
     std::vector<Run> runs;
     std::vector<quint32> pixels;
+    // A layered stamp is kept by rows instead: the pixels of a row from x on in groups of
+    // four, each replayed pass after pass (a value of 0 where a pixel has no more values,
+    // which leaves the device as it is) and stored once; the group's values for pass k are
+    // at pixels[offset + (g * passes + k) * 4]. The groups stay inside the stamp.
+    struct Row
+    {
+        Coordinate y;
+        Coordinate x;
+        Coordinate groups;
+        Coordinate passes;
+        quint32 offset;
+    };
+    std::vector<Row> rows;
 
     qint64 bytes() const
     {
-        return qint64(sizeof(Stamp) + runs.size() * sizeof(Run) + pixels.size() * sizeof(quint32));
+        return qint64(sizeof(Stamp) + runs.size() * sizeof(Run) + rows.size() * sizeof(Row)
+                      + pixels.size() * sizeof(quint32));
     }
 };
 
@@ -332,8 +383,12 @@ StampCache &cache()
     (and a system clip of at most one rectangle), source-over at full opacity, no pen or a
     solid opaque pen at most 1 px wide (antialiased: a solid pen of width 0 or 1, opaque or
     not, kept in layers), no brush or a solid one, a shape other than a circle of radius 1
-    or 1/2, and a Qt version the tests ran against. A marker whose stamp would reach beyond the
-   device pixels wholly inside the clip and the device is drawn directly as well.
+    or 1/2, and a Qt version the tests ran against. The stamp of a circle that crosses the
+    edges of the clip is copied where the clip lets the painter paint, which is where the
+    painter paints the same circle as without a clip: the pixels of the plot area with its
+    device edges rounded to whole pixels, for edges at whole or half pixels. Other markers
+    (and other edges) are copied only where their stamps lie wholly inside the clip and the
+    device, and drawn directly beyond.
 
     The cache keeps up to 64 x 64 stamps for each style (shape, size, pen, brush, render
     hints), at most MaxCacheBytes for each thread; to make room the least recently used
@@ -408,7 +463,6 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
     if (brush.style() != Qt::NoBrush && brush.style() != Qt::SolidPattern)
         return false;
     QImage *image = target.image;
-    const QRect safe = target.safe;
 
     Group *group = nullptr;
     for (const auto &g : c.groups) {
@@ -436,9 +490,55 @@ bool CurvoMarkerStamps::setUp(const QRect &plotArea)
     m_stride = image->bytesPerLine();
     m_dx = dx;
     m_dy = dy;
-    m_safe = safe;
+    m_clip = paintedPixels(plotArea, target, &m_crossable);
     m_margin = int(std::ceil(s)) + StampSlack;
     return true;
+}
+
+// The device pixels the painter's clip lets through, where stamps may cross its edges
+// (crossable), or else the pixels wholly inside every clip. With the plot area as the
+// clip, the raster engine paints the pixels of the area moved to the device with its edges
+// rounded to whole pixels, halves upwards, and a circle there exactly as without the clip:
+// shown for half-pixel edges (the widget's) and circles up to MaxCrossingSize, the only
+// ones trusted here. Polygons and rectangles are not: the painter clips their
+// outlines before it draws them, which moves some pixels of antialiased edges.
+QRect CurvoMarkerStamps::paintedPixels(const QRect &plotArea,
+                                       const CurvoBandPainter::Target &target,
+                                       bool *crossable) const
+{
+    *crossable = false;
+    if (m_style != Circle || !(roundOffset(m_size) <= MaxCrossingSize) || !m_painter->hasClipping())
+        return target.safe;
+    const double edges[] = {plotArea.left() + target.dx, plotArea.top() + target.dy,
+                            plotArea.left() + plotArea.width() + target.dx,
+                            plotArea.top() + plotArea.height() + target.dy};
+    int rounded[4];
+    for (int i = 0; i < 4; ++i) {
+        // Half-pixel edges only (the widget's: its painter is moved by half a pixel), the
+        // case the tests prove; whole-pixel ones measured the same but are not proven.
+        if (!(std::fabs(edges[i]) < FarEdge) || edges[i] - std::floor(edges[i]) != 0.5)
+            return target.safe;
+        rounded[i] = int(std::floor(edges[i] + 0.5));
+    }
+    // Only where the plot area's pixels alone clip: inside the device and any system clip.
+    const QRect pixels(QPoint(rounded[0], rounded[1]), QPoint(rounded[2] - 1, rounded[3] - 1));
+    if (pixels.isEmpty() || !target.image->rect().contains(pixels)
+        || (!target.system.isNull() && !target.system.contains(pixels)))
+        return target.safe;
+    *crossable = true;
+    return pixels;
+}
+
+// True when a marker whose centre is at device position (x, y) may come from a stamp: its
+// stamp reaches into the clip (and is blitted clipped where it crosses the clip's edges),
+// or, where the clip's edges are not trusted, lies wholly inside it.
+bool CurvoMarkerStamps::stampReaches(double x, double y) const
+{
+    if (!m_crossable)
+        return x >= m_clip.left() + m_margin && x < m_clip.right() - m_margin
+                && y >= m_clip.top() + m_margin && y < m_clip.bottom() - m_margin;
+    return x >= m_clip.left() - m_margin - 1 && x < m_clip.right() + m_margin + 1
+            && y >= m_clip.top() - m_margin - 1 && y < m_clip.bottom() + m_margin + 1;
 }
 
 /*! Returns \a c rounded to the nearest 1/64 px, halves upwards. */
@@ -502,9 +602,7 @@ void CurvoMarkerStamps::draw(const QPointF &centre)
     if (m_group) {
         // Device position; exact, as both terms are multiples of 1/64 well below 2^30.
         const double x = r.x() + m_dx, y = r.y() + m_dy;
-        const double left = m_safe.left() + m_margin, right = m_safe.right() - m_margin;
-        const double top = m_safe.top() + m_margin, bottom = m_safe.bottom() - m_margin;
-        if (x >= left && x < right && y >= top && y < bottom) {
+        if (stampReaches(x, y)) {
             const int ix = int(std::floor(x)), iy = int(std::floor(y));
             const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
             const int baseX = ix - m_margin, baseY = iy - m_margin;
@@ -808,7 +906,39 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         passes = std::max(passes, d);
     }
     Stamp stamp;
-    for (int y = 0; y < n; ++y) {
+    if (g.layered) {
+        // By rows: pixels meet more than one value each in much of a layered stamp, and
+        // replaying them four at a time, every pass in registers, beats a run per pass.
+        for (int y = 0; y < n; ++y) {
+            const size_t row = size_t(y) * size_t(n);
+            int first = n, last = -1;
+            for (int x = 0; x < n; ++x) {
+                if (depth[row + size_t(x)] > 0) {
+                    first = qMin(first, x);
+                    last = x;
+                }
+            }
+            if (last < 0)
+                continue;
+            // Nothing touches the stamp's border, so that the groups fit inside it: the
+            // span is at most n - 2 pixels, and n is even.
+            const int groups = (last - first + 4) / 4;
+            const int x0 = qMin(first, n - 4 * groups);
+            int rowPasses = 0;
+            for (int x = x0; x < x0 + 4 * groups; ++x)
+                rowPasses = qMax(rowPasses, depth[row + size_t(x)]);
+            stamp.rows.push_back({Stamp::Coordinate(y), Stamp::Coordinate(x0),
+                                  Stamp::Coordinate(groups), Stamp::Coordinate(rowPasses),
+                                  quint32(stamp.pixels.size())});
+            for (int gi = 0; gi < groups; ++gi)
+                for (int k = 0; k < rowPasses; ++k)
+                    for (int l = 0; l < 4; ++l) {
+                        const size_t i = row + size_t(x0 + 4 * gi + l);
+                        stamp.pixels.push_back(depth[i] > k ? values[i * count + size_t(k)] : 0u);
+                    }
+        }
+    }
+    for (int y = 0; y < n && !g.layered; ++y) {
         for (int k = 0; k < passes; ++k) {
             const size_t row = size_t(y) * size_t(n);
             const auto used = [&](int x) { return x < n && depth[row + size_t(x)] > k; };
@@ -986,8 +1116,6 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
     std::vector<qint64> chunkStamped(size_t(chunks), 0);
     std::vector<qint64> chunkMissed(size_t(chunks), 0);
     const qint32 *const slots = m_group ? m_group->slots.data() : nullptr;
-    const double left = m_safe.left() + m_margin, right = m_safe.right() - m_margin;
-    const double top = m_safe.top() + m_margin, bottom = m_safe.bottom() - m_margin;
     const auto chunkBegin = [&](int chunk) { return qsizetype(qint64(count) * chunk / chunks); };
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const qsizetype from = chunkBegin(chunk), to = chunkBegin(chunk + 1);
@@ -999,7 +1127,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             op.stamp = Group::Direct;
             const QPointF r = roundedCentre(centres[i]);
             const double x = r.x() + m_dx, y = r.y() + m_dy;
-            if (slots && x >= left && x < right && y >= top && y < bottom) {
+            if (slots && stampReaches(x, y)) {
                 const int ix = int(std::floor(x)), iy = int(std::floor(y));
                 const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
                 op.stamp = slots[slot];
@@ -1114,10 +1242,74 @@ inline void blitRun(const CurvoMarkerStamps::Stamp::Run &run, const quint32 *src
 
 } // namespace
 
+// blitRows() of a stamp that crosses the clip's edges: the pixels inside the clip alone.
+void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, int bottom) const
+{
+    top = qMax(top, m_clip.top());
+    bottom = qMin(bottom, m_clip.bottom() + 1);
+    const int left = m_clip.left(), right = m_clip.right() + 1;
+    for (const Stamp::Row &row : stamp.rows) {
+        const int r = y + row.y;
+        if (r < top || r >= bottom)
+            continue;
+        quint32 *const dst = reinterpret_cast<quint32 *>(m_bits + qsizetype(r) * m_stride);
+        const quint32 *const src = stamp.pixels.data() + row.offset;
+        for (int g = 0; g < row.groups; ++g) {
+            for (int l = 0; l < 4; ++l) {
+                const int column = x + row.x + 4 * g + l;
+                if (column < left || column >= right)
+                    continue;
+                quint32 d = dst[column];
+                for (int k = 0; k < row.passes; ++k)
+                    d = sourceOver(src[(g * row.passes + k) * 4 + l], d);
+                dst[column] = d;
+            }
+        }
+    }
+    for (const Stamp::Run &run : stamp.runs) {
+        const int r = y + run.y;
+        if (r < top || r >= bottom)
+            continue;
+        const int from = qMax(x + run.x, left), to = qMin(x + run.x + run.length, right);
+        if (from >= to)
+            continue;
+        quint32 *const dst = reinterpret_cast<quint32 *>(m_bits + qsizetype(r) * m_stride) + from;
+        const quint32 *const src = stamp.pixels.data() + run.offset + (from - x - run.x);
+        if (run.opaque) {
+            for (int i = 0; i < to - from; ++i)
+                dst[i] = src[i];
+        } else {
+            blendRun(src, dst, to - from);
+        }
+    }
+}
+
+// True when the stamp with its top-left pixel at (x, y) lies wholly inside the clip.
+bool CurvoMarkerStamps::insideClip(int x, int y) const
+{
+    const int n = 2 * m_margin + 2;
+    return x >= m_clip.left() && y >= m_clip.top() && x + n - 1 <= m_clip.right()
+            && y + n - 1 <= m_clip.bottom();
+}
+
 // blit() for the device rows [top, bottom) alone.
 void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const
 {
+    if (!insideClip(x, y)) {
+        blitClipped(stamp, x, y, top, bottom);
+        return;
+    }
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
+    for (const Stamp::Row &row : stamp.rows) {
+        const int r = y + row.y;
+        if (r < top)
+            continue;
+        if (r >= bottom)
+            break;
+        replayGroups(stamp.pixels.data() + row.offset,
+                     reinterpret_cast<quint32 *>(origin + qsizetype(row.y) * m_stride) + x + row.x,
+                     row.groups, row.passes);
+    }
     for (const Stamp::Run &run : stamp.runs) {
         const int row = y + run.y;
         if (row < top)
@@ -1131,7 +1323,15 @@ void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int 
 // Source-over of the stamp onto the device with its top-left pixel at (x, y).
 void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
 {
+    if (!insideClip(x, y)) {
+        blitClipped(stamp, x, y, INT_MIN, INT_MAX);
+        return;
+    }
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
+    for (const Stamp::Row &row : stamp.rows)
+        replayGroups(stamp.pixels.data() + row.offset,
+                     reinterpret_cast<quint32 *>(origin + qsizetype(row.y) * m_stride) + x + row.x,
+                     row.groups, row.passes);
     for (const Stamp::Run &run : stamp.runs)
         blitRun(run, stamp.pixels.data(), origin, m_stride, x);
 }

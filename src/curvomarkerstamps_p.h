@@ -10,6 +10,7 @@
 //
 
 #include "curvo_export.h"
+#include "curvobandpainter_p.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRect>
@@ -94,6 +95,11 @@ private:
     const Stamp *stampFor(int slot, const QPointF &centre, int baseX, int baseY);
     void blit(const Stamp &stamp, int x, int y);
     void blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const;
+    void blitClipped(const Stamp &stamp, int x, int y, int top, int bottom) const;
+    bool insideClip(int x, int y) const;
+    QRect paintedPixels(const QRect &plotArea, const CurvoBandPainter::Target &target,
+                        bool *crossable) const;
+    bool stampReaches(double x, double y) const;
     bool bandsAreExact() const;
     double directReach() const;
 
@@ -108,8 +114,9 @@ private:
     qsizetype m_stride = 0;
     double m_dx = 0.0; // the device translation
     double m_dy = 0.0;
-    QRect m_safe;     // device pixels wholly inside every clip and the device
-    int m_margin = 0; // a stamp reaches this many pixels around its centre's pixel
+    QRect m_clip;             // device pixels the painter's clips let through, inside the device
+    bool m_crossable = false; // stamps may cross m_clip's edges (clipped to it)
+    int m_margin = 0;         // a stamp reaches this many pixels around its centre's pixel
 };
 
 #endif // CURVOMARKERSTAMPS_P_H

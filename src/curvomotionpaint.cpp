@@ -263,154 +263,226 @@ bool CurvoMotionPaint::reduceColumns(const QPointF *points, int from, int to, co
         return toSingle(map.top + map.height * (map.yTop - y) / map.dataHeight);
     };
     const auto dataX = [&map, sx](double pixel) { return map.x0 + (pixel - map.left) / sx; };
-    // The lowest and highest y of a part of a run.
-    struct Extent
-    {
-        double low, high;
-    };
-    // A y beyond [yLow, yHigh], or NaN. A NaN is passed over by the extremes, which is all
-    // the spans need (they cover the segments it leaves out too); the kept line through
-    // the extremes must not join across it, so it is looked for there.
-    bool outside = false;
     const bool eachY = !m_endsOnly;
-    const auto take = [&](Extent &e, double y) {
-        e.low = y < e.low ? y : e.low;
-        e.high = y > e.high ? y : e.high;
-        if (eachY)
-            outside |= !(y >= yLow && y <= yHigh);
-    };
-    // Takes the points from k on into e while they fail a test of their mapped x that
-    // holds from pixel position t on; returns the first that passes (or to).
-    const auto takeUntil = [&](int k, double t, Extent &e, auto passes) {
-        const double sure = dataX(t - reach), beyond = dataX(t + reach);
-        const int sureEnd = sortedEnd(points, k, to, sure);
-        if (eachY) {
-            while (k < sureEnd)
-                take(e, points[k++].y());
-        } else {
-            takeExtent(points, k, sureEnd, &e.low, &e.high);
-            k = sureEnd;
-        }
-        while (k < to && points[k].x() < beyond && !passes(px(points[k])))
-            take(e, points[k++].y());
-        return k;
-    };
     const double halfPerPixel = 0.5 / sx; // data x of half a pixel, for the slope's reach
     // A shallow segment reaches half a column beyond its end: half its slope, less than
     // half a row. So only a segment with an end within half a row of the run's lowest or
     // highest y can reach beyond them; the rest are not measured.
     const double nearRow = 0.5005 / sy;
     constexpr double Huge = std::numeric_limits<double>::infinity();
-    bool havePrev = false;
-    int prevColumn = 0;
-    Extent tail{Huge, -Huge}; // the previous run's points at its right edge
     const auto edgeSpan = [&](int column, const Extent &e) {
         return QRect(QPoint(column, pixelRow(row(e.high) - RowSlack)),
                      QPoint(column, pixelRow(row(e.low) + RowSlack)));
     };
-    for (int i = from; i < to;) {
-        const double c = columnOf(px(points[i]));
-        // Within EdgeSlack of the column's left edge, the middle, within it of the right.
-        Extent head{Huge, -Huge}, middle{Huge, -Huge}, right{Huge, -Huge};
-        const int headEnd = takeUntil(i, c - 0.5 + EdgeSlack, head,
-                                      [c](double x) { return !(x - c < EdgeSlack - 0.5); });
-        const int tailStart = takeUntil(headEnd, c + 0.5 - EdgeSlack, middle,
-                                        [c](double x) { return x - c > 0.5 - EdgeSlack; });
-        const int end =
-                takeUntil(tailStart, c + 0.5, right, [c](double x) { return columnOf(x) > c; });
-        const double lowY = qMin(head.low, qMin(middle.low, right.low));
-        const double highY = qMax(head.high, qMax(middle.high, right.high));
-        if (outside || !(lowY >= yLow && highY <= yHigh))
-            return false;
-        const double nearLow = lowY + nearRow, nearHigh = highY - nearRow;
-        int low = -1, high = -1;
-        double reachLow = lowY, reachHigh = highY;
-        const auto reachOf = [&](int k) { // the segment from k - 1 to k
-            const double y = points[k].y(), py = points[k - 1].y();
-            const double dy = std::fabs(y - py), dx = points[k].x() - points[k - 1].x();
-            if (dy * sy < dx * sx) {
-                const double r = dy * halfPerPixel / dx;
-                reachLow = qMin(reachLow, qMin(y, py) - r);
-                reachHigh = qMax(reachHigh, qMax(y, py) + r);
-            }
+
+    // The columns of one chunk, reduced as if no column lay before it: the join below adds
+    // what the chunk beside changes. Only reads what the chunks share.
+    const auto scan = [&](ColumnChunk &out) {
+        const int to = out.to;
+        out.kept.clear();
+        out.spans.clear();
+        out.ok = false;
+        // A y beyond [yLow, yHigh], or NaN. A NaN is passed over by the extremes, which is
+        // all the spans need (they cover the segments it leaves out too); the kept line
+        // through the extremes must not join across it, so it is looked for there.
+        bool outside = false;
+        const auto take = [&](Extent &e, double y) {
+            e.low = y < e.low ? y : e.low;
+            e.high = y > e.high ? y : e.high;
+            if (eachY)
+                outside |= !(y >= yLow && y <= yHigh);
         };
-        // Where only the ends are kept and half a row further cannot move the span's end
-        // rows, neither the extremes' indices nor the reaches are needed.
-        const double topRow = row(highY), bottomRow = row(lowY);
-        const bool settled = m_endsOnly
-                && pixelRow(topRow - RowSlack - 0.5) == pixelRow(topRow - RowSlack)
-                && pixelRow(bottomRow + RowSlack + 0.5) == pixelRow(bottomRow + RowSlack);
-        // Few points lie near the extremes: four at a time are passed over at one test.
-        const auto nearExtreme = [&](int k) {
-            const double y = points[k].y();
-            return int(y < nearLow) | int(y > nearHigh);
+        // Takes the points from k on into e while they fail a test of their mapped x that
+        // holds from pixel position t on; returns the first that passes (or to).
+        const auto takeUntil = [&](int k, double t, Extent &e, auto passes) {
+            const double sure = dataX(t - reach), beyond = dataX(t + reach);
+            const int sureEnd = sortedEnd(points, k, to, sure);
+            if (eachY) {
+                while (k < sureEnd)
+                    take(e, points[k++].y());
+            } else {
+                takeExtent(points, k, sureEnd, &e.low, &e.high);
+                k = sureEnd;
+            }
+            while (k < to && points[k].x() < beyond && !passes(px(points[k])))
+                take(e, points[k++].y());
+            return k;
         };
-        for (int k = settled ? end : i; k < end; ++k) {
-            while (k + 4 <= end
-                   && (nearExtreme(k) | nearExtreme(k + 1) | nearExtreme(k + 2)
-                       | nearExtreme(k + 3))
-                           == 0)
-                k += 4;
-            if (k >= end)
-                break;
-            const double y = points[k].y();
-            if (y < nearLow || y > nearHigh) {
-                if (y == lowY && low < 0)
-                    low = k;
-                if (y == highY && high < 0)
-                    high = k;
-                if (k > i)
-                    reachOf(k);
-                if (k + 1 < end)
-                    reachOf(k + 1);
+        bool havePrev = false;
+        int prevColumn = 0;
+        Extent tail{Huge, -Huge}; // the previous run's points at its right edge
+        for (int i = out.from; i < to;) {
+            const double c = columnOf(px(points[i]));
+            // Within EdgeSlack of the column's left edge, the middle, within it of the right.
+            Extent head{Huge, -Huge}, middle{Huge, -Huge}, right{Huge, -Huge};
+            const int headEnd = takeUntil(i, c - 0.5 + EdgeSlack, head,
+                                          [c](double x) { return !(x - c < EdgeSlack - 0.5); });
+            const int tailStart = takeUntil(headEnd, c + 0.5 - EdgeSlack, middle,
+                                            [c](double x) { return x - c > 0.5 - EdgeSlack; });
+            const int end =
+                    takeUntil(tailStart, c + 0.5, right, [c](double x) { return columnOf(x) > c; });
+            const double lowY = qMin(head.low, qMin(middle.low, right.low));
+            const double highY = qMax(head.high, qMax(middle.high, right.high));
+            if (outside || !(lowY >= yLow && highY <= yHigh))
+                return;
+            const double nearLow = lowY + nearRow, nearHigh = highY - nearRow;
+            int low = -1, high = -1;
+            double reachLow = lowY, reachHigh = highY;
+            const auto reachOf = [&](int k) { // the segment from k - 1 to k
+                const double y = points[k].y(), py = points[k - 1].y();
+                const double dy = std::fabs(y - py), dx = points[k].x() - points[k - 1].x();
+                if (dy * sy < dx * sx) {
+                    const double r = dy * halfPerPixel / dx;
+                    reachLow = qMin(reachLow, qMin(y, py) - r);
+                    reachHigh = qMax(reachHigh, qMax(y, py) + r);
+                }
+            };
+            // Where only the ends are kept and half a row further cannot move the span's end
+            // rows, neither the extremes' indices nor the reaches are needed.
+            const double topRow = row(highY), bottomRow = row(lowY);
+            const bool settled = m_endsOnly
+                    && pixelRow(topRow - RowSlack - 0.5) == pixelRow(topRow - RowSlack)
+                    && pixelRow(bottomRow + RowSlack + 0.5) == pixelRow(bottomRow + RowSlack);
+            // Few points lie near the extremes: four at a time are passed over at one test.
+            const auto nearExtreme = [&](int k) {
+                const double y = points[k].y();
+                return int(y < nearLow) | int(y > nearHigh);
+            };
+            for (int k = settled ? end : i; k < end; ++k) {
+                while (k + 4 <= end
+                       && (nearExtreme(k) | nearExtreme(k + 1) | nearExtreme(k + 2)
+                           | nearExtreme(k + 3))
+                               == 0)
+                    k += 4;
+                if (k >= end)
+                    break;
+                const double y = points[k].y();
+                if (y < nearLow || y > nearHigh) {
+                    if (y == lowY && low < 0)
+                        low = k;
+                    if (y == highY && high < 0)
+                        high = k;
+                    if (k > i)
+                        reachOf(k);
+                    if (k + 1 < end)
+                        reachOf(k + 1);
+                }
             }
-        }
-        // Found above, as each extreme lies near itself; the first point otherwise.
-        low = qMax(low, i);
-        high = qMax(high, i);
-        if (m_endsOnly) {
-            m_kept.append(i);
-            if (end - 1 > i)
-                m_kept.append(end - 1);
-        } else {
-            int idx[4] = {i, low, high, end - 1};
-            std::sort(idx, idx + 4);
-            for (int k = 0; k < 4; ++k)
-                if (k == 0 || idx[k] != idx[k - 1])
-                    m_kept.append(idx[k]);
-        }
-        // Rows: the larger y the smaller row.
-        const int column = int(c);
-        double spanLo = row(reachHigh), spanHi = row(reachLow);
-        const bool besidePrev = havePrev && prevColumn == column - 1;
-        const bool hasTail = tail.low <= tail.high;
-        if (besidePrev && hasTail) {
-            spanLo = qMin(spanLo, row(tail.high));
-            spanHi = qMax(spanHi, row(tail.low));
-        } else if (hasTail && m_endsOnly) {
-            // No run beside to take them: the column gets a span of its own, standing in
-            // for the segments that are not drawn.
-            m_spans.append(edgeSpan(prevColumn + 1, tail));
-        }
-        if (headEnd > i) {
-            if (besidePrev) {
-                QRect &last = m_spans.last();
-                const QRect rows = edgeSpan(column - 1, head);
-                last.setTop(qMin(last.top(), rows.top()));
-                last.setBottom(qMax(last.bottom(), rows.bottom()));
-            } else if (m_endsOnly) {
-                m_spans.append(edgeSpan(column - 1, head));
+            // Found above, as each extreme lies near itself; the first point otherwise.
+            low = qMax(low, i);
+            high = qMax(high, i);
+            if (m_endsOnly) {
+                out.kept.append(i);
+                if (end - 1 > i)
+                    out.kept.append(end - 1);
+            } else {
+                int idx[4] = {i, low, high, end - 1};
+                std::sort(idx, idx + 4);
+                for (int k = 0; k < 4; ++k)
+                    if (k == 0 || idx[k] != idx[k - 1])
+                        out.kept.append(idx[k]);
             }
+            // Rows: the larger y the smaller row.
+            const int column = int(c);
+            double spanLo = row(reachHigh), spanHi = row(reachLow);
+            const bool besidePrev = havePrev && prevColumn == column - 1;
+            const bool hasTail = tail.low <= tail.high;
+            if (besidePrev && hasTail) {
+                spanLo = qMin(spanLo, row(tail.high));
+                spanHi = qMax(spanHi, row(tail.low));
+            } else if (hasTail && m_endsOnly) {
+                // No run beside to take them: the column gets a span of its own, standing in
+                // for the segments that are not drawn.
+                out.spans.append(edgeSpan(prevColumn + 1, tail));
+            }
+            if (!havePrev) {
+                out.firstColumn = column;
+                out.hasHead = headEnd > i;
+                out.head = head;
+            }
+            if (headEnd > i) {
+                if (besidePrev) {
+                    QRect &last = out.spans.last();
+                    const QRect rows = edgeSpan(column - 1, head);
+                    last.setTop(qMin(last.top(), rows.top()));
+                    last.setBottom(qMax(last.bottom(), rows.bottom()));
+                } else if (m_endsOnly) {
+                    out.spans.append(edgeSpan(column - 1, head));
+                }
+            }
+            out.spans.append(QRect(QPoint(column, pixelRow(spanLo - RowSlack)),
+                                   QPoint(column, pixelRow(spanHi + RowSlack))));
+            havePrev = true;
+            prevColumn = column;
+            tail = right;
+            i = end;
         }
-        m_spans.append(QRect(QPoint(column, pixelRow(spanLo - RowSlack)),
-                             QPoint(column, pixelRow(spanHi + RowSlack))));
-        havePrev = true;
-        prevColumn = column;
-        tail = right;
-        i = end;
+        if (tail.low <= tail.high && m_endsOnly)
+            out.spans.append(edgeSpan(prevColumn + 1, tail));
+        out.lastColumn = prevColumn;
+        out.tail = tail;
+        out.ok = true;
+    };
+
+    // Chunks of whole columns: each ends where the column of its last point ends. The scan
+    // of a dense line is bound by memory, which several threads read faster than one.
+    const int wanted = m_forcedChunks > 0
+            ? m_forcedChunks
+            : qMin(MaxChunks, CurvoBandPainter::chunkCount(to - from, MinPointsPerChunk));
+    if (m_chunks.size() < size_t(qMax(1, wanted)))
+        m_chunks.resize(size_t(qMax(1, wanted)));
+    int chunks = 0;
+    for (int k = 1, start = from; start < to; ++k) {
+        int end = to;
+        if (k < wanted) {
+            const int t = from + int(qint64(to - from) * k / wanted);
+            if (t <= start)
+                continue;
+            const double last = columnOf(px(points[t - 1]));
+            end = int(std::partition_point(
+                              points + t, points + to,
+                              [&](const QPointF &p) { return !(columnOf(px(p)) > last); })
+                      - points);
+        }
+        m_chunks[size_t(chunks)].from = start;
+        m_chunks[size_t(chunks)].to = end;
+        ++chunks;
+        start = end;
     }
-    if (tail.low <= tail.high && m_endsOnly)
-        m_spans.append(edgeSpan(prevColumn + 1, tail));
+    m_work.columnChunks += chunks;
+    CurvoBandPainter::forChunks(chunks, [&](int chunk) { scan(m_chunks[size_t(chunk)]); });
+
+    // The join: what the serial scan carries from one column to the next, across the chunks'
+    // edges. A column beside the previous chunk's last takes that one's right-edge points
+    // into its own span, where the previous chunk wrote a span of their own, and gives its
+    // left-edge points to that column's span, where it wrote one of them.
+    for (int k = 0; k < chunks; ++k)
+        if (!m_chunks[size_t(k)].ok)
+            return false;
+    for (int k = 0; k < chunks; ++k) {
+        const ColumnChunk &chunk = m_chunks[size_t(k)];
+        const ColumnChunk *prev = k > 0 ? &m_chunks[size_t(k) - 1] : nullptr;
+        const bool beside = prev && prev->lastColumn == chunk.firstColumn - 1;
+        const bool prevTail = beside && prev->tail.low <= prev->tail.high;
+        int skip = 0;
+        if (prevTail && m_endsOnly)
+            m_spans.removeLast();
+        if (beside && chunk.hasHead) {
+            QRect &last = m_spans.last();
+            const QRect rows = edgeSpan(chunk.firstColumn - 1, chunk.head);
+            last.setTop(qMin(last.top(), rows.top()));
+            last.setBottom(qMax(last.bottom(), rows.bottom()));
+            skip = m_endsOnly ? 1 : 0;
+        }
+        m_kept.append(chunk.kept);
+        const int first = m_spans.size();
+        m_spans.append(chunk.spans.mid(skip));
+        if (prevTail) {
+            QRect &own = m_spans[first];
+            own.setTop(qMin(own.top(), pixelRow(row(prev->tail.high) - RowSlack)));
+            own.setBottom(qMax(own.bottom(), pixelRow(row(prev->tail.low) + RowSlack)));
+        }
+    }
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include <QtCore/QRectF>
 #include <QtCore/QVector>
 
+#include <vector>
+
 class QPainter;
 class QPen;
 class CurvoMapping;
@@ -50,6 +52,7 @@ public:
     struct Work
     {
         qint64 pointsVisited = 0; // points whose position a reduction looked at
+        qint64 columnChunks = 0; // chunks the scans of sorted points by columns were cut into
     };
 
     void setActive(bool active) { m_active = active; }
@@ -114,6 +117,20 @@ public:
     bool keptLabel(const void *owner, int index, const QPointF &pos, QRectF *box) const;
 
     const Work &work() const { return m_work; }
+    // The spans of the last reduceLine(): one pixel wide, a column's rows to fill.
+    const QVector<QRect> &spans() const { return m_spans; }
+
+    // Sorted points are scanned column by column in chunks of at least this many points on
+    // the library's threads: a chunk's worth of points is read in some 100 us, a few times
+    // what waking a thread costs the caller.
+    static constexpr int MinPointsPerChunk = 65536;
+    // At most this many chunks: the scan is bound by memory, which 4 threads read as fast as
+    // 15 (measured on a 15-core machine), and every thread more is one that the system may
+    // hold back under load, which the whole frame then waits for.
+    static constexpr int MaxChunks = 4;
+    // For the tests: cut the columns into n chunks whatever their points (0: decide by the
+    // points and the threads).
+    void setChunksForTests(int n) { m_forcedChunks = qMax(0, n); }
 
     // CurvoMapping::map() of a regular mapping (linear, not inverted) written out inline:
     // the same operations in the same order, so the same doubles, without a call per point.
@@ -129,6 +146,27 @@ public:
     };
 
 private:
+    // The lowest and highest y of some points (low > high: none).
+    struct Extent
+    {
+        double low, high;
+    };
+    // What a chunk of whole columns finds, scanned as if no column lay before it, and what
+    // joining it to the chunk before needs.
+    struct ColumnChunk
+    {
+        int from = 0; // its points
+        int to = 0;
+        QVector<int> kept;
+        QVector<QRect> spans;
+        bool ok = false; // false: a y the columns cannot take
+        int firstColumn = 0;
+        int lastColumn = 0;
+        bool hasHead = false; // points of the first column within EdgeSlack of its left edge
+        Extent head{0.0, 0.0}; // their y
+        Extent tail{0.0, 0.0}; // the last column's points within EdgeSlack of its right edge
+    };
+
     // Sorted points, a plain mapping: false when a y needs the point-by-point way.
     bool reduceColumns(const QPointF *points, int from, int to, const RegularMap &map);
     template <typename Map>
@@ -142,6 +180,8 @@ private:
     const QPainter *m_painter = nullptr; // the widget's painter while its paint reduces
     QVector<int> m_kept;
     QVector<QRect> m_spans; // one pixel wide: a column from its lowest to highest row
+    std::vector<ColumnChunk> m_chunks; // kept with their vectors' room for the next frame
+    int m_forcedChunks = 0;
     QVector<Marker> m_markers;
     QVector<quint64> m_cells; // a bit per cell of the plot area, kept for the next object
     Work m_work;

@@ -103,6 +103,10 @@ double penReach(const QPen &pen)
     return 0.5 * width * qMax(2.0, pen.miterLimit()) + 2.0;
 }
 
+// An antialiased rectangle narrower than this fills nothing (CurvoBandPainter::ThinnestFill,
+// with a margin for rounding).
+constexpr double FilledWidth = 0.99 * CurvoBandPainter::ThinnestFill;
+
 } // namespace
 
 // The passes read the positions from the store's array, which draw() has refreshed from
@@ -120,11 +124,9 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     // On a log scale 0 lies nowhere: bars rise from the lower limit instead.
     const double base = pw->scale(Qt::Vertical) == CurvoWidget::LogScale ? pw->dataRect().y() : 0.0;
     // Many bars are painted in bands at once: collected here, painted while the mask is
-    // raised. Antialiased rectangles are not exact in bands (curvobandpainter.cpp).
-    std::optional<CurvoBandPainter> bands;
-    if (!painter->testRenderHint(QPainter::Antialiasing))
-        bands.emplace(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
-    const bool banded = bands && bands->isBanded();
+    // raised.
+    CurvoBandPainter bands(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
+    const bool banded = bands.isBanded();
     thread_local std::vector<QRectF> kept;
     std::vector<QRectF> &collected = kept;
     collected.clear();
@@ -166,17 +168,57 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     if (!banded)
         return;
     const std::vector<QRectF> &bars = collected;
-    const CurvoBandPainter &b = *bands;
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    const bool fills = m_barBrush.style() != Qt::NoBrush;
+    // Antialiased fills lose thin pieces where a band's edge cuts them: the edges go to rows
+    // that cut none (curvobandpainter.cpp).
+    if (antialiased && fills)
+        bands.avoidThinCuts(bars.data(), qsizetype(bars.size()));
+    // The engine strokes an antialiased outline whole, however little of it the clip keeps:
+    // a band strokes the outline of its part of a long bar instead, cut beyond the pen's
+    // reach outside its rows, which paints in them what the whole outline does (solid pens;
+    // a dash pattern would start elsewhere). The fill stays whole: cut, it changes where
+    // the plot area's edge crosses it. A bar narrower than the engine fills paints no fill.
+    const bool cutsOutlines = antialiased && m_barPen.style() == Qt::SolidLine;
+    const CurvoBandPainter &b = bands;
     const double reach = penReach(m_barPen);
-    bands->start([&bars, &b, reach](QPainter *p, int band) {
+    bands.start([&bars, &b, reach, cutsOutlines, fills](QPainter *p, int band) {
         const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
-        for (const QRectF &bar : bars)
-            if (bar.bottom() >= top && bar.top() < bottom)
+        const QPen pen = p->pen(), noPen(Qt::NoPen);
+        const QBrush brush = p->brush(), noBrush(Qt::NoBrush);
+        bool penOn = true, brushOn = true; // the painter's state: the pass's pen and brush
+        const auto use = [&](bool withPen, bool withBrush) {
+            if (withPen != penOn)
+                p->setPen(withPen ? pen : noPen);
+            if (withBrush != brushOn)
+                p->setBrush(withBrush ? brush : noBrush);
+            penOn = withPen;
+            brushOn = withBrush;
+        };
+        for (const QRectF &bar : bars) {
+            if (bar.bottom() < top || bar.top() >= bottom)
+                continue;
+            if (!cutsOutlines || (bar.top() >= top && bar.bottom() <= bottom)) {
+                use(true, true);
                 p->drawRect(bar);
+                continue;
+            }
+            if (fills && std::fabs(bar.width()) >= FilledWidth) {
+                use(false, true);
+                p->drawRect(bar);
+            }
+            QRectF part = bar;
+            if (part.top() < top)
+                part.setTop(top);
+            if (part.bottom() > bottom)
+                part.setBottom(bottom);
+            use(true, false);
+            p->drawRect(part);
+        }
     });
     for (const QRectF &bar : bars)
         pw->maskRect(bar, CurvoPlotMask::BarWeight);
-    bands->finish();
+    bands.finish();
 }
 
 namespace {
@@ -447,7 +489,7 @@ void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const
             return;
         QRectF box;
         if (motion && motion->keptLabel(&m_points, i, pos, &box)) {
-            CurvoLabelPlacer::draw(painter, box, pos, text);
+            CurvoLabelPlacer::draw(painter, box, pos, text, &wd->m_labelMeasures);
             return;
         }
         box = placer.place(painter, pos, text);

@@ -76,8 +76,14 @@ void CurvoPlotMask::reset(const QSize &area)
         m_tableHeight = m_counts.height();
         if (!m_counts.isNull())
             m_table.assign(size_t(m_tableWidth) * size_t(m_tableHeight), 0);
+        m_blank = false;
     }
-    m_counts.fill(QColor(Qt::black).rgb());
+    // A paint in motion raises nothing: the next one finds the image still empty, and
+    // need not fill it again.
+    if (!m_blank) {
+        m_counts.fill(QColor(Qt::black).rgb());
+        m_blank = true;
+    }
     markAllStale();
 }
 
@@ -111,6 +117,7 @@ void CurvoPlotMask::settle() const
     if (m_pending == 0)
         return;
     CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
+    self->m_blank = false;
     const int w = m_counts.width(), h = m_counts.height();
     if (m_pending <= ListedRaises) {
         const int n = int(m_pending);
@@ -190,6 +197,7 @@ void CurvoPlotMask::settle() const
 // Adds value to every count of r, which must lie inside the mask.
 void CurvoPlotMask::raisePixels(const QRect &r, int value)
 {
+    m_blank = false;
     uchar *const bits = m_counts.bits();
     const qsizetype bpl = m_counts.bytesPerLine();
 #ifdef __SSE2__
@@ -271,7 +279,7 @@ qint64 CurvoPlotMask::rebuildStale(const QRect &r) const
 {
     if (r.isEmpty())
         return 0;
-    const int w = m_counts.width(), words = m_staleWords;
+    const int w = m_tableWidth, words = m_staleWords;
     const int top = r.top(), bottom = r.bottom();
     const int first = r.left() >> SegmentShift, last = r.right() >> SegmentShift;
     qint64 built = 0;
@@ -305,16 +313,26 @@ qint64 CurvoPlotMask::rebuildStale(const QRect &r) const
 // and the conversion to float keeps their order, so the partial sum proves it exactly.
 float CurvoPlotMask::cost(const QRectF &r, float bound) const
 {
-    settle();
+    if (m_pending)
+        settle();
     // Anything beyond int range cannot lie inside the mask; test that before rounding.
     const double l = r.x(), t = r.y(), rr = r.x() + r.width(), b = r.y() + r.height();
     if (!(std::fabs(l) < PixelLimit && std::fabs(t) < PixelLimit && std::fabs(rr) < PixelLimit
           && std::fabs(b) < PixelLimit))
         return OutsideCost;
     const QRect ri = toPixels(r);
-    const int w = m_counts.width(), h = m_counts.height();
-    if (!QRect(0, 0, w, h).contains(ri, false))
-        return OutsideCost;
+    const int w = m_tableWidth, h = m_tableHeight; // the size of the counts
+    QRect n = ri;
+    if (ri.left() <= ri.right() && ri.top() <= ri.bottom()) {
+        // A pixel or more each way, as nearly every box is: inside where its corners are,
+        // and already normalised, which QRect's calls would find at greater cost.
+        if (ri.left() < 0 || ri.top() < 0 || ri.right() >= w || ri.bottom() >= h)
+            return OutsideCost;
+    } else {
+        if (!QRect(0, 0, w, h).contains(ri, false))
+            return OutsideCost;
+        n = ri.normalized();
+    }
     const int segments = (w + SegmentWidth - 1) >> SegmentShift;
     const int words = (h + 63) >> 6;
     if (!runsSized()) {
@@ -322,7 +340,6 @@ float CurvoPlotMask::cost(const QRectF &r, float bound) const
         m_stale.assign(size_t(words) * size_t(segments), ~quint64(0));
         m_staleWords = words;
     }
-    const QRect n = ri.normalized();
     constexpr int Within = SegmentWidth - 1;
     const int left = n.left(), right = n.right(), top = n.top(), bottom = n.bottom();
     const int first = left >> SegmentShift, last = right >> SegmentShift;
@@ -334,23 +351,51 @@ float CurvoPlotMask::cost(const QRectF &r, float bound) const
     // the left edge in its segment; every segment before the last one is whole.
     const quint16 *run = runLine(top);
     const size_t stride = size_t(segments) << SegmentShift;
-    const bool cut = (left & Within) != 0;
-    const int lead = cut ? left - 1 : right;
     const int firstEnd = (first << SegmentShift) + Within;
+    // The partial sum proves the bound once float(sum) >= bound. For a bound up to 2^24 that
+    // is sum >= ceil(bound): floats hold every whole number up to there exactly, and a sum
+    // beyond it meets both tests. Other bounds (larger, infinite, not a number) take the
+    // float test itself.
+    constexpr float ExactFloats = 16777216.0f;
+    const bool whole = bound <= ExactFloats;
+    qint64 limit = 0;
+    if (whole && bound > 0.0f) {
+        limit = qint64(bound);
+        if (float(limit) < bound)
+            ++limit;
+    }
+    // The rows: from the first segment's start, or cut at the left edge within it; within
+    // one segment, two or more.
     qint64 sum = 0;
     int y = top;
-    for (; y <= bottom; ++y, run += stride) {
-        qint64 row = qint64(run[right]) - (cut ? qint64(run[lead]) : 0);
-        if (last > first) {
-            row += run[firstEnd];
+    const auto rows = [&](auto rowSum) {
+        for (; y <= bottom; ++y, run += stride) {
+            sum += rowSum(run);
+            if (whole ? sum >= limit : float(sum) >= bound) {
+                ++y;
+                break;
+            }
+        }
+    };
+    const int lead = left - 1;
+    const bool cut = (left & Within) != 0;
+    if (last == first) {
+        if (cut)
+            rows([=](const quint16 *r) { return qint64(r[right]) - r[lead]; });
+        else
+            rows([=](const quint16 *r) { return qint64(r[right]); });
+    } else if (last == first + 1) {
+        if (cut)
+            rows([=](const quint16 *r) { return qint64(r[right]) + r[firstEnd] - r[lead]; });
+        else
+            rows([=](const quint16 *r) { return qint64(r[right]) + r[firstEnd]; });
+    } else {
+        rows([=](const quint16 *r) {
+            qint64 row = qint64(r[right]) + r[firstEnd] - (cut ? r[lead] : 0);
             for (int s = first + 1; s < last; ++s)
-                row += run[(s << SegmentShift) + Within];
-        }
-        sum += row;
-        if (float(sum) >= bound) {
-            ++y;
-            break;
-        }
+                row += r[(s << SegmentShift) + Within];
+            return row;
+        });
     }
     ++m_work.queries;
     m_work.rows += y - top;
@@ -440,6 +485,21 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
     if (value == 0 || w <= 0 || h <= 0)
         return;
     const double side = 2 * half;
+    // Squares that cover a small share of the mask are raised pixel by pixel at once: less
+    // work than the pass over the whole table that the next query would make for them. The
+    // counts are the same either way, as saturating additions of positive values commute.
+    const double squarePixels = (side + 1.0) * (side + 1.0);
+    if (value > 0 && double(count) * squarePixels <= double(w) * double(h) / DirectShare) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const double l = centres[i].x() - half, t = centres[i].y() - half;
+            QRect r;
+            if (edgeRect(l, t, l + side, t + side, w, h, &r)) {
+                markStale(r);
+                raisePixels(r, value);
+            }
+        }
+        return;
+    }
     // Many positive raises are shared out by rows: each chunk adds the table's corners
     // and marks the stale bits of its own rows only (blocks of 64 rows, a word of stale
     // bits each), so no two write the same memory, and the additions commute.

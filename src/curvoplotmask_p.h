@@ -57,6 +57,7 @@ public:
     {
         settle();
         markAllStale(); // whoever writes into the counts changes what later queries read
+        m_blank = false;
         return m_counts;
     }
     const QImage &image() const
@@ -98,7 +99,7 @@ private:
     }
     bool runsSized() const
     {
-        const int w = m_counts.width(), h = m_counts.height();
+        const int w = m_tableWidth, h = m_tableHeight;
         return m_runs.size() == runsSize(w, h) && m_staleWords == (h + 63) >> 6
                 && m_stale.size() == size_t(m_staleWords) * size_t(runSegments(w));
     }
@@ -107,7 +108,7 @@ private:
     {
         const size_t skip = (64 - (quintptr(m_runs.data()) & 63)) % 64 / sizeof(quint16);
         return m_runs.data() + skip
-                + size_t(y) * (size_t(runSegments(m_counts.width())) << SegmentShift);
+                + size_t(y) * (size_t(runSegments(m_tableWidth)) << SegmentShift);
     }
     void markAllStale() const;
     mutable std::vector<quint16> m_runs; // empty until the first query at this size
@@ -117,6 +118,7 @@ private:
     mutable QueryWork m_work;
 
     QImage m_counts; // null until the first plot area; black (all counts 0) after a reset
+    bool m_blank = false; // m_counts is all black: nothing written into it since the fill
 
     // Positive raises not applied yet, as a difference table with an entry per pixel: a
     // rectangle adds its value at two corners and takes it at the other two,
@@ -131,12 +133,16 @@ private:
         int value;
     };
     static constexpr int ListedRaises = 64;
+    // raiseSquares() raises the pixels at once where the squares cover at most this share
+    // (one in DirectShare) of the mask.
+    static constexpr double DirectShare = 4.0;
     // raiseSquares() shares out its rows when each thread gets at least this many squares.
     static constexpr qint64 MinSquaresPerChunk = 16384;
     // Enough raises of 255 to stay within int range in any sum of the table.
     static constexpr qint64 MaxPendingRaises = qint64(1) << 23;
     mutable std::vector<qint32> m_table;
-    int m_tableWidth = 0; // the size of the counts, kept for the raises: one call less each
+    // The size of the counts, kept for the raises and the queries: one call less each.
+    int m_tableWidth = 0;
     int m_tableHeight = 0;
     mutable Pending m_listed[ListedRaises];
     mutable qint64 m_pending = 0;

@@ -15,13 +15,18 @@
 #include <QtWidgets/QComboBox>
 #endif
 
+#include <QtCore/QMutex>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
 #include <QtTest/QtTest>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -185,6 +190,7 @@ class TestBandPainter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
     void markersSameInBands_data();
     void markersSameInBands();
@@ -195,6 +201,7 @@ private Q_SLOTS:
     void freshDashedPenInBands();
     void barsSameInBands_data();
     void barsSameInBands();
+    void bandEdgesAvoidThinCuts();
     void galleryPlotsSameInBands_data();
     void galleryPlotsSameInBands();
     void fallsBackToSerial_data();
@@ -203,12 +210,21 @@ private Q_SLOTS:
     void bandsShareTheRows();
     void widgetOnScreenPaintsInBands();
     void systemClipOfSeveralRectanglesIsSerial();
+    void threadsFromTheEnvironment_data();
+    void threadsFromTheEnvironment();
 };
+
+// The tests force their band counts; a cap from the environment they run in would change them.
+void TestBandPainter::initTestCase()
+{
+    qunsetenv("CURVO_PAINT_THREADS");
+}
 
 void TestBandPainter::cleanup()
 {
     CurvoBandPainter::setBandCountForTests(0);
     CurvoBandPainter::resetBandedPasses();
+    qunsetenv("CURVO_PAINT_THREADS");
     CurvoMarkerStamps::clearCache();
 }
 
@@ -466,36 +482,122 @@ void TestBandPainter::freshDashedPenInBands()
     }
 }
 
+namespace {
+
+// What the bars of barsSameInBands() stand on and how many there are.
+enum BarSet {
+    SomeBars, // 1000 bars over a few hundred pixels: overlapping, a fraction of a pixel wide
+    WideBars, // 60 bars some pixels wide, their tops within 1/80 px of whole and half pixels
+    ManyBars, // 24000 bars, narrower than the 1/64 px from which the engine fills them
+    LogBars, // 1000 bars on a logarithmic scale, rising from the lower limit
+    HugeBars, // SomeBars with bars to and from 1e12 and one 1e9 wide
+};
+
+CurvoObject *barObject(BarSet set, const CurvoWidget &w)
+{
+    const int points = set == WideBars ? 60 : set == ManyBars ? 24000 : 1000;
+    CurvoObject *o = randomObject(CurvoObject::Bars, points, 11);
+    if (set == WideBars) {
+        // Tops near the pixels' edges, whichever half pixel the painter is moved by: the
+        // edges between the bands must move off the rows under them.
+        const double y0 = w.mapToWidget(QPointF(0.0, 0.0)).y();
+        const double scale = w.mapToWidget(QPointF(0.0, 1.0)).y() - y0;
+        const double offsets[] = {-0.012, -0.004, 0.004, 0.012, 0.488, 0.496, 0.504, 0.512};
+        QVector<QPointF> positions;
+        for (int i = 0; i < points; ++i) {
+            const double row = std::floor(y0 + scale * (0.05 + 0.9 * i / points));
+            positions.append(QPointF(i * 1.0 / points, (row + offsets[i % 8] - y0) / scale));
+        }
+        o->clearPoints();
+        o->addPoints(positions);
+    } else if (set == LogBars) {
+        QRandomGenerator rng(13);
+        QVector<QPointF> positions;
+        for (int i = 0; i < points; ++i)
+            positions.append(QPointF(i * 1.0 / points, std::pow(10.0, rng.generateDouble() * 2.4 - 2.2)));
+        o->clearPoints();
+        o->addPoints(positions);
+    } else if (set == HugeBars) {
+        o->addPoint(0.3, 1e12);
+        o->addPoint(0.6, -1e12);
+        o->addPoint(0.45, 0.7, QString(), 1e9);
+    }
+    return o;
+}
+
+} // namespace
+
 void TestBandPainter::barsSameInBands_data()
 {
     QTest::addColumn<QPen>("pen");
     QTest::addColumn<QBrush>("brush");
     QTest::addColumn<bool>("antialiased");
-    QTest::addColumn<bool>("banded");
+    QTest::addColumn<int>("set");
     const QColor c(40, 90, 200);
     const QColor t(200, 30, 30, 140);
-    QTest::newRow("pen 1 solid") << QPen(c, 1.0) << QBrush(c.lighter()) << false << true;
-    QTest::newRow("pen 0 translucent") << QPen(c, 0.0) << QBrush(t) << false << true;
-    QTest::newRow("no pen translucent") << QPen(Qt::NoPen) << QBrush(t) << false << true;
-    QTest::newRow("translucent pen 2 no brush")
-            << QPen(QBrush(t), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)
-            << QBrush(Qt::NoBrush) << false << true;
-    QTest::newRow("dashed pen 1") << QPen(QBrush(c), 1.0, Qt::DashLine) << QBrush(t) << false
-                                  << true;
-    // Antialiased rectangles change edge pixels where a band's edge cuts them: serial.
-    QTest::newRow("antialiased") << QPen(c, 1.0) << QBrush(t) << true << false;
+    const QPen cosmetic = [&c] {
+        QPen pen(c, 1.0);
+        pen.setCosmetic(true);
+        return pen;
+    }();
+    struct Style
+    {
+        const char *name;
+        QPen pen;
+        QBrush brush;
+        bool many; // also with the many bars, which are slow to paint
+    };
+    const Style styles[] = {
+            {"pen 1 solid", QPen(c, 1.0), QBrush(c.lighter()), true},
+            {"pen 0 translucent", QPen(c, 0.0), QBrush(t), false},
+            {"no pen translucent", QPen(Qt::NoPen), QBrush(t), false},
+            {"no pen opaque", QPen(Qt::NoPen), QBrush(Qt::white), true},
+            {"translucent pen 2 no brush",
+             QPen(QBrush(t), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin),
+             QBrush(Qt::NoBrush), false},
+            {"translucent pen 1 translucent", QPen(QBrush(t), 1.0),
+             QBrush(QColor(20, 200, 20, 90)), true},
+            {"dashed pen 1", QPen(QBrush(c), 1.0, Qt::DashLine), QBrush(t), false},
+            {"cosmetic pen", cosmetic, QBrush(t), false},
+    };
+    const struct
+    {
+        const char *name;
+        BarSet set;
+    } sets[] = {{"", SomeBars},          {", wide near rows", WideBars}, {", many", ManyBars},
+                {", log axis", LogBars}, {", huge", HugeBars}};
+    for (bool aa : {false, true})
+        for (const Style &style : styles)
+            for (const auto &set : sets) {
+                // The aliased pass has no thin pieces: a few sets suffice there.
+                if (!aa && set.set != SomeBars && set.set != HugeBars)
+                    continue;
+                if (set.set == ManyBars && !style.many)
+                    continue;
+                QTest::addRow("%s%s%s", aa ? "antialiased " : "", style.name, set.name)
+                        << style.pen << style.brush << aa << int(set.set);
+            }
 }
 
+// Bars in bands, aliased and antialiased: antialiased fills drop thin pieces where a band's
+// edge cuts them, so the edges move to rows that cut none, and the picture stays the same.
 void TestBandPainter::barsSameInBands()
 {
     QFETCH(QPen, pen);
     QFETCH(QBrush, brush);
     QFETCH(bool, antialiased);
-    QFETCH(bool, banded);
+    QFETCH(int, set);
     for (const QSize &size : {QSize(320, 240), SmallSize + QSize(60, 60)}) {
         Plot plot(size, antialiased);
-        // Bars of 1000 points over a plot area a few hundred pixels wide overlap.
-        CurvoObject *o = randomObject(CurvoObject::Bars, 1000, 11);
+        if (set == LogBars) {
+            plot.w.setScale(Qt::Vertical, CurvoWidget::LogScale);
+            plot.w.setLimits(0.0, 1.0, 0.005, 2.0);
+        } else if (set == WideBars) {
+            plot.w.setLimits(0.0, 1.0, -0.3, 1.0);
+        }
+        // Laid out first, for the mapping the wide bars are placed by.
+        (void)renderPlot(plot.w);
+        CurvoObject *o = barObject(BarSet(set), plot.w);
         o->setBarPen(pen);
         o->setBarBrush(brush);
         o->addPoint(0.5, 0.5, QStringLiteral("label placed on the mask"));
@@ -506,7 +608,7 @@ void TestBandPainter::barsSameInBands()
             CurvoBandPainter::setBandCountForTests(bands);
             CurvoBandPainter::resetBandedPasses();
             const QImage img = renderPlot(plot.w);
-            QCOMPARE(CurvoBandPainter::bandedPasses() > 0, banded);
+            QVERIFY(CurvoBandPainter::bandedPasses() > 0);
             const QString diff = firstDifference(img, serial);
             QVERIFY2(diff.isEmpty(),
                      qPrintable(QStringLiteral("%1 bands, %2 x %3: %4")
@@ -515,6 +617,54 @@ void TestBandPainter::barsSameInBands()
                                         .arg(size.height())
                                         .arg(diff)));
         }
+    }
+}
+
+// The edges between bands keep off the rows that would cut a thin piece off a filled
+// rectangle, and only those; where every row would, the pass is serial.
+void TestBandPainter::bandEdgesAvoidThinCuts()
+{
+    CurvoBandPainter::setBandCountForTests(4);
+    QImage img(DeviceSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.translate(Origin);
+    p.setClipRect(PlotArea);
+    const auto edges = [](const CurvoBandPainter &bands) {
+        QVector<int> rows;
+        for (int b = 1; b < bands.bandCount(); ++b)
+            rows.append(bands.bandTopRow(b));
+        return rows;
+    };
+    const double dy = Origin.y();
+    {
+        // Even edges at rows 46, 83 and 119 of the rows 10-155 around the clip.
+        CurvoBandPainter bands(&p, PlotArea, 1);
+        QCOMPARE(edges(bands), QVector<int>({46, 83, 119}));
+        const QRectF rects[] = {
+                // tops 1/100 above row 46 and up to 1/32 above rows 47 and 48: 45 is nearer
+                QRectF(0, 46 - 0.01 - dy, 5, 40), QRectF(0, 47 - 0.03 - dy, 5, 40),
+                QRectF(0, 48 - 0.02 - dy, 5, 40),
+                // a bottom 1/50 below row 83: the edge goes to 82 (as near as 84, and above)
+                QRectF(0, 20 - dy, 5, 83.02 - 20),
+                // a top and a bottom 1/20 and 1/10 px from row 119: no thin piece
+                QRectF(0, 119 - 0.05 - dy, 5, 10), QRectF(0, 100 - dy, 5, 19.1),
+                // narrower than 1/64 px: fills nothing, cuts nothing
+                QRectF(0, 119 - 0.01 - dy, 0.015, 10),
+        };
+        bands.avoidThinCuts(rects, qsizetype(std::size(rects)));
+        QVERIFY(bands.isBanded());
+        QCOMPARE(edges(bands), QVector<int>({45, 82, 119}));
+    }
+    {
+        // Rectangles whose tops lie just above every row: no edge is left, the pass is serial.
+        CurvoBandPainter::resetBandedPasses();
+        CurvoBandPainter bands(&p, PlotArea, 1);
+        std::vector<QRectF> rects;
+        for (int row = 0; row <= DeviceSize.height(); ++row)
+            rects.emplace_back(10.0, row - 0.001 - dy, 3.0, 2.0);
+        bands.avoidThinCuts(rects.data(), qsizetype(rects.size()));
+        QVERIFY(!bands.isBanded());
+        QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
     }
 }
 
@@ -743,6 +893,71 @@ void TestBandPainter::systemClipOfSeveralRectanglesIsSerial()
     QImage one(w.size(), QImage::Format_ARGB32_Premultiplied);
     w.render(&one, QPoint(), QRegion(10, 10, 150, 200));
     QCOMPARE(CurvoBandPainter::bandedPasses(), 1);
+}
+
+void TestBandPainter::threadsFromTheEnvironment_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("cap"); // 0: none, as many threads as the machine suggests
+    QTest::newRow("unset") << false << QByteArray() << 0;
+    QTest::newRow("one") << true << QByteArray("1") << 1;
+    QTest::newRow("two, with spaces") << true << QByteArray(" 2 ") << 2;
+    QTest::newRow("three") << true << QByteArray("3") << 3;
+    QTest::newRow("largest int") << true << QByteArray("2147483647") << INT_MAX;
+    // Not a positive whole number: as if unset.
+    QTest::newRow("empty") << true << QByteArray("") << 0;
+    QTest::newRow("zero") << true << QByteArray("0") << 0;
+    QTest::newRow("negative") << true << QByteArray("-3") << 0;
+    QTest::newRow("letters") << true << QByteArray("abc") << 0;
+    QTest::newRow("number and letters") << true << QByteArray("2x") << 0;
+    QTest::newRow("fraction") << true << QByteArray("1.5") << 0;
+    QTest::newRow("hexadecimal") << true << QByteArray("0x4") << 0;
+    QTest::newRow("beyond int") << true << QByteArray("99999999999999999999") << 0;
+}
+
+// CURVO_PAINT_THREADS caps the threads of every pass, read at each pass: the bands, the
+// chunks, and with 1 the whole paint on the calling thread, painting the same pixels.
+void TestBandPainter::threadsFromTheEnvironment()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, value);
+    QFETCH(int, cap);
+    const int ideal = qMax(1, QThread::idealThreadCount());
+    const int threads = cap > 0 ? qMin(cap, ideal) : ideal;
+
+    Plot plot(QSize(300, 300), false);
+    plot.w.addPlotObject(randomObject(
+            CurvoObject::PlotType(int(CurvoObject::Points | CurvoObject::Lines)), 3000, 11));
+    CurvoBandPainter::setBandCountForTests(1);
+    const QImage serial = renderPlot(plot.w);
+
+    if (set)
+        qputenv("CURVO_PAINT_THREADS", value);
+    QCOMPARE(CurvoBandPainter::paintThreads(), threads);
+    CurvoBandPainter::setBandCountForTests(7);
+    {
+        QImage img(DeviceSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        p.translate(Origin);
+        p.setClipRect(PlotArea);
+        const CurvoBandPainter bands(&p, PlotArea, 1);
+        QCOMPARE(bands.bandCount(), qMin(7, threads));
+    }
+    QMutex mutex;
+    QSet<QThread *> used;
+    CurvoBandPainter::forChunks(64, [&](int) {
+        QMutexLocker lock(&mutex);
+        used.insert(QThread::currentThread());
+    });
+    QVERIFY(used.size() <= threads);
+    if (threads == 1)
+        QCOMPARE(used, QSet<QThread *>{QThread::currentThread()});
+
+    CurvoBandPainter::resetBandedPasses();
+    const QString diff = firstDifference(renderPlot(plot.w), serial);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QCOMPARE(CurvoBandPainter::bandedPasses() > 0, threads > 1);
 }
 
 QTEST_MAIN(TestBandPainter)

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 using MaskBuilder = std::function<void(QImage &)>;
 Q_DECLARE_METATYPE(MaskBuilder)
@@ -121,6 +122,8 @@ private Q_SLOTS:
     void noPlotAreaNoLabel();
     void calloutFromDistance_data();
     void calloutFromDistance();
+    void keptLinesDrawAsDrawText_data();
+    void keptLinesDrawAsDrawText();
 };
 
 void TestCurvoLabelPlacer::initTestCase()
@@ -419,6 +422,140 @@ void TestCurvoLabelPlacer::calloutFromDistance()
         return;
     QCOMPARE(rec.ops.first().brush.style(), Qt::NoBrush);
     QCOMPARE(rec.ops.last().line(), QLineF(anchor, pos));
+}
+
+void TestCurvoLabelPlacer::keptLinesDrawAsDrawText_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<bool>("antialiased");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("dotsPerMeter"); // 0: the image's own resolution
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QImage::Format>("format");
+
+    struct NamedFont
+    {
+        const char *name;
+        QFont font;
+    };
+    std::vector<NamedFont> fonts;
+    fonts.push_back({"fixed", TestSupport::fixedFont()});
+    fonts.push_back({"URW Gothic", labelFont()});
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(9.5);
+    serif.setItalic(true);
+    fonts.push_back({"serif italic, points", serif});
+    QFont spaced(QStringLiteral("Nimbus Sans"));
+    spaced.setPixelSize(17);
+    spaced.setBold(true);
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+    fonts.push_back({"bold, spaced", spaced});
+    QFont lined(QStringLiteral("DejaVu Sans"));
+    lined.setPixelSize(12);
+    lined.setUnderline(true);
+    lined.setStrikeOut(true);
+    fonts.push_back({"underlined, struck out", lined});
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(13);
+    mono.setKerning(false);
+    mono.setHintingPreference(QFont::PreferNoHinting);
+    fonts.push_back({"mono, unhinted", mono});
+
+    const struct
+    {
+        const char *name;
+        qreal ratio;
+        int dotsPerMeter;
+    } devices[] = {{"plain", 1.0, 0}, {"ratio 2", 2.0, 0}, {"127 dpi", 1.0, 5000}};
+    int n = 0;
+    for (const auto &f : fonts)
+        for (const auto &d : devices)
+            for (const bool aa : {false, true})
+                for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+                    const QImage::Format format =
+                            ++n % 2 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+                    QTest::addRow("%s, %s, aa %s, %s", f.name, d.name, aa ? "on" : "off",
+                                  dir == Qt::LeftToRight ? "ltr" : "rtl")
+                            << f.font << aa << d.ratio << d.dotsPerMeter << dir << format;
+                }
+}
+
+// CurvoLabelMeasures::drawText() paints exactly what QPainter::drawText() with the label flags
+// paints, wherever the search may move a measured box: through the kept line for plain texts
+// (also right to left, combining, fallback fonts, spaces at the ends), through the call
+// itself for the texts it treats on its own, on a busy background under the widget's
+// translation and clip.
+void TestCurvoLabelPlacer::keptLinesDrawAsDrawText()
+{
+    QFETCH(QFont, font);
+    QFETCH(bool, antialiased);
+    QFETCH(qreal, ratio);
+    QFETCH(int, dotsPerMeter);
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QImage::Format, format);
+
+    const QStringList plain{QStringLiteral("P1"),
+                            QStringLiteral("P1000"),
+                            QStringLiteral("Hello world"),
+                            QStringLiteral(" lead"),
+                            QStringLiteral("trail "),
+                            QStringLiteral("fi ffl AV To"),
+                            QStringLiteral("\u00dcn\u00efc\u00f6d\u00e9 x\u00b2"),
+                            QStringLiteral("e\u0301\u0327 soft\u00adhyphen"),
+                            QStringLiteral("\u65e5\u672c\u8a9e"),
+                            QStringLiteral("\u05e9\u05dc\u05d5\u05dd 12"),
+                            QStringLiteral("abc \u0645\u0631\u062d\u0628\u0627"),
+                            QStringLiteral("\U0001F600 ok")};
+    const QStringList special{QStringLiteral("a&b"), QStringLiteral("tab\there"),
+                              QStringLiteral("two\nlines"), QStringLiteral("cr\rhere")};
+    QImage a(QSize(180, 90) * ratio, format);
+    if (dotsPerMeter) {
+        a.setDotsPerMeterX(dotsPerMeter);
+        a.setDotsPerMeterY(dotsPerMeter);
+    }
+    a.setDevicePixelRatio(ratio);
+    QImage b = a;
+    // A background of stripes of several colours, so that blending shows too.
+    auto background = [](QImage &image) {
+        QPainter p(&image);
+        for (int x = 0; x < image.width(); x += 3)
+            p.fillRect(QRect(x, 0, 3, image.height()), QColor::fromHsv((x * 7) % 360, 200, 90));
+    };
+    QRandomGenerator random(7);
+    const Qt::LayoutDirection other =
+            direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight;
+    CurvoLabelMeasures measures;
+    int mismatches = 0;
+    for (const QString &text : plain + special) {
+        for (int i = 0; i < 12; ++i) {
+            background(a);
+            background(b);
+            QPainter pa(&a), pb(&b);
+            for (QPainter *p : {&pa, &pb}) {
+                p->setRenderHint(QPainter::Antialiasing, antialiased);
+                p->setFont(font);
+                p->setPen(QColor(255, 255, 0, 200));
+                // Every third drawing in the other direction, which lays the line out anew.
+                p->setLayoutDirection(i % 3 == 2 ? other : direction);
+                p->translate(20.5, 20.5);
+                p->setClipRect(QRect(0, 0, 140, 50));
+            }
+            const QPointF pos(random.bounded(140.0), random.bounded(50.0));
+            const QRectF start = measures.startBox(pa.font(), pa.device(), pos, text);
+            // A box the search may reach: whole half-label steps from the start.
+            const QRectF box = start.translated(double(float(0.5 * start.width())) * (i % 3 - 1),
+                                                double(float(0.5 * start.height())) * (i % 5 - 2));
+            measures.drawText(&pa, box, text);
+            pb.drawText(box, Qt::TextSingleLine | Qt::AlignCenter, text);
+            pa.end();
+            pb.end();
+            if (a != b && ++mismatches <= 3)
+                qWarning("%s at (%g, %g) differs", qPrintable(text), box.x(), box.y());
+        }
+    }
+    QCOMPARE(mismatches, 0);
+    // The plain texts were drawn through their kept lines, one each; the others were not.
+    QCOMPARE(measures.layoutCount(), plain.size());
 }
 
 QTEST_MAIN(TestCurvoLabelPlacer)

@@ -181,6 +181,8 @@ private Q_SLOTS:
     void reducedLineKeepsColumnExtremes();
     void reducedLineIndices();
     void reducedLineSkipsBesideTheArea();
+    void reducedLineInChunks_data();
+    void reducedLineInChunks();
     void inlineMappingIsTheMapping_data();
     void inlineMappingIsTheMapping();
     void markersOncePerCell_data();
@@ -941,6 +943,64 @@ void TestCurvoNavigator::reducedLineSkipsBesideTheArea()
     QCOMPARE(m.reduceMarkers(pts.constData(), pts.size(), true, window).size(),
              m.reduceMarkers(pts.constData(), pts.size(), false, window).size());
     QVERIFY(m.work().pointsVisited - before < 1100 + pts.size());
+}
+
+void TestCurvoNavigator::reducedLineInChunks_data()
+{
+    QTest::addColumn<QPolygonF>("points");
+    QTest::addColumn<bool>("endsOnly");
+    const auto jagged = [](int i) {
+        return 25.0 + 15.0 * std::sin(i * 0.37) + 5.0 * std::sin(i * 0.011);
+    };
+    QPolygonF runs, gaps, nans, sparse, zigzag, far;
+    for (int i = 0; i < 20000; ++i) {
+        // Nine points a time at one x: chunks are cut at indices inside such runs.
+        runs.append(QPointF((i / 9) * 0.037, jagged(i)));
+        // Stretches of 8 columns with gaps of 6 between them: chunks meet across a gap.
+        const double x = i * 0.005;
+        if (std::fmod(x, 7.0) < 4.0)
+            gaps.append(QPointF(x, jagged(i)));
+        nans.append(QPointF(x, i % 61 == 7 ? qQNaN() : jagged(i)));
+        // High and low in turn: the points at a column's edges reach its extremes, and the
+        // spans of the columns beside take their rows.
+        zigzag.append(QPointF(i * 0.0025, i % 2 ? 48.0 : 2.0));
+        far.append(QPointF(x, i == 12345 ? 1e300 : jagged(i)));
+    }
+    for (int i = 0; i < 130; ++i)
+        sparse.append(QPointF(i * 0.73, jagged(i * 5)));
+    for (bool endsOnly : {false, true}) {
+        const char *kind = endsOnly ? ", spans filled" : "";
+        QTest::addRow("runs of equal x%s", kind) << runs << endsOnly;
+        QTest::addRow("gaps of columns%s", kind) << gaps << endsOnly;
+        QTest::addRow("NaNs%s", kind) << nans << endsOnly;
+        QTest::addRow("a point in some columns%s", kind) << sparse << endsOnly;
+        QTest::addRow("zigzag across column edges%s", kind) << zigzag << endsOnly;
+        QTest::addRow("a y too far for the columns%s", kind) << far << endsOnly;
+    }
+}
+
+void TestCurvoNavigator::reducedLineInChunks()
+{
+    // Chunks of whole columns, scanned apart and joined: the same indices and spans as one
+    // scan of them all, wherever the chunks meet.
+    QFETCH(QPolygonF, points);
+    QFETCH(bool, endsOnly);
+    const CurvoMapping mapping(QRectF(0, 0, 100, 50), QRect(0, 0, 200, 50), QPoint());
+    CurvoMotionPaint one;
+    one.setChunksForTests(1);
+    const QVector<int> kept =
+            one.reduceLine(points.constData(), points.size(), true, mapping, 1.0, endsOnly);
+    const QVector<QRect> spans = one.spans();
+    QCOMPARE(one.work().columnChunks, qint64(kept.isEmpty() ? 0 : 1));
+    QVERIFY(kept.size() > 100);
+    for (int chunks : {2, 3, 7, 64, 5000}) {
+        CurvoMotionPaint m;
+        m.setChunksForTests(chunks);
+        QCOMPARE(m.reduceLine(points.constData(), points.size(), true, mapping, 1.0, endsOnly),
+                 kept);
+        QCOMPARE(m.spans(), spans);
+        QVERIFY2(m.work().columnChunks > 1, qPrintable(QString::number(chunks)));
+    }
 }
 
 void TestCurvoNavigator::inlineMappingIsTheMapping_data()

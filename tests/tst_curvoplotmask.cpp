@@ -13,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -267,6 +268,8 @@ private Q_SLOTS:
     void rectCost_data();
     void rectCost();
     void rectCostPenaltyIsFlat();
+    void boundedCostStopsWhereReached_data();
+    void boundedCostStopsWhereReached();
     void emptyPlotArea();
     void maskAlongLine_data();
     void maskAlongLine();
@@ -304,8 +307,9 @@ void TestCurvoPlotMask::reset()
     QCOMPARE(mask.size(), QSize(100, 50));
     QVERIFY(allBlack());
 
-    // Every paint starts from an empty mask, and a resize rebuilds it at the new size.
-    raise(mask, QRect(0, 0, 100, 50), 7);
+    // Every paint starts from an empty mask, and a resize rebuilds it at the new size. A
+    // write into the counts asks for them first (the mask then knows they changed).
+    raise(plot.mask(), QRect(0, 0, 100, 50), 7);
     plot.w.render(&plot.rec);
     QVERIFY(allBlack());
     plot.w.resize(260, 160);
@@ -332,6 +336,36 @@ void TestCurvoPlotMask::resetReusesTheImage()
     QCOMPARE(mask.image().size(), QSize(40, 10));
     QCOMPARE(mask.cost(QRectF(0, 0, 40, 10)), 0.0f);
     QCOMPARE(mask.cost(QRectF(35, 5, 10, 2)), CurvoPlotMask::OutsideCost);
+    // A reset of an empty mask skips the fill: whichever way counts were raised since,
+    // the next reset empties them again, applied or still pending.
+    const QRect area(0, 0, 40, 10);
+    const QPointF line[] = {{0, 0}, {39, 9}, {0, 9}};
+    const QPointF centres[] = {{5, 5}, {20, 4}, {33, 7}};
+    const QVector<std::function<void()>> raises = {
+        [&] { mask.raiseRect(QRectF(2, 2, 5, 5), 3.0f, area); },
+        [&] { mask.raiseLine(line[0], line[1], 2.0f, area); },
+        [&] { mask.raisePolyline(line, 3, 2.0f, area); },
+        [&] { mask.raiseSquares(centres, 3, 2.0, 2.0f, area); },
+        [&] { raise(mask.image(), QRect(1, 1, 3, 3), 5); },
+        [&] { // hundreds of raises: summed in the table until read
+            for (int i = 0; i < 400; ++i)
+                mask.raiseRect(QRectF(i % 37, i % 7, 3, 3), 1.0f, area);
+        }};
+    for (int i = 0; i < raises.size(); ++i)
+        for (bool read : {false, true}) {
+            mask.reset(area.size());
+            mask.reset(area.size());
+            raises[i]();
+            QVERIFY2(mask.cost(QRectF(area)) > 0.0f, qPrintable(QString::number(i)));
+            if (read)
+                mask.image();
+            mask.reset(area.size());
+            QVERIFY2(mask.cost(QRectF(area)) == 0.0f, qPrintable(QString::number(i)));
+            QVERIFY(std::all_of(reinterpret_cast<const QRgb *>(mask.image().constBits()),
+                                reinterpret_cast<const QRgb *>(mask.image().constBits())
+                                        + 40 * 10,
+                                [](QRgb c) { return c == QColor(Qt::black).rgb(); }));
+        }
 }
 
 // Raises are summed in a table and applied when the counts are read. Thousands of them
@@ -376,21 +410,27 @@ void TestCurvoPlotMask::raisesSummedLaterAsOneByOne()
 
 void TestCurvoPlotMask::manySquaresAsOneByOne_data()
 {
-    QTest::addColumn<int>("before"); // raises pending before the squares
+    QTest::addColumn<int>("before");   // raises pending before the squares
     QTest::addColumn<bool>("queried"); // cost queries before, so that stale marks count
-    QTest::addRow("nothing pending") << 0 << false;
-    QTest::addRow("a few listed") << 5 << true;
-    QTest::addRow("listed full") << 64 << true;
-    QTest::addRow("many pending") << 500 << false;
+    QTest::addColumn<int>("count");    // squares
+    const int many = 200000;
+    QTest::addRow("nothing pending") << 0 << false << many;
+    QTest::addRow("a few listed") << 5 << true << many;
+    QTest::addRow("listed full") << 64 << true << many;
+    QTest::addRow("many pending") << 500 << false << many;
+    // So few that they cover a small share of the mask: raised at once, pixel by pixel.
+    QTest::addRow("few squares, a few listed") << 5 << true << 300;
+    QTest::addRow("few squares, many pending") << 500 << true << 300;
 }
 
 // Enough squares for raiseSquares() to share the rows out among threads: the counts and
 // the costs are those of raiseRect() of each square, on a mask taller than a few blocks of
-// rows and with squares across its edges, off it and not finite.
+// rows and with squares across its edges, off it and not finite. So too for a few squares.
 void TestCurvoPlotMask::manySquaresAsOneByOne()
 {
     QFETCH(int, before);
     QFETCH(bool, queried);
+    QFETCH(int, count);
     const QSize size(301, 250);
     const QRect area(QPoint(0, 0), size);
     CurvoPlotMask squares, one;
@@ -414,11 +454,11 @@ void TestCurvoPlotMask::manySquaresAsOneByOne()
             QCOMPARE(squares.cost(r), one.cost(r));
     }
     const double half = 2.7;
-    std::vector<QPointF> centres(200000);
+    std::vector<QPointF> centres(static_cast<size_t>(count));
     for (QPointF &c : centres)
         c = QPointF(rng.bounded(318.0) - 8.0, rng.bounded(266.0) - 8.0);
     centres[17] = QPointF(qQNaN(), 3.0);
-    centres[40000] = QPointF(1e300, -1e300);
+    centres[size_t(count) / 5] = QPointF(1e300, -1e300);
     squares.raiseSquares(centres.data(), qsizetype(centres.size()), half,
                          CurvoPlotMask::MarkerWeight, area);
     for (const QPointF &c : centres)
@@ -543,6 +583,52 @@ void TestCurvoPlotMask::rectCost()
     Plot plot;
     raise(plot.mask(), QRect(10, 10, 5, 5), 2);
     QCOMPARE(plot.cost(rect), cost);
+}
+
+void TestCurvoPlotMask::boundedCostStopsWhereReached_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<float>("bound");
+    QTest::addColumn<float>("cost");
+    QTest::addColumn<int>("rows"); // the rows summed
+
+    // Row y of the mask holds y + 1 in every count: the box's rows add width x (y + 1).
+    const QRectF one(0, 0, 20, 10);    // within a segment, from its start
+    const QRectF cut(5, 0, 20, 10);    // within a segment, cut at the left
+    const QRectF two(20, 0, 20, 10);   // across two segments
+    const QRectF three(10, 0, 70, 10); // across three, cut
+    QTest::addRow("no bound") << one << std::numeric_limits<float>::infinity() << 1100.0f << 10;
+    QTest::addRow("not a number") << one << float(qQNaN()) << 1100.0f << 10;
+    QTest::addRow("beyond every float sum exactly held") << one << 3e7f << 1100.0f << 10;
+    QTest::addRow("just reached") << one << 120.0f << 120.0f << 3;
+    QTest::addRow("just missed") << one << 120.5f << 200.0f << 4;
+    QTest::addRow("one past") << one << 121.0f << 200.0f << 4;
+    QTest::addRow("zero") << one << 0.0f << 20.0f << 1;
+    QTest::addRow("below zero") << one << -5.0f << 20.0f << 1;
+    QTest::addRow("the whole sum") << one << 1100.0f << 1100.0f << 10;
+    QTest::addRow("cut, just reached") << cut << 120.0f << 120.0f << 3;
+    QTest::addRow("two, just reached") << two << 120.0f << 120.0f << 3;
+    QTest::addRow("two, one past") << two << 121.0f << 200.0f << 4;
+    QTest::addRow("three, just reached") << three << 420.0f << 420.0f << 3;
+    QTest::addRow("three, one past") << three << 421.0f << 700.0f << 4;
+}
+
+// A cost query with a bound returns the sum of the rows up to the first one where the sum
+// reaches it (so at least the bound), and the full cost where it never does.
+void TestCurvoPlotMask::boundedCostStopsWhereReached()
+{
+    QFETCH(QRectF, box);
+    QFETCH(float, bound);
+    QFETCH(float, cost);
+    QFETCH(int, rows);
+    const QRect area(0, 0, 100, 12);
+    CurvoPlotMask mask;
+    mask.reset(area.size());
+    for (int y = 0; y < area.height(); ++y)
+        mask.raiseRect(QRectF(0, y, area.width(), 1), float(y + 1), area);
+    const qint64 before = mask.queryWork().rows;
+    QCOMPARE(mask.cost(box, bound), cost);
+    QCOMPARE(mask.queryWork().rows - before, qint64(rows));
 }
 
 void TestCurvoPlotMask::rectCostPenaltyIsFlat()
