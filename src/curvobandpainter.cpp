@@ -72,6 +72,15 @@ public:
 
 Q_GLOBAL_STATIC(BandThreads, bandThreads)
 
+// The cap CURVO_PAINT_THREADS sets on the threads of a pass, or 0 for none (unset, or not
+// a positive whole number).
+int threadCap()
+{
+    bool ok = false;
+    const int cap = qgetenv("CURVO_PAINT_THREADS").trimmed().toInt(&ok, 10);
+    return ok && cap > 0 ? cap : 0;
+}
+
 bool isSolidOrNone(const QBrush &brush)
 {
     return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
@@ -228,15 +237,17 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     const QRect &s = m_target.safe;
     m_firstRow = qMax(0, s.top() - 1);
     m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
-    const int threads = paintThreads();
     int bands = forcedBands;
     if (bands <= 0) {
         const qint64 byWork = work / MinWorkPerBand;
         const int byRows = m_rows / MinBandRows;
-        bands = int(qMin<qint64>(qMin<qint64>(byWork, byRows), threads));
+        bands = int(qMin<qint64>(qMin<qint64>(byWork, byRows), paintThreads()));
+    } else if (const int cap = threadCap(); cap > 0) {
+        // The tests' bands do not depend on the machine's cores (the pool's threads take
+        // them in turn), but the cap a program asks for holds for them too.
+        bands = qMin(bands, cap);
     }
-    // A cap on the threads holds for the tests' bands too: each band is a thread's work.
-    m_bands = qBound(1, qMin(bands, threads), qMax(1, m_rows));
+    m_bands = qBound(1, bands, qMax(1, m_rows));
     if (m_bands == 1)
         return;
     ++bandedPassCount;
@@ -493,9 +504,8 @@ int CurvoBandPainter::paintThreads()
 {
     // Asked once: Qt reads a file of the system's for it, each time.
     static const int ideal = qMax(1, QThread::idealThreadCount());
-    bool ok = false;
-    const int cap = qgetenv("CURVO_PAINT_THREADS").trimmed().toInt(&ok, 10);
-    return ok && cap > 0 ? qMin(cap, ideal) : ideal;
+    const int cap = threadCap();
+    return cap > 0 ? qMin(cap, ideal) : ideal;
 }
 
 /*! Forces \a n bands wherever bands may be used; 0 restores the automatic choice. */

@@ -925,6 +925,8 @@ void TestBandPainter::threadsFromTheEnvironment()
     QFETCH(int, cap);
     const int ideal = qMax(1, QThread::idealThreadCount());
     const int threads = cap > 0 ? qMin(cap, ideal) : ideal;
+    // Forced bands are not cut down to the machine's cores, only to the cap.
+    const int forced = cap > 0 ? qMin(7, cap) : 7;
 
     Plot plot(QSize(300, 300), false);
     plot.w.addPlotObject(randomObject(
@@ -942,7 +944,7 @@ void TestBandPainter::threadsFromTheEnvironment()
         p.translate(Origin);
         p.setClipRect(PlotArea);
         const CurvoBandPainter bands(&p, PlotArea, 1);
-        QCOMPARE(bands.bandCount(), qMin(7, threads));
+        QCOMPARE(bands.bandCount(), forced);
     }
     QMutex mutex;
     QSet<QThread *> used;
@@ -957,7 +959,7 @@ void TestBandPainter::threadsFromTheEnvironment()
     CurvoBandPainter::resetBandedPasses();
     const QString diff = firstDifference(renderPlot(plot.w), serial);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
-    QCOMPARE(CurvoBandPainter::bandedPasses() > 0, threads > 1);
+    QCOMPARE(CurvoBandPainter::bandedPasses() > 0, forced > 1);
 }
 
 QTEST_MAIN(TestBandPainter)
