@@ -308,11 +308,9 @@ void CurvoBandPainter::avoidThinCuts(const QRectF *rects, qsizetype count)
     if (!m_run)
         return;
     const int height = m_target.image->height();
-    // A piece up to twice the thinnest that is painted counts as thin, and a rectangle
-    // counts as filled from 0.99 of it: margins for the rounding of the device coordinates,
-    // which are worked out here as the translation gives them, not as the engine does.
+    // A piece up to twice the thinnest that is painted counts as thin (FilledWidth gives
+    // the margin's reason).
     constexpr double ThinPiece = 2 * ThinnestFill;
-    constexpr double FilledWidth = 0.99 * ThinnestFill;
     constexpr double Slack = 1e-6; // an edge this close to a row is taken to be on either side
     std::vector<char> blocked(size_t(height), 0);
     // Blocks the rows in (from, to), which lie within a few pixels of each other.

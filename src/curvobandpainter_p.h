@@ -72,6 +72,10 @@ public:
     // (1/64 px), and a rectangle narrower than that paints no fill at all: measured, and
     // used with margins.
     static constexpr double ThinnestFill = 1.0 / 64;
+    // A rectangle at least this wide counts as filled: 0.99 of the thinnest, a margin for
+    // the rounding of device coordinates, which callers work out as the translation gives
+    // them, not as the engine does.
+    static constexpr double FilledWidth = 0.99 * ThinnestFill;
 
     // The function each band runs: its painter and its index.
     using PaintFunction = std::function<void(QPainter *painter, int band)>;

@@ -103,10 +103,6 @@ double penReach(const QPen &pen)
     return 0.5 * width * qMax(2.0, pen.miterLimit()) + 2.0;
 }
 
-// An antialiased rectangle narrower than this fills nothing (CurvoBandPainter::ThinnestFill,
-// with a margin for rounding).
-constexpr double FilledWidth = 0.99 * CurvoBandPainter::ThinnestFill;
-
 } // namespace
 
 // The passes read the positions from the store's array, which draw() has refreshed from
@@ -203,7 +199,7 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
                 p->drawRect(bar);
                 continue;
             }
-            if (fills && std::fabs(bar.width()) >= FilledWidth) {
+            if (fills && std::fabs(bar.width()) >= CurvoBandPainter::FilledWidth) {
                 use(false, true);
                 p->drawRect(bar);
             }
