@@ -1,6 +1,7 @@
 #include "curvomarkerstamps_p.h"
 
 #include "curvobandpainter_p.h"
+#include "curvopassblock_p.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QLineF>
@@ -348,11 +349,6 @@ struct StampCache
     bool skipExactRadii = true;
     CurvoMarkerStamps::Counters counters;
     QImage scratch; // where new stamps are rendered
-    // What drawMany() decided for each marker: a stamp's index and the device position of
-    // its top-left pixel, or Group::Direct. Kept from pass to pass, as it is large.
-    std::vector<MarkerOp> ops;
-    // For each chunk of the plan and each band, the markers that may reach the band.
-    std::vector<std::vector<qint32>> lists;
     std::vector<quint32> base; // a new stamp's pixels, while the guard checks them
     // A layered stamp's layers while it is made, each the pixels of one stamp.
     std::vector<std::vector<quint32>> layers;
@@ -1052,10 +1048,11 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count)
 /*!
     Draws the markers as drawMany() without \a meanwhile does, and runs \a meanwhile on the
     calling thread: while the bands paint, or after the markers where they are drawn
-    serially. It must not paint with the painter.
+    serially. It must not paint with the painter. The plan of the markers goes to
+    \a scratch, planBytes() of \a count long, or to a block of its own where it is null.
 */
 void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
-                                 const std::function<void()> &meanwhile)
+                                 const std::function<void()> &meanwhile, void *scratch)
 {
     if (!m_rounds || !bandsAreExact() || count <= 0) {
         for (qsizetype i = 0; i < count; ++i)
@@ -1065,66 +1062,23 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         return;
     }
 
-    // The bands are decided first, so that the plan can list for each band the markers that
-    // reach its rows. The work is counted as if every marker were stamped where stamps may
-    // be used at all.
-    std::optional<CurvoBandPainter> bands;
-    bands.emplace(m_painter, m_plotArea,
-                  count * (m_group ? CurvoBandPainter::WorkPerStamp
-                                   : CurvoBandPainter::WorkPerPrimitive));
-    const CurvoBandPainter &b = *bands;
-    const int bandCount = b.bandCount();
-    const bool banded = b.isBanded();
-    const int stampRows = 2 * m_margin + 2;
-    const double reach = directReach();
-    // The band of each device row.
-    const int height = m_painter->device()->height();
-    std::vector<int> rowBand;
-    if (banded) {
-        rowBand.resize(size_t(qMax(1, height)), 0);
-        for (int band = 0; band < bandCount; ++band) {
-            const int from = qBound(0, b.bandTopRow(band), height);
-            const int to = qBound(0, b.bandBottomRow(band), height);
-            std::fill(rowBand.begin() + from, rowBand.begin() + to, band);
-        }
-    }
-    const double deviceDy = m_painter->deviceTransform().dy();
-    const auto bandOfRow = [&](double row) {
-        if (!(row > 0))
-            return 0;
-        if (!(row < height - 1))
-            return rowBand[size_t(qMax(0, height - 1))];
-        return rowBand[size_t(row)];
-    };
-
     // Every marker's way is looked up in chunks at once; the slots are only read there. The
     // stamps still missing are then made on the calling thread (with its own painter on
-    // its scratch image), in the markers' order, as draw() would make them. Each chunk
-    // lists, for each band, its markers that may reach the band's rows, in order: a band
-    // reads its lists chunk after chunk, so it meets its markers in the pass's order.
-    StampCache &c = cache();
-    std::vector<MarkerOp> &ops = c.ops;
-    ops.resize(size_t(count));
-    MarkerOp *const plan = ops.data();
+    // its scratch image), in the markers' order, as draw() would make them.
+    std::optional<CurvoPassBlock> planBlock;
+    if (!scratch)
+        scratch = planBlock.emplace(planBytes(count)).at<unsigned char>();
+    MarkerOp *const plan = static_cast<MarkerOp *>(scratch);
     const int chunks = qMax(1, CurvoBandPainter::chunkCount(count, MinMarkersPerChunk));
-    if (banded) {
-        c.lists.resize(size_t(chunks) * size_t(bandCount));
-        for (std::vector<qint32> &list : c.lists)
-            list.clear();
-    }
-    std::vector<qint32> *const lists = c.lists.data();
     std::vector<qint64> chunkStamped(size_t(chunks), 0);
     std::vector<qint64> chunkMissed(size_t(chunks), 0);
     const qint32 *const slots = m_group ? m_group->slots.data() : nullptr;
     const auto chunkBegin = [&](int chunk) { return qsizetype(qint64(count) * chunk / chunks); };
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const qsizetype from = chunkBegin(chunk), to = chunkBegin(chunk + 1);
-        std::vector<qint32> *const mine = banded ? lists + size_t(chunk) * size_t(bandCount)
-                                                 : nullptr;
         qint64 stampedHere = 0, missed = 0;
         for (qsizetype i = from; i < to; ++i) {
-            MarkerOp &op = plan[i];
-            op.stamp = Group::Direct;
+            MarkerOp op{Group::Direct, 0, 0};
             const QPointF r = roundedCentre(centres[i]);
             const double x = r.x() + m_dx, y = r.y() + m_dy;
             if (slots && stampReaches(x, y)) {
@@ -1138,25 +1092,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
                 else if (op.stamp == Group::Unknown)
                     ++missed;
             }
-            if (!mine)
-                continue;
-            // A stamp's rows, or as far as the painter's marker reaches (both for a marker
-            // whose stamp is not made yet); a band listed in vain paints nothing of it.
-            int first, last;
-            if (op.stamp >= 0) {
-                first = bandOfRow(op.y);
-                last = bandOfRow(op.y + stampRows - 1);
-            } else {
-                const double row = r.y() + deviceDy; // m_dy is set only where stamps are
-                first = bandOfRow(std::floor(row - reach) - 1);
-                last = bandOfRow(std::ceil(row + reach) + 1);
-                if (op.stamp == Group::Unknown) {
-                    first = qMin(first, bandOfRow(op.y));
-                    last = qMax(last, bandOfRow(op.y + stampRows - 1));
-                }
-            }
-            for (int band = first; band <= last; ++band)
-                mine[band].push_back(qint32(i));
+            plan[i] = op;
         }
         chunkStamped[size_t(chunk)] = stampedHere;
         chunkMissed[size_t(chunk)] = missed;
@@ -1186,7 +1122,12 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
     m_counters->direct += count - stamped;
     const Stamp *stamps = m_group ? m_group->stamps.data() : nullptr;
 
-    if (!banded) {
+    // The bands are decided now, with the same work as if every marker were stamped where
+    // stamps may be used at all.
+    CurvoBandPainter bands(m_painter, m_plotArea,
+                           count * (m_group ? CurvoBandPainter::WorkPerStamp
+                                            : CurvoBandPainter::WorkPerPrimitive));
+    if (!bands.isBanded()) {
         // What draw() does for each marker, from the plan.
         for (qsizetype i = 0; i < count; ++i) {
             const MarkerOp &op = plan[i];
@@ -1200,12 +1141,77 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         return;
     }
 
+    const CurvoBandPainter &b = bands;
+    const int bandCount = b.bandCount();
+    const int stampRows = 2 * m_margin + 2;
+    const double reach = directReach();
+    // The band of each device row.
+    const int height = m_painter->device()->height();
+    std::vector<int> rowBand(size_t(qMax(1, height)), 0);
+    for (int band = 0; band < bandCount; ++band) {
+        const int from = qBound(0, b.bandTopRow(band), height);
+        const int to = qBound(0, b.bandBottomRow(band), height);
+        std::fill(rowBand.begin() + from, rowBand.begin() + to, band);
+    }
+    const double deviceDy = m_painter->deviceTransform().dy();
+    const auto bandOfRow = [&](double row) {
+        if (!(row > 0))
+            return 0;
+        if (!(row < height - 1))
+            return rowBand[size_t(qMax(0, height - 1))];
+        return rowBand[size_t(row)];
+    };
+    // The bands a marker may reach: a stamp's rows, or as far as the painter's marker
+    // reaches; a band listed in vain paints nothing of it.
+    const auto reached = [&](qsizetype i, int *first, int *last) {
+        const MarkerOp &op = plan[i];
+        if (op.stamp >= 0) {
+            *first = bandOfRow(op.y);
+            *last = bandOfRow(op.y + stampRows - 1);
+        } else {
+            const double row = roundedCentre(centres[i]).y() + deviceDy;
+            *first = bandOfRow(std::floor(row - reach) - 1);
+            *last = bandOfRow(std::ceil(row + reach) + 1);
+        }
+    };
+    // For each chunk and each band, the markers that may reach the band, in order: counted,
+    // then written where the counts place them. A band reads its lists chunk after chunk,
+    // so it meets its markers in the pass's order.
+    const size_t lists = size_t(chunks) * size_t(bandCount);
+    std::vector<qsizetype> listStart(lists + 1, 0);
+    CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+        qsizetype *const sizes = listStart.data() + 1 + size_t(chunk) * size_t(bandCount);
+        for (qsizetype i = chunkBegin(chunk), to = chunkBegin(chunk + 1); i < to; ++i) {
+            int first, last;
+            reached(i, &first, &last);
+            for (int band = first; band <= last; ++band)
+                ++sizes[band];
+        }
+    });
+    for (size_t l = 0; l < lists; ++l)
+        listStart[l + 1] += listStart[l];
+    // A second, smaller block, handed back before the plan's.
+    CurvoPassBlock listBlock(size_t(listStart[lists]) * sizeof(qint32));
+    qint32 *const listed = listBlock.at<qint32>();
+    CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+        std::vector<qsizetype> at(listStart.begin() + qsizetype(chunk) * bandCount,
+                                  listStart.begin() + qsizetype(chunk + 1) * bandCount);
+        for (qsizetype i = chunkBegin(chunk), to = chunkBegin(chunk + 1); i < to; ++i) {
+            int first, last;
+            reached(i, &first, &last);
+            for (int band = first; band <= last; ++band)
+                listed[at[size_t(band)]++] = qint32(i);
+        }
+    });
+
     // In the bands: the stamps and the lists are only read from here on.
-    bands->start([&](QPainter *p, int band) {
+    bands.start([&](QPainter *p, int band) {
         const int topRow = b.bandTopRow(band), bottomRow = b.bandBottomRow(band);
         const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
         for (int chunk = 0; chunk < chunks; ++chunk) {
-            for (const qint32 i : lists[size_t(chunk) * size_t(bandCount) + size_t(band)]) {
+            const size_t list = size_t(chunk) * size_t(bandCount) + size_t(band);
+            for (qsizetype k = listStart[list]; k < listStart[list + 1]; ++k) {
+                const qint32 i = listed[k];
                 const MarkerOp &op = plan[i];
                 if (op.stamp >= 0) {
                     if (op.y < bottomRow && op.y + stampRows > topRow)
@@ -1220,7 +1226,13 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
     });
     if (meanwhile)
         meanwhile();
-    bands->finish();
+    bands.finish();
+}
+
+/*! Returns the bytes of scratch that drawMany() needs for \a count markers. */
+size_t CurvoMarkerStamps::planBytes(qsizetype count)
+{
+    return CurvoPassBlock::aligned(size_t(qMax<qsizetype>(0, count)) * sizeof(MarkerOp));
 }
 
 namespace {

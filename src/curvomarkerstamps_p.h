@@ -44,7 +44,11 @@ public:
     void drawMany(const QPointF *centres, qsizetype count);
     // The same, running meanwhile on the calling thread while the bands paint (after the
     // markers when they are drawn serially); it must not use the painter.
-    void drawMany(const QPointF *centres, qsizetype count, const std::function<void()> &meanwhile);
+    // The plan of the markers goes to scratch, planBytes(count) long, or where it is null to
+    // a block of its own; either is handed back when the pass ends.
+    void drawMany(const QPointF *centres, qsizetype count, const std::function<void()> &meanwhile,
+                  void *scratch = nullptr);
+    static size_t planBytes(qsizetype count);
 
     // True when centres are rounded (raster devices); false when the painter gets the
     // exact primitives.

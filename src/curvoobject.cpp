@@ -5,6 +5,7 @@
 #include "curvomarkerstamps_p.h"
 #include "curvomotionpaint_p.h"
 #include "curvonumeric_p.h"
+#include "curvopassblock_p.h"
 #include "curvoobject_p.h"
 #include "curvoplotmask_p.h"
 #include "curvopoint.h"
@@ -123,9 +124,10 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     // raised.
     CurvoBandPainter bands(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
     const bool banded = bands.isBanded();
-    thread_local std::vector<QRectF> kept;
-    std::vector<QRectF> &collected = kept;
-    collected.clear();
+    // The pass's block: room for every bar, handed back when the pass ends.
+    std::optional<CurvoPassBlock> block;
+    QRectF *collected = banded ? block.emplace(size_t(n) * sizeof(QRectF)).at<QRectF>() : nullptr;
+    qsizetype bars = 0;
     double w = 0.0;
     for (int i = 0; i < n; ++i) {
         const QPointF pos = positions[i];
@@ -155,7 +157,7 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
             bar = QRectF(QPointF(l, t), QPointF(r, bt));
         }
         if (banded) {
-            collected.push_back(bar);
+            new (collected + bars++) QRectF(bar);
             continue;
         }
         painter->drawRect(bar);
@@ -163,13 +165,13 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     }
     if (!banded)
         return;
-    const std::vector<QRectF> &bars = collected;
+    const QRectF *const all = collected;
     const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
     const bool fills = m_barBrush.style() != Qt::NoBrush;
     // Antialiased fills lose thin pieces where a band's edge cuts them: the edges go to rows
     // that cut none (curvobandpainter.cpp).
     if (antialiased && fills)
-        bands.avoidThinCuts(bars.data(), qsizetype(bars.size()));
+        bands.avoidThinCuts(all, bars);
     // The engine strokes an antialiased outline whole, however little of it the clip keeps:
     // a band strokes the outline of its part of a long bar instead, cut beyond the pen's
     // reach outside its rows, which paints in them what the whole outline does (solid pens;
@@ -178,7 +180,7 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     const bool cutsOutlines = antialiased && m_barPen.style() == Qt::SolidLine;
     const CurvoBandPainter &b = bands;
     const double reach = penReach(m_barPen);
-    bands.start([&bars, &b, reach, cutsOutlines, fills](QPainter *p, int band) {
+    bands.start([all, bars, &b, reach, cutsOutlines, fills](QPainter *p, int band) {
         const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
         const QPen pen = p->pen(), noPen(Qt::NoPen);
         const QBrush brush = p->brush(), noBrush(Qt::NoBrush);
@@ -191,7 +193,8 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
             penOn = withPen;
             brushOn = withBrush;
         };
-        for (const QRectF &bar : bars) {
+        for (qsizetype i = 0; i < bars; ++i) {
+            const QRectF &bar = all[i];
             if (bar.bottom() < top || bar.top() >= bottom)
                 continue;
             if (!cutsOutlines || (bar.top() >= top && bar.bottom() <= bottom)) {
@@ -212,8 +215,8 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
             p->drawRect(part);
         }
     });
-    for (const QRectF &bar : bars)
-        pw->maskRect(bar, CurvoPlotMask::BarWeight);
+    for (qsizetype i = 0; i < bars; ++i)
+        pw->maskRect(all[i], CurvoPlotMask::BarWeight);
     bands.finish();
 }
 
@@ -306,39 +309,38 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     if (!bands.isBanded())
         return false;
     const QPointF *positions = m_points.positions();
-    thread_local std::vector<QPointF> keptPoints;
-    thread_local std::vector<QLineF> keptLines;
-    std::vector<QPointF> &mapped = keptPoints;
-    std::vector<QLineF> &collected = keptLines;
-    mapped.resize(size_t(n));
-    collected.clear();
+    // The mapped points are the pass's one block as large as the line: each band makes the
+    // segments from them as it goes.
+    const CurvoPassBlock block(size_t(n) * sizeof(QPointF));
+    QPointF *const mapped = block.at<QPointF>();
     // Mapped at once, as mapToWidget() maps each point.
-    CurvoWidgetPrivateAccess::get(pw)->m_mapping.mapPoints(positions, mapped.data(), n);
-    for (int j = 1; j < n; ++j) {
-        QPointF a = mapped[size_t(j) - 1], b = mapped[size_t(j)];
-        if (!isFinite(a) || !isFinite(b))
-            continue;
-        const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
-                || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
-        if (!far || clipFar(a, b, area))
-            collected.push_back(QLineF(a, b));
-    }
-    const std::vector<QLineF> &segments = collected;
+    CurvoWidgetPrivateAccess::get(pw)->m_mapping.mapPoints(positions, mapped, n);
+    const QPointF *const points = mapped;
     const double reach = penReach(m_linePen);
     const CurvoBandPainter &bp = bands;
-    bands.start([&segments, &bp, reach, batch](QPainter *p, int band) {
+    bands.start([points, n, area, &bp, reach, batch](QPainter *p, int band) {
         const double top = bp.bandTop(band) - reach, bottom = bp.bandBottom(band) + reach;
         constexpr int Batch = 256; // segments handed over in one call
         QLineF pending[Batch];
         int count = 0;
-        for (const QLineF &l : segments) {
-            if (qMax(l.y1(), l.y2()) < top || qMin(l.y1(), l.y2()) >= bottom)
+        for (int j = 1; j < n; ++j) {
+            QPointF a = points[j - 1], b = points[j];
+            if (!isFinite(a) || !isFinite(b))
+                continue;
+            // A segment beside the band's rows stays beside them when it is cut.
+            if ((a.y() < top && b.y() < top) || (a.y() >= bottom && b.y() >= bottom))
+                continue;
+            const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
+                    || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
+            if (far && !clipFar(a, b, area))
+                continue;
+            if (qMax(a.y(), b.y()) < top || qMin(a.y(), b.y()) >= bottom)
                 continue;
             if (!batch) {
-                p->drawLine(l);
+                p->drawLine(QLineF(a, b));
                 continue;
             }
-            pending[count++] = l;
+            pending[count++] = QLineF(a, b);
             if (count == Batch) {
                 p->drawLines(pending, count);
                 count = 0;
@@ -349,7 +351,7 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     });
     // As maskAlongLine() of each segment, which skips those with an end that is not finite.
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    wd->m_mask.raisePolyline(mapped.data(), n, CurvoPlotMask::LineWeight, wd->m_pixRect);
+    wd->m_mask.raisePolyline(mapped, n, CurvoPlotMask::LineWeight, wd->m_pixRect);
     bands.finish();
     return true;
 }
@@ -382,57 +384,75 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
     // their mask raised meanwhile; the mask is memory of its own, so neither the picture
     // nor the mask changes.
-    thread_local std::vector<QPointF> kept;
-    thread_local std::vector<QPointF> mappedPoints;
-    std::vector<QPointF> &centres = kept; // one look-up of the thread's copy
-    std::vector<QPointF> &mapped = mappedPoints;
-    centres.clear();
+    std::vector<QPointF> centres;
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    const CurvoMapping &mapping = wd->m_mapping;
     // Shapes of all the points: mapped (as mapToWidget() maps each point) and those in the
-    // area kept, in chunks at once, each chunk's kept centres then moved to their place in
-    // order.
+    // area kept, in chunks at once: counted first, then written in order to the pass's
+    // block, which also holds the mask's squares and then the markers' plan.
     const bool chunked = !reduced && drawable && !letters;
+    std::optional<CurvoPassBlock> block;
+    const QPointF *shapes = nullptr;
+    qsizetype shapeCount = 0;
+    void *scratch = nullptr;
     if (chunked) {
-        mapped.resize(size_t(n));
         // Each chunk maps and sifts at least this many points: fewer cost more to hand out.
         constexpr qint64 MinPointsPerChunk = 32768;
-        const int chunks = CurvoBandPainter::chunkCount(n, MinPointsPerChunk);
-        std::vector<qsizetype> keptCount(size_t(qMax(1, chunks)) + 1, 0);
+        const int chunks = qMax(1, CurvoBandPainter::chunkCount(n, MinPointsPerChunk));
         const auto begin = [&](int chunk) { return qsizetype(qint64(n) * chunk / chunks); };
-        CurvoBandPainter::forChunks(chunks, [&](int chunk) {
-            const qsizetype from = begin(chunk), to = begin(chunk + 1);
-            QPointF *const out = mapped.data();
-            wd->m_mapping.mapPoints(positions + from, out + from, to - from);
-            qsizetype k = from;
-            for (qsizetype i = from; i < to; ++i) {
-                if (roundsInto(area, out[i]))
-                    out[k++] = out[i];
+        // Mapped in pieces on the stack, twice: to count, then to write.
+        constexpr qsizetype Piece = 512;
+        const auto sift = [&](qsizetype from, qsizetype to, QPointF *out) {
+            QPointF piece[Piece];
+            qsizetype k = 0;
+            for (qsizetype at = from; at < to; at += Piece) {
+                const qsizetype len = qMin(Piece, to - at);
+                mapping.mapPoints(positions + at, piece, len);
+                for (qsizetype i = 0; i < len; ++i) {
+                    if (!roundsInto(area, piece[i]))
+                        continue;
+                    if (out)
+                        out[k] = piece[i];
+                    ++k;
+                }
             }
-            keptCount[size_t(chunk) + 1] = k - from;
+            return k;
+        };
+        std::vector<qsizetype> start(size_t(chunks) + 1, 0);
+        CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+            start[size_t(chunk) + 1] = sift(begin(chunk), begin(chunk + 1), nullptr);
         });
         for (int chunk = 0; chunk < chunks; ++chunk)
-            keptCount[size_t(chunk) + 1] += keptCount[size_t(chunk)];
-        centres.resize(size_t(keptCount[size_t(qMax(0, chunks))]));
-        CurvoBandPainter::forChunks(chunks, [&](int chunk) {
-            const qsizetype from = begin(chunk);
-            const qsizetype length = keptCount[size_t(chunk) + 1] - keptCount[size_t(chunk)];
-            std::copy(mapped.data() + from, mapped.data() + from + length,
-                      centres.data() + keptCount[size_t(chunk)]);
-        });
-        if (!centres.empty()) {
+            start[size_t(chunk) + 1] += start[size_t(chunk)];
+        shapeCount = start[size_t(chunks)];
+        if (shapeCount > 0) {
+            const size_t centreBytes = CurvoPassBlock::aligned(size_t(shapeCount) * sizeof(QPointF));
+            const size_t scratchBytes = qMax(size_t(shapeCount) * sizeof(QRect),
+                                             CurvoMarkerStamps::planBytes(shapeCount));
+            block.emplace(centreBytes + scratchBytes);
+            QPointF *const out = block->at<QPointF>();
+            CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+                sift(begin(chunk), begin(chunk + 1), out + start[size_t(chunk)]);
+            });
+            shapes = out;
+            scratch = block->at<unsigned char>(centreBytes);
             painter->setPen(m_pen);
             painter->setBrush(m_brush);
             stamps.emplace(painter, m_pointStyle, s, area);
         }
-    } else if (!reduced) {
-        // Mapped at once, as mapToWidget() maps each point.
-        mapped.resize(size_t(n));
-        wd->m_mapping.mapPoints(positions, mapped.data(), n);
+    }
+    // The markers drawn one by one: mapped at once, as mapToWidget() maps each point.
+    std::optional<CurvoPassBlock> mappedBlock;
+    const QPointF *mapped = nullptr;
+    if (!chunked && !reduced) {
+        mappedBlock.emplace(size_t(n) * sizeof(QPointF));
+        mapping.mapPoints(positions, mappedBlock->at<QPointF>(), n);
+        mapped = mappedBlock->at<QPointF>();
     }
     const int m = chunked ? 0 : reduced ? reduced->size() : n;
     for (int j = 0; j < m; ++j) {
         const int i = reduced ? reduced->at(j).index : j;
-        const QPointF c = reduced ? reduced->at(j).pos : mapped[size_t(j)];
+        const QPointF c = reduced ? reduced->at(j).pos : mapped[j];
         if (!roundsInto(area, c))
             continue;
         const QRectF square(c.x() - s, c.y() - s, 2 * s, 2 * s);
@@ -456,17 +476,22 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     }
     if (!stamps)
         return;
+    if (!chunked) {
+        shapes = centres.data();
+        shapeCount = qsizetype(centres.size());
+    }
     // The shapes' mask is raised while the bands paint: it is memory of its own.
     const auto raiseMask = [&] {
         if (reduced)
             return;
         // As maskRect() of each marker's square, from c - s to (c - s) + 2s.
-        wd->m_mask.raiseSquares(centres.data(), qsizetype(centres.size()), s,
-                                CurvoPlotMask::MarkerWeight, wd->m_pixRect);
+        wd->m_mask.raiseSquares(shapes, shapeCount, s, CurvoPlotMask::MarkerWeight,
+                                wd->m_pixRect, static_cast<QRect *>(scratch));
     };
-    // Raised first, as it shares out its rows among the threads the bands use too.
+    // Raised first, as it shares out its rows among the threads the bands use too; the
+    // squares are done with when the plan takes their place.
     raiseMask();
-    stamps->drawMany(centres.data(), qsizetype(centres.size()));
+    stamps->drawMany(shapes, shapeCount, std::function<void()>(), scratch);
 }
 
 void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const

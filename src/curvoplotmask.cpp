@@ -2,6 +2,7 @@
 
 #include "curvobandpainter_p.h"
 #include "curvonumeric_p.h"
+#include "curvopassblock_p.h"
 
 #include <QtCore/QtGlobal>
 #include <QtGui/QColor>
@@ -12,6 +13,8 @@
 #include <emmintrin.h>
 #endif
 #include <cmath>
+#include <new>
+#include <optional>
 
 using namespace CurvoNumeric;
 
@@ -477,7 +480,7 @@ void CurvoPlotMask::raiseRect(const QRectF &rf, float fvalue, const QRect &area)
 }
 
 void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double half, float fvalue,
-                                 const QRect &area)
+                                 const QRect &area, QRect *scratch)
 {
     const int value = truncatedWeight(fvalue);
     const int w = qMin(area.width(), m_counts.width());
@@ -515,21 +518,24 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
         return;
     }
     // First every square's pixels, in chunks of squares; then the rows' chunks.
-    thread_local std::vector<QRect> squares;
-    std::vector<QRect> &rects = squares;
-    rects.resize(size_t(count));
+    std::optional<CurvoPassBlock> block;
+    if (!scratch)
+        scratch = block.emplace(size_t(count) * sizeof(QRect)).at<QRect>();
+    QRect *const rects = scratch;
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const qsizetype from = qsizetype(qint64(count) * chunk / chunks);
         const qsizetype to = qsizetype(qint64(count) * (chunk + 1) / chunks);
         for (qsizetype i = from; i < to; ++i) {
             const double l = centres[i].x() - half, t = centres[i].y() - half;
-            if (!edgeRect(l, t, l + side, t + side, w, h, &rects[size_t(i)]))
-                rects[size_t(i)] = QRect(); // raises nothing
+            QRect r;
+            if (!edgeRect(l, t, l + side, t + side, w, h, &r))
+                r = QRect(); // raises nothing
+            new (rects + i) QRect(r);
         }
     });
     qint64 raised = 0;
     const qint64 pending = m_pending;
-    const QRect *const all = rects.data();
+    const QRect *const all = rects;
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const int from = 64 * int(qint64(blocks) * chunk / chunks);
         const int to = qMin(h, 64 * int(qint64(blocks) * (chunk + 1) / chunks));

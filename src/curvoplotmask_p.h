@@ -34,8 +34,10 @@ public:
     void raiseRect(const QRectF &r, float weight, const QRect &area);
     // raiseRect() of the square of each centre as a marker raises it, from c - half to
     // (c - half) + 2 * half, count centres at once.
+    // Many squares are raised in two passes, which keep every square's pixels in scratch
+    // (room for count of them) or else in a block of their own.
     void raiseSquares(const QPointF *centres, qsizetype count, double half, float weight,
-                      const QRect &area);
+                      const QRect &area, QRect *scratch = nullptr);
     void raiseLine(const QPointF &p1, const QPointF &p2, float weight, const QRect &area);
     // raiseLine() of each pair of consecutive points, count - 1 segments at once.
     void raisePolyline(const QPointF *points, qsizetype count, float weight, const QRect &area);

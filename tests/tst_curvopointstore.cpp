@@ -1,4 +1,5 @@
 #include "curvoobject.h"
+#include "curvomarkerstamps_p.h"
 #include "curvoobject_p.h"
 #include "curvopoint.h"
 #include "curvopointstore_p.h"
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void appendingCostsWhatIsAppended();
     void bytesPerPoint_data();
     void bytesPerPoint();
+    void paintKeepsNothingPerPoint_data();
+    void paintKeepsNothingPerPoint();
     void sharedArrayStaysShared();
     void sortednessFollowsEveryChange_data();
     void sortednessFollowsEveryChange();
@@ -607,6 +610,74 @@ void TestCurvoPointStore::bytesPerPoint()
     QCOMPARE(o.pointCount(), N);
     QVERIFY2(perPoint <= bound, qPrintable(QString::number(perPoint)));
     QVERIFY2(perPoint >= 15.9, qPrintable(QString::number(perPoint))); // measured at all
+}
+
+void TestCurvoPointStore::paintKeepsNothingPerPoint_data()
+{
+    QTest::addColumn<int>("types");
+    QTest::addColumn<bool>("antialiased");
+    // Each row paints more points than the rows before it: what an earlier row left with
+    // the thread would be outgrown, and show.
+    QTest::addColumn<int>("count");
+    QTest::newRow("markers") << int(CurvoObject::Points) << false << 400000;
+    QTest::newRow("markers, antialiased") << int(CurvoObject::Points) << true << 550000;
+    QTest::newRow("lines") << int(CurvoObject::Lines) << false << 700000;
+    QTest::newRow("markers and lines")
+            << int(CurvoObject::Points | CurvoObject::Lines) << false << 1000000;
+}
+
+// What a painted plot holds: its points (the caller's array, shared) and caches that do
+// not grow with them (marker stamps, the plot mask); whatever a pass builds for each
+// point (mapped centres, the mask's squares, the markers' plan, the bands' lists) is
+// handed back when it ends. Measured after the second paint, so that anything a paint
+// kept for the next one shows.
+void TestCurvoPointStore::paintKeepsNothingPerPoint()
+{
+    QFETCH(int, types);
+    QFETCH(bool, antialiased);
+    QFETCH(int, count);
+    if (!heapIsMeasurable())
+        QSKIP("the heap is not glibc's (a sanitizer build)");
+    const int N = count;
+    QVector<QPointF> data;
+    data.reserve(N);
+    std::srand(7);
+    for (int i = 0; i < N; ++i)
+        data << QPointF(10.0 * (i + 0.5) / N, 5.0 * std::rand() / RAND_MAX);
+    QImage image(500, 400, QImage::Format_ARGB32_Premultiplied);
+    const auto plot = [&](int count) {
+        auto *w = new CurvoWidget(nullptr);
+        w->resize(image.size());
+        w->setLimits(0.0, 10.0, 0.0, 5.0);
+        w->setAntialiasing(antialiased);
+        auto *o = new CurvoObject(Qt::red, CurvoObject::PlotType(types), 3.0, CurvoObject::Circle);
+        if (types & CurvoObject::Lines)
+            o->setShowLines(true);
+        o->setPoints(data.mid(0, count));
+        w->addPlotObject(o);
+        return w;
+    };
+    // A smaller plot first, painted twice: the caches that do not grow with the points
+    // (the paint threads, the stamps of most sub-pixel positions) are made there.
+    QScopedPointer<CurvoWidget> warm(plot(N / 5));
+    warm->render(&image);
+    warm->render(&image);
+    QScopedPointer<CurvoWidget> w(plot(0));
+    w->render(&image); // the empty plot: its mask, axes and fonts
+    const qint64 before = heapInUse();
+    const qint64 stampsBefore = CurvoMarkerStamps::cacheBytes();
+    w->plotObjects().first()->setPoints(data);
+    w->render(&image);
+    w->render(&image);
+    // The stamps are a cache of their own, bounded whatever the points (MaxCacheBytes).
+    const qint64 stamps = CurvoMarkerStamps::cacheBytes() - stampsBefore;
+    QVERIFY(stamps <= CurvoMarkerStamps::MaxCacheBytes);
+    const double perPoint = double(heapInUse() - before - stamps) / N;
+    // Every pass took a block as large as its points: none of them is left.
+    QVERIFY2(perPoint <= 0.5, qPrintable(QString::number(perPoint)));
+    // The points were drawn: the middle one's pixel is red.
+    const QPointF middle = w->mapToWidget(data.at(N / 2)) + QPointF(w->leftPadding(), w->topPadding());
+    QCOMPARE(image.pixelColor(qRound(middle.x()), qRound(middle.y())), QColor(Qt::red));
 }
 
 void TestCurvoPointStore::sharedArrayStaysShared()
