@@ -314,6 +314,13 @@ struct MarkerOp
     qint32 y;
 };
 
+// The first and the last band a marker may reach.
+struct BandRange
+{
+    quint16 first;
+    quint16 last;
+};
+
 } // namespace
 
 struct CurvoMarkerStamps::Group
@@ -1062,20 +1069,61 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         return;
     }
 
+    // The bands are decided first, so that the plan can list for each band the markers that
+    // reach its rows. The work is counted as if every marker were stamped where stamps may
+    // be used at all.
+    CurvoBandPainter bands(m_painter, m_plotArea,
+                           count * (m_group ? CurvoBandPainter::WorkPerStamp
+                                            : CurvoBandPainter::WorkPerPrimitive));
+    const CurvoBandPainter &b = bands;
+    const int bandCount = b.bandCount();
+    // The plan keeps a marker's bands in 16 bits: more bands than that paint serially.
+    const bool banded = b.isBanded() && bandCount <= 0xffff;
+    const int stampRows = 2 * m_margin + 2;
+    const double reach = directReach();
+    // The band of each device row.
+    const int height = m_painter->device()->height();
+    std::vector<int> rowBand;
+    if (banded) {
+        rowBand.resize(size_t(qMax(1, height)), 0);
+        for (int band = 0; band < bandCount; ++band) {
+            const int from = qBound(0, b.bandTopRow(band), height);
+            const int to = qBound(0, b.bandBottomRow(band), height);
+            std::fill(rowBand.begin() + from, rowBand.begin() + to, band);
+        }
+    }
+    const double deviceDy = m_painter->deviceTransform().dy();
+    const auto bandOfRow = [&](double row) {
+        if (!(row > 0))
+            return 0;
+        if (!(row < height - 1))
+            return rowBand[size_t(qMax(0, height - 1))];
+        return rowBand[size_t(row)];
+    };
+
     // Every marker's way is looked up in chunks at once; the slots are only read there. The
     // stamps still missing are then made on the calling thread (with its own painter on
-    // its scratch image), in the markers' order, as draw() would make them.
+    // its scratch image), in the markers' order, as draw() would make them. Each chunk
+    // finds, for each marker, the bands it may reach and counts the markers of each band;
+    // the lists are then written where the counts place them. A band reads its lists chunk
+    // after chunk, so it meets its markers in the pass's order.
     std::optional<CurvoPassBlock> planBlock;
     if (!scratch)
         scratch = planBlock.emplace(planBytes(count)).at<unsigned char>();
     MarkerOp *const plan = static_cast<MarkerOp *>(scratch);
+    BandRange *const ranges = reinterpret_cast<BandRange *>(
+            static_cast<unsigned char *>(scratch) + CurvoPassBlock::aligned(size_t(count) * sizeof(MarkerOp)));
     const int chunks = qMax(1, CurvoBandPainter::chunkCount(count, MinMarkersPerChunk));
+    const size_t lists = banded ? size_t(chunks) * size_t(bandCount) : 0;
+    std::vector<qsizetype> listStart(lists + 1, 0);
     std::vector<qint64> chunkStamped(size_t(chunks), 0);
     std::vector<qint64> chunkMissed(size_t(chunks), 0);
     const qint32 *const slots = m_group ? m_group->slots.data() : nullptr;
     const auto chunkBegin = [&](int chunk) { return qsizetype(qint64(count) * chunk / chunks); };
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const qsizetype from = chunkBegin(chunk), to = chunkBegin(chunk + 1);
+        qsizetype *const sizes = banded ? listStart.data() + 1 + size_t(chunk) * size_t(bandCount)
+                                        : nullptr;
         qint64 stampedHere = 0, missed = 0;
         for (qsizetype i = from; i < to; ++i) {
             MarkerOp op{Group::Direct, 0, 0};
@@ -1093,6 +1141,26 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
                     ++missed;
             }
             plan[i] = op;
+            if (!sizes)
+                continue;
+            // A stamp's rows, or as far as the painter's marker reaches (both for a marker
+            // whose stamp is not made yet); a band listed in vain paints nothing of it.
+            int first, last;
+            if (op.stamp >= 0) {
+                first = bandOfRow(op.y);
+                last = bandOfRow(op.y + stampRows - 1);
+            } else {
+                const double row = r.y() + deviceDy; // m_dy is set only where stamps are
+                first = bandOfRow(std::floor(row - reach) - 1);
+                last = bandOfRow(std::ceil(row + reach) + 1);
+                if (op.stamp == Group::Unknown) {
+                    first = qMin(first, bandOfRow(op.y));
+                    last = qMax(last, bandOfRow(op.y + stampRows - 1));
+                }
+            }
+            ranges[i] = BandRange{quint16(first), quint16(last)};
+            for (int band = first; band <= last; ++band)
+                ++sizes[band];
         }
         chunkStamped[size_t(chunk)] = stampedHere;
         chunkMissed[size_t(chunk)] = missed;
@@ -1122,12 +1190,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
     m_counters->direct += count - stamped;
     const Stamp *stamps = m_group ? m_group->stamps.data() : nullptr;
 
-    // The bands are decided now, with the same work as if every marker were stamped where
-    // stamps may be used at all.
-    CurvoBandPainter bands(m_painter, m_plotArea,
-                           count * (m_group ? CurvoBandPainter::WorkPerStamp
-                                            : CurvoBandPainter::WorkPerPrimitive));
-    if (!bands.isBanded()) {
+    if (!banded) {
         // What draw() does for each marker, from the plan.
         for (qsizetype i = 0; i < count; ++i) {
             const MarkerOp &op = plan[i];
@@ -1141,53 +1204,6 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         return;
     }
 
-    const CurvoBandPainter &b = bands;
-    const int bandCount = b.bandCount();
-    const int stampRows = 2 * m_margin + 2;
-    const double reach = directReach();
-    // The band of each device row.
-    const int height = m_painter->device()->height();
-    std::vector<int> rowBand(size_t(qMax(1, height)), 0);
-    for (int band = 0; band < bandCount; ++band) {
-        const int from = qBound(0, b.bandTopRow(band), height);
-        const int to = qBound(0, b.bandBottomRow(band), height);
-        std::fill(rowBand.begin() + from, rowBand.begin() + to, band);
-    }
-    const double deviceDy = m_painter->deviceTransform().dy();
-    const auto bandOfRow = [&](double row) {
-        if (!(row > 0))
-            return 0;
-        if (!(row < height - 1))
-            return rowBand[size_t(qMax(0, height - 1))];
-        return rowBand[size_t(row)];
-    };
-    // The bands a marker may reach: a stamp's rows, or as far as the painter's marker
-    // reaches; a band listed in vain paints nothing of it.
-    const auto reached = [&](qsizetype i, int *first, int *last) {
-        const MarkerOp &op = plan[i];
-        if (op.stamp >= 0) {
-            *first = bandOfRow(op.y);
-            *last = bandOfRow(op.y + stampRows - 1);
-        } else {
-            const double row = roundedCentre(centres[i]).y() + deviceDy;
-            *first = bandOfRow(std::floor(row - reach) - 1);
-            *last = bandOfRow(std::ceil(row + reach) + 1);
-        }
-    };
-    // For each chunk and each band, the markers that may reach the band, in order: counted,
-    // then written where the counts place them. A band reads its lists chunk after chunk,
-    // so it meets its markers in the pass's order.
-    const size_t lists = size_t(chunks) * size_t(bandCount);
-    std::vector<qsizetype> listStart(lists + 1, 0);
-    CurvoBandPainter::forChunks(chunks, [&](int chunk) {
-        qsizetype *const sizes = listStart.data() + 1 + size_t(chunk) * size_t(bandCount);
-        for (qsizetype i = chunkBegin(chunk), to = chunkBegin(chunk + 1); i < to; ++i) {
-            int first, last;
-            reached(i, &first, &last);
-            for (int band = first; band <= last; ++band)
-                ++sizes[band];
-        }
-    });
     for (size_t l = 0; l < lists; ++l)
         listStart[l + 1] += listStart[l];
     // A second, smaller block, handed back before the plan's.
@@ -1197,9 +1213,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         std::vector<qsizetype> at(listStart.begin() + qsizetype(chunk) * bandCount,
                                   listStart.begin() + qsizetype(chunk + 1) * bandCount);
         for (qsizetype i = chunkBegin(chunk), to = chunkBegin(chunk + 1); i < to; ++i) {
-            int first, last;
-            reached(i, &first, &last);
-            for (int band = first; band <= last; ++band)
+            for (int band = ranges[i].first; band <= ranges[i].last; ++band)
                 listed[at[size_t(band)]++] = qint32(i);
         }
     });
@@ -1232,7 +1246,8 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
 /*! Returns the bytes of scratch that drawMany() needs for \a count markers. */
 size_t CurvoMarkerStamps::planBytes(qsizetype count)
 {
-    return CurvoPassBlock::aligned(size_t(qMax<qsizetype>(0, count)) * sizeof(MarkerOp));
+    const size_t n = size_t(qMax<qsizetype>(0, count));
+    return CurvoPassBlock::aligned(n * sizeof(MarkerOp)) + CurvoPassBlock::aligned(n * sizeof(BandRange));
 }
 
 namespace {

@@ -384,58 +384,54 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
     // their mask raised meanwhile; the mask is memory of its own, so neither the picture
     // nor the mask changes.
-    std::vector<QPointF> centres;
+    // The reduced markers of a frame in motion, as many as the pixels at most: kept from
+    // frame to frame.
+    thread_local std::vector<QPointF> kept;
+    std::vector<QPointF> &centres = kept; // one look-up of the thread's copy
+    centres.clear();
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
     const CurvoMapping &mapping = wd->m_mapping;
     // Shapes of all the points: mapped (as mapToWidget() maps each point) and those in the
-    // area kept, in chunks at once: counted first, then written in order to the pass's
-    // block, which also holds the mask's squares and then the markers' plan.
+    // area kept, in chunks at once, each chunk's kept centres then moved to their place in
+    // order. One block for the pass: the centres, and room as large where the points are
+    // mapped, then the mask's squares and then the markers' plan.
     const bool chunked = !reduced && drawable && !letters;
     std::optional<CurvoPassBlock> block;
     const QPointF *shapes = nullptr;
     qsizetype shapeCount = 0;
     void *scratch = nullptr;
-    if (chunked) {
+    if (chunked && n > 0) {
+        const size_t room = CurvoPassBlock::aligned(
+                qMax(size_t(n) * sizeof(QPointF), CurvoMarkerStamps::planBytes(n)));
+        block.emplace(2 * room);
+        QPointF *const out = block->at<QPointF>(room);
+        QPointF *const inArea = block->at<QPointF>();
         // Each chunk maps and sifts at least this many points: fewer cost more to hand out.
         constexpr qint64 MinPointsPerChunk = 32768;
-        const int chunks = qMax(1, CurvoBandPainter::chunkCount(n, MinPointsPerChunk));
+        const int chunks = CurvoBandPainter::chunkCount(n, MinPointsPerChunk);
+        std::vector<qsizetype> keptCount(size_t(qMax(1, chunks)) + 1, 0);
         const auto begin = [&](int chunk) { return qsizetype(qint64(n) * chunk / chunks); };
-        // Mapped in pieces on the stack, twice: to count, then to write.
-        constexpr qsizetype Piece = 512;
-        const auto sift = [&](qsizetype from, qsizetype to, QPointF *out) {
-            QPointF piece[Piece];
-            qsizetype k = 0;
-            for (qsizetype at = from; at < to; at += Piece) {
-                const qsizetype len = qMin(Piece, to - at);
-                mapping.mapPoints(positions + at, piece, len);
-                for (qsizetype i = 0; i < len; ++i) {
-                    if (!roundsInto(area, piece[i]))
-                        continue;
-                    if (out)
-                        out[k] = piece[i];
-                    ++k;
-                }
-            }
-            return k;
-        };
-        std::vector<qsizetype> start(size_t(chunks) + 1, 0);
         CurvoBandPainter::forChunks(chunks, [&](int chunk) {
-            start[size_t(chunk) + 1] = sift(begin(chunk), begin(chunk + 1), nullptr);
+            const qsizetype from = begin(chunk), to = begin(chunk + 1);
+            mapping.mapPoints(positions + from, out + from, to - from);
+            qsizetype k = from;
+            for (qsizetype i = from; i < to; ++i) {
+                if (roundsInto(area, out[i]))
+                    out[k++] = out[i];
+            }
+            keptCount[size_t(chunk) + 1] = k - from;
         });
         for (int chunk = 0; chunk < chunks; ++chunk)
-            start[size_t(chunk) + 1] += start[size_t(chunk)];
-        shapeCount = start[size_t(chunks)];
+            keptCount[size_t(chunk) + 1] += keptCount[size_t(chunk)];
+        shapeCount = keptCount[size_t(qMax(0, chunks))];
+        CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+            const qsizetype from = begin(chunk);
+            const qsizetype length = keptCount[size_t(chunk) + 1] - keptCount[size_t(chunk)];
+            std::copy(out + from, out + from + length, inArea + keptCount[size_t(chunk)]);
+        });
+        shapes = inArea;
+        scratch = out;
         if (shapeCount > 0) {
-            const size_t centreBytes = CurvoPassBlock::aligned(size_t(shapeCount) * sizeof(QPointF));
-            const size_t scratchBytes = qMax(size_t(shapeCount) * sizeof(QRect),
-                                             CurvoMarkerStamps::planBytes(shapeCount));
-            block.emplace(centreBytes + scratchBytes);
-            QPointF *const out = block->at<QPointF>();
-            CurvoBandPainter::forChunks(chunks, [&](int chunk) {
-                sift(begin(chunk), begin(chunk + 1), out + start[size_t(chunk)]);
-            });
-            shapes = out;
-            scratch = block->at<unsigned char>(centreBytes);
             painter->setPen(m_pen);
             painter->setBrush(m_brush);
             stamps.emplace(painter, m_pointStyle, s, area);
