@@ -383,9 +383,8 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     }
     // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
     // their mask raised meanwhile; the mask is memory of its own, so neither the picture
-    // nor the mask changes.
-    // The reduced markers of a frame in motion, as many as the pixels at most: kept from
-    // frame to frame.
+    // nor the mask changes. The centres of a frame in motion (reduced, as many as the
+    // pixels at most) are kept from frame to frame.
     thread_local std::vector<QPointF> kept;
     std::vector<QPointF> &centres = kept; // one look-up of the thread's copy
     centres.clear();
@@ -393,8 +392,8 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     const CurvoMapping &mapping = wd->m_mapping;
     // Shapes of all the points: mapped (as mapToWidget() maps each point) and those in the
     // area kept, in chunks at once, each chunk's kept centres then moved to their place in
-    // order. One block for the pass: the centres, and room as large where the points are
-    // mapped, then the mask's squares and then the markers' plan.
+    // order. One block for the pass: the centres, and as much room again, where the points
+    // are mapped and then the mask's squares and the markers' plan take turns.
     const bool chunked = !reduced && drawable && !letters;
     std::optional<CurvoPassBlock> block;
     const QPointF *shapes = nullptr;
