@@ -249,7 +249,24 @@ inline void blendRun(const quint32 *src, quint32 *dst, int length)
 // with all its passes and stored once.
 inline void replayGroups(const quint32 *src, quint32 *dst, int groups, int passes)
 {
-    for (int g = 0; g < groups; ++g, dst += 4) {
+    int g = 0;
+#ifdef __SSE2__
+    // Two groups at a time: their chains of blends are independent and overlap.
+    for (; g + 2 <= groups; g += 2, dst += 8, src += 8 * passes) {
+        const auto at = [](const quint32 *p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        };
+        __m128i d0 = at(dst), d1 = at(dst + 4);
+        const quint32 *s0 = src, *s1 = src + 4 * passes;
+        for (int k = 0; k < passes; ++k, s0 += 4, s1 += 4) {
+            d0 = sourceOver4(at(s0), d0);
+            d1 = sourceOver4(at(s1), d1);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), d0);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 4), d1);
+    }
+#endif
+    for (; g < groups; ++g, dst += 4) {
 #ifdef __SSE2__
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst));
         for (int k = 0; k < passes; ++k, src += 4)
@@ -279,14 +296,12 @@ struct CurvoMarkerStamps::Stamp
         Coordinate y;
         Coordinate length;
         bool opaque;    // copied, not blended
-        quint32 offset; // into pixels
+        quint32 offset; // into pixels()
     };
-    std::vector<Run> runs;
-    std::vector<quint32> pixels;
     // A layered stamp is kept by rows instead: the pixels of a row from x on in groups of
     // four, each replayed pass after pass (a value of 0 where a pixel has no more values,
     // which leaves the device as it is) and stored once; the group's values for pass k are
-    // at pixels[offset + (g * passes + k) * 4]. The groups stay inside the stamp.
+    // at pixels()[offset + (g * passes + k) * 4]. The groups stay inside the stamp.
     struct Row
     {
         Coordinate y;
@@ -295,13 +310,46 @@ struct CurvoMarkerStamps::Stamp
         Coordinate passes;
         quint32 offset;
     };
-    std::vector<Row> rows;
+    // Rows, runs and pixels in one block, two words for each row and each run, then the
+    // pixels: a marker reads one stretch of memory, which can be fetched ahead of it.
+    std::vector<quint32> words;
+    int rowCount = 0;
+    int runCount = 0;
 
-    qint64 bytes() const
+    void assign(const std::vector<Row> &rows, const std::vector<Run> &runs,
+                const std::vector<quint32> &pixels)
     {
-        return qint64(sizeof(Stamp) + runs.size() * sizeof(Run) + rows.size() * sizeof(Row)
-                      + pixels.size() * sizeof(quint32));
+        rowCount = int(rows.size());
+        runCount = int(runs.size());
+        words.clear();
+        words.reserve(2 * (rows.size() + runs.size()) + pixels.size());
+        for (const Row &r : rows) {
+            words.push_back(quint32(r.y) | quint32(r.x) << 8 | quint32(r.groups) << 16
+                            | quint32(r.passes) << 24);
+            words.push_back(r.offset);
+        }
+        for (const Run &r : runs) {
+            words.push_back(quint32(r.x) | quint32(r.y) << 8 | quint32(r.length) << 16
+                            | quint32(r.opaque ? 1 : 0) << 24);
+            words.push_back(r.offset);
+        }
+        words.insert(words.end(), pixels.begin(), pixels.end());
     }
+    Row row(int i) const
+    {
+        const quint32 w = words[size_t(2 * i)];
+        return {Coordinate(w), Coordinate(w >> 8), Coordinate(w >> 16), Coordinate(w >> 24),
+                words[size_t(2 * i + 1)]};
+    }
+    Run run(int i) const
+    {
+        const quint32 w = words[size_t(2 * (rowCount + i))];
+        return {Coordinate(w), Coordinate(w >> 8), Coordinate(w >> 16), (w >> 24) != 0,
+                words[size_t(2 * (rowCount + i) + 1)]};
+    }
+    const quint32 *pixels() const { return words.data() + 2 * (rowCount + runCount); }
+
+    qint64 bytes() const { return qint64(sizeof(Stamp) + words.size() * sizeof(quint32)); }
 };
 
 namespace {
@@ -312,6 +360,26 @@ struct MarkerOp
     qint32 x;
     qint32 y;
 };
+
+} // namespace
+
+namespace {
+
+// How many markers ahead of the one being drawn a band fetches the stamp of.
+constexpr qsizetype PrefetchAhead = 6;
+
+// Asks for the cache lines of a stamp's block, which a marker a few on will read.
+inline void prefetchStamp(const CurvoMarkerStamps::Stamp &stamp)
+{
+#if defined(__GNUC__)
+    const char *const begin = reinterpret_cast<const char *>(stamp.words.data());
+    const size_t bytes = stamp.words.size() * sizeof(quint32);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(begin + at);
+#else
+    Q_UNUSED(stamp);
+#endif
+}
 
 } // namespace
 
@@ -361,6 +429,9 @@ struct StampCache
     std::vector<QLineF> segments; // a layered stamp's outline
     std::vector<int> depth;       // how many values each pixel of a new stamp blends
     std::vector<quint32> values;  // and which, in order
+    std::vector<CurvoMarkerStamps::Stamp::Row> rows; // a new stamp's rows, runs and pixels
+    std::vector<CurvoMarkerStamps::Stamp::Run> runs;
+    std::vector<quint32> stampPixels;
 };
 
 StampCache &cache()
@@ -905,7 +976,12 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         depth[i] = d;
         passes = std::max(passes, d);
     }
-    Stamp stamp;
+    std::vector<Stamp::Row> &rows = c.rows;
+    std::vector<Stamp::Run> &runs = c.runs;
+    std::vector<quint32> &stampPixels = c.stampPixels;
+    rows.clear();
+    runs.clear();
+    stampPixels.clear();
     if (g.layered) {
         // By rows: pixels meet more than one value each in much of a layered stamp, and
         // replaying them four at a time, every pass in registers, beats a run per pass.
@@ -927,14 +1003,14 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
             int rowPasses = 0;
             for (int x = x0; x < x0 + 4 * groups; ++x)
                 rowPasses = qMax(rowPasses, depth[row + size_t(x)]);
-            stamp.rows.push_back({Stamp::Coordinate(y), Stamp::Coordinate(x0),
-                                  Stamp::Coordinate(groups), Stamp::Coordinate(rowPasses),
-                                  quint32(stamp.pixels.size())});
+            rows.push_back({Stamp::Coordinate(y), Stamp::Coordinate(x0),
+                            Stamp::Coordinate(groups), Stamp::Coordinate(rowPasses),
+                            quint32(stampPixels.size())});
             for (int gi = 0; gi < groups; ++gi)
                 for (int k = 0; k < rowPasses; ++k)
                     for (int l = 0; l < 4; ++l) {
                         const size_t i = row + size_t(x0 + 4 * gi + l);
-                        stamp.pixels.push_back(depth[i] > k ? values[i * count + size_t(k)] : 0u);
+                        stampPixels.push_back(depth[i] > k ? values[i * count + size_t(k)] : 0u);
                     }
         }
     }
@@ -949,11 +1025,11 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
             };
             const auto opaque = [&](int x) { return (value(x) >> 24) == 255u; };
             const auto emit = [&](int start, int end, bool copy) {
-                stamp.runs.push_back({Stamp::Coordinate(start), Stamp::Coordinate(y),
-                                      Stamp::Coordinate(end - start), copy,
-                                      quint32(stamp.pixels.size())});
+                runs.push_back({Stamp::Coordinate(start), Stamp::Coordinate(y),
+                                Stamp::Coordinate(end - start), copy,
+                                quint32(stampPixels.size())});
                 for (int i = start; i < end; ++i)
-                    stamp.pixels.push_back(value(i));
+                    stampPixels.push_back(value(i));
             };
             int x = 0;
             while (x < n) {
@@ -993,6 +1069,8 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         }
     }
 
+    Stamp stamp;
+    stamp.assign(rows, runs, stampPixels);
     const qint64 bytes = stamp.bytes();
     while (c.bytes + bytes > MaxCacheBytes) {
         auto victim = c.groups.end();
@@ -1205,7 +1283,18 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         const int topRow = b.bandTopRow(band), bottomRow = b.bandBottomRow(band);
         const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
         for (int chunk = 0; chunk < chunks; ++chunk) {
-            for (const qint32 i : lists[size_t(chunk) * size_t(bandCount) + size_t(band)]) {
+            const std::vector<qint32> &list =
+                    lists[size_t(chunk) * size_t(bandCount) + size_t(band)];
+            const qint32 *const ids = list.data();
+            const qsizetype listed = qsizetype(list.size());
+            for (qsizetype k = 0; k < listed; ++k) {
+                // The stamps are read at random: the one a few markers on is fetched now.
+                if (k + PrefetchAhead < listed) {
+                    const MarkerOp &ahead = plan[ids[k + PrefetchAhead]];
+                    if (ahead.stamp >= 0)
+                        prefetchStamp(stamps[ahead.stamp]);
+                }
+                const qint32 i = ids[k];
                 const MarkerOp &op = plan[i];
                 if (op.stamp >= 0) {
                     if (op.y < bottomRow && op.y + stampRows > topRow)
@@ -1248,12 +1337,14 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
     top = qMax(top, m_clip.top());
     bottom = qMin(bottom, m_clip.bottom() + 1);
     const int left = m_clip.left(), right = m_clip.right() + 1;
-    for (const Stamp::Row &row : stamp.rows) {
+    const quint32 *const pixels = stamp.pixels();
+    for (int i = 0; i < stamp.rowCount; ++i) {
+        const Stamp::Row row = stamp.row(i);
         const int r = y + row.y;
         if (r < top || r >= bottom)
             continue;
         quint32 *const dst = reinterpret_cast<quint32 *>(m_bits + qsizetype(r) * m_stride);
-        const quint32 *const src = stamp.pixels.data() + row.offset;
+        const quint32 *const src = pixels + row.offset;
         for (int g = 0; g < row.groups; ++g) {
             for (int l = 0; l < 4; ++l) {
                 const int column = x + row.x + 4 * g + l;
@@ -1266,7 +1357,8 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
             }
         }
     }
-    for (const Stamp::Run &run : stamp.runs) {
+    for (int i = 0; i < stamp.runCount; ++i) {
+        const Stamp::Run run = stamp.run(i);
         const int r = y + run.y;
         if (r < top || r >= bottom)
             continue;
@@ -1274,10 +1366,10 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
         if (from >= to)
             continue;
         quint32 *const dst = reinterpret_cast<quint32 *>(m_bits + qsizetype(r) * m_stride) + from;
-        const quint32 *const src = stamp.pixels.data() + run.offset + (from - x - run.x);
+        const quint32 *const src = pixels + run.offset + (from - x - run.x);
         if (run.opaque) {
-            for (int i = 0; i < to - from; ++i)
-                dst[i] = src[i];
+            for (int k = 0; k < to - from; ++k)
+                dst[k] = src[k];
         } else {
             blendRun(src, dst, to - from);
         }
@@ -1300,40 +1392,33 @@ void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int 
         return;
     }
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
-    for (const Stamp::Row &row : stamp.rows) {
+    const quint32 *const pixels = stamp.pixels();
+    for (int i = 0; i < stamp.rowCount; ++i) {
+        const Stamp::Row row = stamp.row(i);
         const int r = y + row.y;
         if (r < top)
             continue;
         if (r >= bottom)
             break;
-        replayGroups(stamp.pixels.data() + row.offset,
+        replayGroups(pixels + row.offset,
                      reinterpret_cast<quint32 *>(origin + qsizetype(row.y) * m_stride) + x + row.x,
                      row.groups, row.passes);
     }
-    for (const Stamp::Run &run : stamp.runs) {
-        const int row = y + run.y;
-        if (row < top)
+    for (int i = 0; i < stamp.runCount; ++i) {
+        const Stamp::Run run = stamp.run(i);
+        const int r = y + run.y;
+        if (r < top)
             continue;
-        if (row >= bottom)
+        if (r >= bottom)
             break; // runs go down the rows
-        blitRun(run, stamp.pixels.data(), origin, m_stride, x);
+        blitRun(run, pixels, origin, m_stride, x);
     }
 }
 
 // Source-over of the stamp onto the device with its top-left pixel at (x, y).
 void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
 {
-    if (!insideClip(x, y)) {
-        blitClipped(stamp, x, y, INT_MIN, INT_MAX);
-        return;
-    }
-    uchar *const origin = m_bits + qsizetype(y) * m_stride;
-    for (const Stamp::Row &row : stamp.rows)
-        replayGroups(stamp.pixels.data() + row.offset,
-                     reinterpret_cast<quint32 *>(origin + qsizetype(row.y) * m_stride) + x + row.x,
-                     row.groups, row.passes);
-    for (const Stamp::Run &run : stamp.runs)
-        blitRun(run, stamp.pixels.data(), origin, m_stride, x);
+    blitRows(stamp, x, y, INT_MIN, INT_MAX);
 }
 
 /*! Returns what the passes of the calling thread did since the last resetCounters(). */
