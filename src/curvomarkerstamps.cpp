@@ -310,46 +310,49 @@ struct CurvoMarkerStamps::Stamp
         Coordinate passes;
         quint32 offset;
     };
-    // Rows, runs and pixels in one block, two words for each row and each run, then the
-    // pixels: a marker reads one stretch of memory, which can be fetched ahead of it.
-    std::vector<quint32> words;
-    int rowCount = 0;
-    int runCount = 0;
+    // A stamp is a block of words in its group's arena: a word with the counts of rows and
+    // runs, the block's length, two words for each row and each run, then the pixels. A
+    // marker reads one stretch of memory, which can be fetched ahead of it, and finds it
+    // from the sub-position's slot alone.
+    static constexpr int Header = 2;
+    const quint32 *block;
 
-    void assign(const std::vector<Row> &rows, const std::vector<Run> &runs,
-                const std::vector<quint32> &pixels)
+    // Appends the block of a stamp to arena; returns its offset there.
+    static qint32 append(std::vector<quint32> &arena, const std::vector<Row> &rows,
+                         const std::vector<Run> &runs, const std::vector<quint32> &pixels)
     {
-        rowCount = int(rows.size());
-        runCount = int(runs.size());
-        words.clear();
-        words.reserve(2 * (rows.size() + runs.size()) + pixels.size());
+        const size_t at = arena.size();
+        const size_t words = Header + 2 * (rows.size() + runs.size()) + pixels.size();
+        arena.push_back(quint32(rows.size()) | quint32(runs.size()) << 16);
+        arena.push_back(quint32(words));
         for (const Row &r : rows) {
-            words.push_back(quint32(r.y) | quint32(r.x) << 8 | quint32(r.groups) << 16
+            arena.push_back(quint32(r.y) | quint32(r.x) << 8 | quint32(r.groups) << 16
                             | quint32(r.passes) << 24);
-            words.push_back(r.offset);
+            arena.push_back(r.offset);
         }
         for (const Run &r : runs) {
-            words.push_back(quint32(r.x) | quint32(r.y) << 8 | quint32(r.length) << 16
+            arena.push_back(quint32(r.x) | quint32(r.y) << 8 | quint32(r.length) << 16
                             | quint32(r.opaque ? 1 : 0) << 24);
-            words.push_back(r.offset);
+            arena.push_back(r.offset);
         }
-        words.insert(words.end(), pixels.begin(), pixels.end());
+        arena.insert(arena.end(), pixels.begin(), pixels.end());
+        return qint32(at);
     }
+    int rowCount() const { return int(block[0] & 0xffffu); }
+    int runCount() const { return int(block[0] >> 16); }
     Row row(int i) const
     {
-        const quint32 w = words[size_t(2 * i)];
-        return {Coordinate(w), Coordinate(w >> 8), Coordinate(w >> 16), Coordinate(w >> 24),
-                words[size_t(2 * i + 1)]};
+        const quint32 *w = block + Header + 2 * i;
+        return {Coordinate(w[0]), Coordinate(w[0] >> 8), Coordinate(w[0] >> 16),
+                Coordinate(w[0] >> 24), w[1]};
     }
     Run run(int i) const
     {
-        const quint32 w = words[size_t(2 * (rowCount + i))];
-        return {Coordinate(w), Coordinate(w >> 8), Coordinate(w >> 16), (w >> 24) != 0,
-                words[size_t(2 * (rowCount + i) + 1)]};
+        const quint32 *w = block + Header + 2 * (rowCount() + i);
+        return {Coordinate(w[0]), Coordinate(w[0] >> 8), Coordinate(w[0] >> 16),
+                (w[0] >> 24) != 0, w[1]};
     }
-    const quint32 *pixels() const { return words.data() + 2 * (rowCount + runCount); }
-
-    qint64 bytes() const { return qint64(sizeof(Stamp) + words.size() * sizeof(quint32)); }
+    const quint32 *pixels() const { return block + Header + 2 * (rowCount() + runCount()); }
 };
 
 namespace {
@@ -368,16 +371,17 @@ namespace {
 // How many markers ahead of the one being drawn a band fetches the stamp of.
 constexpr qsizetype PrefetchAhead = 6;
 
-// Asks for the cache lines of a stamp's block, which a marker a few on will read.
-inline void prefetchStamp(const CurvoMarkerStamps::Stamp &stamp)
+// Asks for the cache lines of the words of a stamp's block (or a little more).
+inline void prefetchBlock(const quint32 *block, int words)
 {
 #if defined(__GNUC__)
-    const char *const begin = reinterpret_cast<const char *>(stamp.words.data());
-    const size_t bytes = stamp.words.size() * sizeof(quint32);
+    const char *const begin = reinterpret_cast<const char *>(block);
+    const size_t bytes = size_t(words) * sizeof(quint32);
     for (size_t at = 0; at < bytes; at += 64)
         __builtin_prefetch(begin + at);
 #else
-    Q_UNUSED(stamp);
+    Q_UNUSED(block);
+    Q_UNUSED(words);
 #endif
 }
 
@@ -394,7 +398,8 @@ struct CurvoMarkerStamps::Group
     QBrush brush;
     QPainter::RenderHints hints;
     std::vector<qint32> slots = std::vector<qint32>(SubPositions, Unknown);
-    std::vector<Stamp> stamps;
+    std::vector<quint32> arena; // the stamps' blocks (Stamp)
+    int longestBlock = 0;       // in words
     qint64 bytes = 0;
     quint64 lastUse = 0;
     int users = 0; // passes drawing with it now: never dropped meanwhile
@@ -416,8 +421,9 @@ struct StampCache
     bool skipExactRadii = true;
     CurvoMarkerStamps::Counters counters;
     QImage scratch; // where new stamps are rendered
-    // What drawMany() decided for each marker: a stamp's index and the device position of
-    // its top-left pixel, or Group::Direct. Kept from pass to pass, as it is large.
+    // What drawMany() decided for each marker: its stamp's offset in the group's arena and
+    // the device position of its top-left pixel, or Group::Direct. Kept from pass to pass,
+    // as it is large.
     std::vector<MarkerOp> ops;
     // For each chunk of the plan and each band, the markers that may reach the band.
     std::vector<std::vector<qint32>> lists;
@@ -677,9 +683,10 @@ void CurvoMarkerStamps::draw(const QPointF &centre)
             const int ix = int(std::floor(x)), iy = int(std::floor(y));
             const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
             const int baseX = ix - m_margin, baseY = iy - m_margin;
-            if (const Stamp *stamp = stampFor(slot, r, baseX, baseY)) {
+            const qint32 at = stampFor(slot, r, baseX, baseY);
+            if (at >= 0) {
                 ++m_counters->stamped;
-                blit(*stamp, baseX, baseY);
+                blit(Stamp{m_group->arena.data() + at}, baseX, baseY);
                 return;
             }
         }
@@ -800,19 +807,17 @@ void fillBusy(std::vector<quint32> &busy, size_t count)
 
 } // namespace
 
-// The stamp of a sub-position, rendered now if it is new; null where the painter draws.
-const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPointF &centre,
-                                                            int baseX, int baseY)
+// The offset in the group's arena of the stamp of a sub-position, rendered now if it is
+// new; negative where the painter draws.
+qint32 CurvoMarkerStamps::stampFor(int slot, const QPointF &centre, int baseX, int baseY)
 {
     Group &g = *m_group;
     const qint32 index = g.slots[size_t(slot)];
-    if (index >= 0)
-        return &g.stamps[size_t(index)];
-    if (index == Group::Direct)
-        return nullptr;
+    if (index >= 0 || index == Group::Direct)
+        return index;
     if (g.full) {
         ++cache().counters.overfull;
-        return nullptr;
+        return Group::Direct;
     }
 
     StampCache &c = cache();
@@ -941,7 +946,7 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
     if (!stable) {
         g.slots[size_t(slot)] = Group::Direct;
         ++c.counters.rejected;
-        return nullptr;
+        return Group::Direct;
     }
 
     // The values each pixel blends, in order: an opaque value hides those before it, and
@@ -1069,9 +1074,9 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         }
     }
 
-    Stamp stamp;
-    stamp.assign(rows, runs, stampPixels);
-    const qint64 bytes = stamp.bytes();
+    const qint64 bytes =
+            qint64(Stamp::Header + 2 * (rows.size() + runs.size()) + stampPixels.size())
+            * qint64(sizeof(quint32));
     while (c.bytes + bytes > MaxCacheBytes) {
         auto victim = c.groups.end();
         for (auto it = c.groups.begin(); it != c.groups.end(); ++it)
@@ -1081,18 +1086,19 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         if (victim == c.groups.end()) {
             g.full = true; // this style alone fills the cache: the rest is drawn directly
             ++c.counters.overfull;
-            return nullptr;
+            return Group::Direct;
         }
         c.bytes -= (*victim)->bytes;
         c.groups.erase(victim);
         ++c.counters.evicted;
     }
-    g.slots[size_t(slot)] = qint32(g.stamps.size());
-    g.stamps.push_back(std::move(stamp));
+    const qint32 at = Stamp::append(g.arena, rows, runs, stampPixels);
+    g.slots[size_t(slot)] = at;
+    g.longestBlock = qMax(g.longestBlock, int(bytes / qint64(sizeof(quint32))));
     g.bytes += bytes;
     c.bytes += bytes;
     ++c.counters.created;
-    return &g.stamps.back();
+    return at;
 }
 
 // Two kinds of marker drawn by the painter do not paint in bands exactly what they paint
@@ -1252,24 +1258,25 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             const double x = r.x() + m_dx, y = r.y() + m_dy;
             const int ix = int(std::floor(x)), iy = int(std::floor(y));
             const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
-            if (const Stamp *stamp = stampFor(slot, r, op.x, op.y)) {
-                op.stamp = qint32(stamp - m_group->stamps.data());
+            op.stamp = stampFor(slot, r, op.x, op.y);
+            if (op.stamp >= 0)
                 ++stamped;
-            } else {
+            else
                 op.stamp = Group::Direct;
-            }
         }
     }
     m_counters->stamped += stamped;
     m_counters->direct += count - stamped;
-    const Stamp *stamps = m_group ? m_group->stamps.data() : nullptr;
+    // The blocks are only read from here on: no stamp is made until the pass ends.
+    const quint32 *const arena = m_group ? m_group->arena.data() : nullptr;
+    const int blockWords = m_group ? m_group->longestBlock : 0;
 
     if (!banded) {
         // What draw() does for each marker, from the plan.
         for (qsizetype i = 0; i < count; ++i) {
             const MarkerOp &op = plan[i];
             if (op.stamp >= 0)
-                blit(stamps[op.stamp], op.x, op.y);
+                blit(Stamp{arena + op.stamp}, op.x, op.y);
             else
                 drawDirect(m_painter, m_style, roundedCentre(centres[i]), m_size, true);
         }
@@ -1292,13 +1299,13 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
                 if (k + PrefetchAhead < listed) {
                     const MarkerOp &ahead = plan[ids[k + PrefetchAhead]];
                     if (ahead.stamp >= 0)
-                        prefetchStamp(stamps[ahead.stamp]);
+                        prefetchBlock(arena + ahead.stamp, blockWords);
                 }
                 const qint32 i = ids[k];
                 const MarkerOp &op = plan[i];
                 if (op.stamp >= 0) {
                     if (op.y < bottomRow && op.y + stampRows > topRow)
-                        blitRows(stamps[op.stamp], op.x, op.y, topRow, bottomRow);
+                        blitRows(Stamp{arena + op.stamp}, op.x, op.y, topRow, bottomRow);
                     continue;
                 }
                 const QPointF r = roundedCentre(centres[i]);
@@ -1338,7 +1345,7 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
     bottom = qMin(bottom, m_clip.bottom() + 1);
     const int left = m_clip.left(), right = m_clip.right() + 1;
     const quint32 *const pixels = stamp.pixels();
-    for (int i = 0; i < stamp.rowCount; ++i) {
+    for (int i = 0, rows = stamp.rowCount(); i < rows; ++i) {
         const Stamp::Row row = stamp.row(i);
         const int r = y + row.y;
         if (r < top || r >= bottom)
@@ -1357,7 +1364,7 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
             }
         }
     }
-    for (int i = 0; i < stamp.runCount; ++i) {
+    for (int i = 0, runs = stamp.runCount(); i < runs; ++i) {
         const Stamp::Run run = stamp.run(i);
         const int r = y + run.y;
         if (r < top || r >= bottom)
@@ -1393,7 +1400,7 @@ void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int 
     }
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
     const quint32 *const pixels = stamp.pixels();
-    for (int i = 0; i < stamp.rowCount; ++i) {
+    for (int i = 0, rows = stamp.rowCount(); i < rows; ++i) {
         const Stamp::Row row = stamp.row(i);
         const int r = y + row.y;
         if (r < top)
@@ -1404,7 +1411,7 @@ void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int 
                      reinterpret_cast<quint32 *>(origin + qsizetype(row.y) * m_stride) + x + row.x,
                      row.groups, row.passes);
     }
-    for (int i = 0; i < stamp.runCount; ++i) {
+    for (int i = 0, runs = stamp.runCount(); i < runs; ++i) {
         const Stamp::Run run = stamp.run(i);
         const int r = y + run.y;
         if (r < top)

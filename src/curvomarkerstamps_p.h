@@ -92,7 +92,7 @@ public:
 private:
     Q_DISABLE_COPY(CurvoMarkerStamps)
     bool setUp(const QRect &plotArea);
-    const Stamp *stampFor(int slot, const QPointF &centre, int baseX, int baseY);
+    qint32 stampFor(int slot, const QPointF &centre, int baseX, int baseY);
     void blit(const Stamp &stamp, int x, int y);
     void blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const;
     void blitClipped(const Stamp &stamp, int x, int y, int top, int bottom) const;
