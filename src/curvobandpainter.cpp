@@ -367,6 +367,39 @@ void CurvoBandPainter::avoidThinCuts(const QRectF *rects, qsizetype count)
     m_run->bands = m_bands;
 }
 
+/*!
+    Moves the edges between the bands so that the work of the rows, \a rowWork for each
+    device row, is shared out about evenly; see the header.
+*/
+void CurvoBandPainter::balanceRows(const qint64 *rowWork)
+{
+    if (!m_run)
+        return;
+    const int height = m_target.image->height();
+    qint64 total = 0;
+    for (int row = 0; row < height; ++row)
+        total += qMax<qint64>(0, rowWork[row]);
+    if (total <= 0)
+        return;
+    // Band b starts at the first row where the work above reaches b / m_bands of the total,
+    // yet leaves a row for itself and for every band after it.
+    std::vector<int> edges{0};
+    qint64 above = 0;
+    int row = 0;
+    for (int b = 1; b < m_bands; ++b) {
+        const qint64 share = qint64(double(total) * b / m_bands);
+        while (row < height && above + qMax<qint64>(0, rowWork[row]) <= share)
+            above += qMax<qint64>(0, rowWork[row++]);
+        const int edge = qBound(edges.back() + 1, row, height - (m_bands - b));
+        while (row < edge)
+            above += qMax<qint64>(0, rowWork[row++]);
+        edges.push_back(edge);
+    }
+    edges.push_back(height);
+    m_edges = edges;
+    m_run->rows = edges;
+}
+
 /*! Returns the device row after the last one of \a band. */
 int CurvoBandPainter::bandBottomRow(int band) const
 {

@@ -68,6 +68,11 @@ public:
     // such piece; bands whose edges find none merge, down to one band, which paints
     // serially. Call before start().
     void avoidThinCuts(const QRectF *rects, qsizetype count);
+    // Moves the edges between bands so that each gets about the same share of the work,
+    // rowWork[r] being that of device row r (the device's height of them): the pictures
+    // do not depend on where the edges lie, the time the slowest band takes does. Every
+    // band keeps a row at least. Call before avoidThinCuts() and start().
+    void balanceRows(const qint64 *rowWork);
     // The thinnest piece of a filled antialiased rectangle that the raster engine paints
     // (1/64 px), and a rectangle narrower than that paints no fill at all: measured, and
     // used with margins.
@@ -132,7 +137,8 @@ private:
     int m_bands = 1;
     int m_firstRow = 0;
     int m_rows = 0;
-    std::vector<int> m_edges; // the bands' first rows once avoidThinCuts() moved them
+    std::vector<int> m_edges; // the bands' first rows once balanceRows() or avoidThinCuts()
+                              // moved them
     std::shared_ptr<Run> m_run;
     PaintFunction m_serial; // the function of a serial pass, from start() to finish()
 };

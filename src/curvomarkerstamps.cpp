@@ -1156,13 +1156,36 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
     bands.emplace(m_painter, m_plotArea,
                   count * (m_group ? CurvoBandPainter::WorkPerStamp
                                    : CurvoBandPainter::WorkPerPrimitive));
+    const int height = m_painter->device()->height();
+    const double deviceDy = m_painter->deviceTransform().dy();
+    if (bands->isBanded() && height > 0) {
+        // Markers crowd some rows more than others: the bands share out the markers' rows
+        // rather than the rows.
+        const int chunks = qMax(1, CurvoBandPainter::chunkCount(count, MinMarkersPerChunk));
+        std::vector<std::vector<qint64>> counts(static_cast<size_t>(chunks));
+        CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+            std::vector<qint64> &mine = counts[size_t(chunk)];
+            mine.assign(size_t(height), 0);
+            const qsizetype from = qsizetype(qint64(count) * chunk / chunks);
+            const qsizetype to = qsizetype(qint64(count) * (chunk + 1) / chunks);
+            const double last = height - 1;
+            for (qsizetype i = from; i < to; ++i) {
+                const double row = centres[i].y() + deviceDy;
+                // Rows beyond the device, and not a number, count as its first or last.
+                ++mine[size_t(row < last ? (row >= 0.0 ? int(row) : 0) : int(last))];
+            }
+        });
+        for (int chunk = 1; chunk < chunks; ++chunk)
+            for (int row = 0; row < height; ++row)
+                counts[0][size_t(row)] += counts[size_t(chunk)][size_t(row)];
+        bands->balanceRows(counts[0].data());
+    }
     const CurvoBandPainter &b = *bands;
     const int bandCount = b.bandCount();
     const bool banded = b.isBanded();
     const int stampRows = 2 * m_margin + 2;
     const double reach = directReach();
     // The band of each device row.
-    const int height = m_painter->device()->height();
     std::vector<int> rowBand;
     if (banded) {
         rowBand.resize(size_t(qMax(1, height)), 0);
@@ -1172,7 +1195,6 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             std::fill(rowBand.begin() + from, rowBand.begin() + to, band);
         }
     }
-    const double deviceDy = m_painter->deviceTransform().dy();
     const auto bandOfRow = [&](double row) {
         if (!(row > 0))
             return 0;

@@ -208,6 +208,8 @@ private Q_SLOTS:
     void fallsBackToSerial();
     void recordingDevicesGetThePrimitives();
     void bandsShareTheRows();
+    void balancedBandsShareTheWork_data();
+    void balancedBandsShareTheWork();
     void widgetOnScreenPaintsInBands();
     void systemClipOfSeveralRectanglesIsSerial();
     void threadsFromTheEnvironment_data();
@@ -330,22 +332,27 @@ void TestBandPainter::manyMarkersSameInBands_data()
     QTest::addColumn<QBrush>("brush");
     QTest::addColumn<bool>("antialiased");
     QTest::addColumn<bool>("cold"); // the cache emptied first: the pass makes its stamps
+    QTest::addColumn<bool>("crowded"); // in a strip of a few rows: bands of a row or two there
 
     const QBrush solid(QColor(30, 160, 240));
     const QPen pen(QColor(Qt::yellow), 1.0);
     QTest::addRow("circle 3 aliased") << int(CurvoObject::Circle) << 3.0 << pen << solid << false
-                                      << false;
+                                      << false << false;
     QTest::addRow("circle 3 aliased cold")
-            << int(CurvoObject::Circle) << 3.0 << pen << solid << false << true;
+            << int(CurvoObject::Circle) << 3.0 << pen << solid << false << true << false;
     QTest::addRow("circle 3 antialiased cold")
-            << int(CurvoObject::Circle) << 3.0 << pen << solid << true << true;
+            << int(CurvoObject::Circle) << 3.0 << pen << solid << true << true << false;
     QTest::addRow("circle 3 translucent antialiased")
             << int(CurvoObject::Circle) << 3.0 << QPen(QColor(250, 20, 90, 120), 0.0)
-            << QBrush(QColor(20, 200, 60, 90)) << true << false;
+            << QBrush(QColor(20, 200, 60, 90)) << true << false << false;
     QTest::addRow("star 2.7 antialiased no pen cold")
-            << int(CurvoObject::Star) << 2.7 << QPen(Qt::NoPen) << solid << true << true;
-    QTest::addRow("asterisk 7 antialiased")
-            << int(CurvoObject::Asterisk) << 7.0 << pen << QBrush(Qt::NoBrush) << true << false;
+            << int(CurvoObject::Star) << 2.7 << QPen(Qt::NoPen) << solid << true << true << false;
+    QTest::addRow("asterisk 7 antialiased") << int(CurvoObject::Asterisk) << 7.0 << pen
+                                            << QBrush(Qt::NoBrush) << true << false << false;
+    QTest::addRow("circle 3 antialiased crowded")
+            << int(CurvoObject::Circle) << 3.0 << pen << solid << true << false << true;
+    QTest::addRow("pentagon 7 aliased crowded")
+            << int(CurvoObject::Pentagon) << 7.0 << pen << solid << false << false << true;
 }
 
 // Passes large enough that the plan is looked up in chunks on several threads and every
@@ -358,14 +365,18 @@ void TestBandPainter::manyMarkersSameInBands()
     QFETCH(QBrush, brush);
     QFETCH(bool, antialiased);
     QFETCH(bool, cold);
+    QFETCH(bool, crowded);
     constexpr int Many = ManyMarkers;
     const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
     const QRect area = QRect(QPoint(0, 0), DeviceSize - QSize(40, 25));
     QRandomGenerator rng(seed);
     std::vector<QPointF> centres;
+    // Crowded: all but a few in a strip of 6 rows, so that the bands share out those rows
+    // and every marker there crosses several band edges.
     for (int i = 0; i < Many; ++i)
         centres.emplace_back(rng.bounded(area.width() + 24.0) - 12.0,
-                             rng.bounded(area.height() + 24.0) - 12.0);
+                             crowded && i % 50 != 0 ? 60.0 + rng.bounded(6.0)
+                                                    : rng.bounded(area.height() + 24.0) - 12.0);
     const auto paint = [&](bool one) {
         QImage img = background(DeviceSize, QImage::Format_ARGB32_Premultiplied, seed);
         QPainter p(&img);
@@ -852,6 +863,77 @@ void TestBandPainter::bandsShareTheRows()
             QCOMPARE(bands.bandTop(b), bands.bandTopRow(b) - Origin.y());
         }
     }
+}
+
+void TestBandPainter::balancedBandsShareTheWork_data()
+{
+    QTest::addColumn<int>("forced");
+    QTest::addColumn<QVector<qint64>>("work"); // of each device row, 0 beyond
+    QTest::addColumn<bool>("even");            // each band's share at most a row's work over
+
+    const int rows = DeviceSize.height();
+    QVector<qint64> strip(rows, 1);
+    for (int row = 60; row < 70; ++row)
+        strip[row] = 1000;
+    QVector<qint64> oneRow(rows, 0);
+    oneRow[100] = 5000;
+    QVector<qint64> lastRow(rows, 0);
+    lastRow[rows - 1] = 7;
+    QVector<qint64> ramp(rows);
+    for (int row = 0; row < rows; ++row)
+        ramp[row] = row * row;
+    QTest::newRow("crowded strip") << 4 << strip << true;
+    QTest::newRow("ramp") << 7 << ramp << true;
+    QTest::newRow("uniform") << 3 << QVector<qint64>(rows, 5) << true;
+    // Work in one row cannot be shared: every band keeps a row all the same.
+    QTest::newRow("one row") << 7 << oneRow << false;
+    QTest::newRow("last row") << 5 << lastRow << false;
+    QTest::newRow("one row, a band each row") << 1000 << oneRow << false;
+    QTest::newRow("nothing to share") << 4 << QVector<qint64>(rows, 0) << false;
+}
+
+// After balanceRows() the bands still cover every row once, in order, none empty, as many
+// as before; where the work can be shared, no band gets more than its share and a row.
+void TestBandPainter::balancedBandsShareTheWork()
+{
+    QFETCH(int, forced);
+    QFETCH(QVector<qint64>, work);
+    QFETCH(bool, even);
+    CurvoBandPainter::setBandCountForTests(forced);
+    QImage img(DeviceSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.translate(Origin);
+    p.setClipRect(PlotArea);
+    CurvoBandPainter bands(&p, PlotArea, 1);
+    QVERIFY(bands.isBanded());
+    const int count = bands.bandCount();
+    QList<int> before;
+    for (int b = 0; b <= count; ++b)
+        before.append(bands.bandTopRow(b));
+    bands.balanceRows(work.constData());
+    QCOMPARE(bands.bandCount(), count);
+    QCOMPARE(bands.bandTopRow(0), 0);
+    QCOMPARE(bands.bandBottomRow(count - 1), DeviceSize.height());
+    qint64 total = 0, largest = 0;
+    for (qint64 w : work) {
+        total += w;
+        largest = qMax(largest, w);
+    }
+    QList<int> after;
+    for (int b = 0; b < count; ++b) {
+        QVERIFY(bands.bandTopRow(b) < bands.bandBottomRow(b));
+        QCOMPARE(bands.bandTop(b), bands.bandTopRow(b) - Origin.y());
+        after.append(bands.bandTopRow(b));
+        qint64 share = 0;
+        for (int row = bands.bandTopRow(b); row < bands.bandBottomRow(b); ++row)
+            share += work[row];
+        if (even)
+            QVERIFY2(share <= total / count + largest + 1,
+                     qPrintable(QStringLiteral("band %1: %2 of %3").arg(b).arg(share).arg(total)));
+    }
+    after.append(DeviceSize.height());
+    if (total == 0)
+        QCOMPARE(after, before);
 }
 
 // A shown widget paints onto its backing store, in bands.
