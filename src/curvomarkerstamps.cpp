@@ -609,7 +609,7 @@ QRect CurvoMarkerStamps::paintedPixels(const QRect &plotArea,
 // True when a marker whose centre is at device position (x, y) may come from a stamp: its
 // stamp reaches into the clip (and is blitted clipped where it crosses the clip's edges),
 // or, where the clip's edges are not trusted, lies wholly inside it.
-bool CurvoMarkerStamps::stampReaches(double x, double y) const
+inline bool CurvoMarkerStamps::stampReaches(double x, double y) const
 {
     if (!m_crossable)
         return x >= m_clip.left() + m_margin && x < m_clip.right() - m_margin
@@ -618,11 +618,21 @@ bool CurvoMarkerStamps::stampReaches(double x, double y) const
             && y >= m_clip.top() - m_margin - 1 && y < m_clip.bottom() + m_margin + 1;
 }
 
-/*! Returns \a c rounded to the nearest 1/64 px, halves upwards. */
-QPointF CurvoMarkerStamps::roundedCentre(const QPointF &c)
+namespace {
+
+// CurvoMarkerStamps::roundedCentre(), where the passes can inline it.
+inline QPointF roundToSteps(const QPointF &c)
 {
     return QPointF(roundHalfUp(c.x() * CentreSteps) / CentreSteps,
                    roundHalfUp(c.y() * CentreSteps) / CentreSteps);
+}
+
+} // namespace
+
+/*! Returns \a c rounded to the nearest 1/64 px, halves upwards. */
+QPointF CurvoMarkerStamps::roundedCentre(const QPointF &c)
+{
+    return roundToSteps(c);
 }
 
 /*!
@@ -675,7 +685,7 @@ void CurvoMarkerStamps::draw(const QPointF &centre)
         drawDirect(m_painter, m_style, centre, m_size, false);
         return;
     }
-    const QPointF r = roundedCentre(centre);
+    const QPointF r = roundToSteps(centre);
     if (m_group) {
         // Device position; exact, as both terms are multiples of 1/64 well below 2^30.
         const double x = r.x() + m_dx, y = r.y() + m_dy;
@@ -1231,7 +1241,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         for (qsizetype i = from; i < to; ++i) {
             MarkerOp &op = plan[i];
             op.stamp = Group::Direct;
-            const QPointF r = roundedCentre(centres[i]);
+            const QPointF r = roundToSteps(centres[i]);
             const double x = r.x() + m_dx, y = r.y() + m_dy;
             if (slots && stampReaches(x, y)) {
                 const int ix = int(std::floor(x)), iy = int(std::floor(y));
@@ -1276,7 +1286,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             MarkerOp &op = plan[i];
             if (op.stamp != Group::Unknown)
                 continue;
-            const QPointF r = roundedCentre(centres[i]);
+            const QPointF r = roundToSteps(centres[i]);
             const double x = r.x() + m_dx, y = r.y() + m_dy;
             const int ix = int(std::floor(x)), iy = int(std::floor(y));
             const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
@@ -1300,7 +1310,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             if (op.stamp >= 0)
                 blit(Stamp{arena + op.stamp}, op.x, op.y);
             else
-                drawDirect(m_painter, m_style, roundedCentre(centres[i]), m_size, true);
+                drawDirect(m_painter, m_style, roundToSteps(centres[i]), m_size, true);
         }
         if (meanwhile)
             meanwhile();
@@ -1330,7 +1340,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
                         blitRows(Stamp{arena + op.stamp}, op.x, op.y, topRow, bottomRow);
                     continue;
                 }
-                const QPointF r = roundedCentre(centres[i]);
+                const QPointF r = roundToSteps(centres[i]);
                 if (r.y() >= top && r.y() < bottom)
                     drawDirect(p, m_style, r, m_size, true);
             }
@@ -1406,7 +1416,7 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
 }
 
 // True when the stamp with its top-left pixel at (x, y) lies wholly inside the clip.
-bool CurvoMarkerStamps::insideClip(int x, int y) const
+inline bool CurvoMarkerStamps::insideClip(int x, int y) const
 {
     const int n = 2 * m_margin + 2;
     return x >= m_clip.left() && y >= m_clip.top() && x + n - 1 <= m_clip.right()
