@@ -12,6 +12,7 @@
 #include <QtGui/QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,9 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
 #endif
 
 // Why stamps are exact. Qt's raster engine takes a marker's outline to device coordinates
@@ -244,12 +248,70 @@ inline void blendRun(const quint32 *src, quint32 *dst, int length)
         dst[i] = sourceOver(src[i], dst[i]);
 }
 
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__AVX2__) && !defined(__clang__)
+// Where the processor has AVX2, two groups are replayed in one register: the same 16-bit
+// lane arithmetic as sourceOver4() on each half, so the same values.
+#define CURVO_WIDE_BLENDS 1
+
+std::atomic<bool> wideBlendsOff{false};
+
+bool wideBlends()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && !wideBlendsOff.load(std::memory_order_relaxed);
+}
+
+// sourceOver4()'s scale() on eight pixels' channels in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i scaleWide(__m256i dc, __m256i sc)
+{
+    __m256i a = _mm256_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    __m256i t = _mm256_mullo_epi16(dc, _mm256_sub_epi16(_mm256_set1_epi16(255), a));
+    t = _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(t, 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i sourceOver8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = scaleWide(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero));
+    const __m256i hi = scaleWide(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero));
+    return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
+}
+
+// replayGroups() of pairs pairs of groups, each pair in one register.
+__attribute__((target("avx2"))) void replayPairsWide(const quint32 *src, quint32 *dst,
+                                                      int pairs, int passes)
+{
+    for (int q = 0; q < pairs; ++q, dst += 8, src += 8 * passes) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst));
+        const quint32 *s0 = src, *s1 = src + 4 * passes;
+        for (int k = 0; k < passes; ++k, s0 += 4, s1 += 4) {
+            const __m256i v = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s0))),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(s1)), 1);
+            d = sourceOver8(v, d);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst), d);
+    }
+}
+#endif
+
 // Replays passes values on each of the groups of four pixels from dst on: the values of
 // group g's pass k are at src + (g * passes + k) * 4. Each group is loaded once, blended
 // with all its passes and stored once.
 inline void replayGroups(const quint32 *src, quint32 *dst, int groups, int passes)
 {
     int g = 0;
+#ifdef CURVO_WIDE_BLENDS
+    if (wideBlends()) {
+        const int pairs = groups / 2;
+        replayPairsWide(src, dst, pairs, passes);
+        g = 2 * pairs;
+        dst += 8 * pairs;
+        src += 8 * pairs * passes;
+    }
+#endif
 #ifdef __SSE2__
     // Two groups at a time: their chains of blends are independent and overlap.
     for (; g + 2 <= groups; g += 2, dst += 8, src += 8 * passes) {
@@ -1502,6 +1564,19 @@ void CurvoMarkerStamps::setStampsEnabled(bool enabled)
 void CurvoMarkerStamps::setQtVersionForTests(const char *version)
 {
     versionOverride() = version;
+}
+
+/*!
+    With \a enabled false, layered stamps are blended four pixels at a time on every thread
+    even where the processor has AVX2.
+*/
+void CurvoMarkerStamps::setWideBlendsForTests(bool enabled)
+{
+#ifdef CURVO_WIDE_BLENDS
+    wideBlendsOff = !enabled;
+#else
+    Q_UNUSED(enabled);
+#endif
 }
 
 /*! With \a skip false, circles of radius 1 and 1/2 are stamped too (and left to the guard). */

@@ -78,6 +78,9 @@ public:
     static void setQtVersionForTests(const char *version);
     // Off: circles of the radii known to depend on their position are left to the guard.
     static void setSkipExactRadiiForTests(bool skip);
+    // Off: layered stamps blend four pixels at a time even where the processor could
+    // blend eight (AVX2). For every thread.
+    static void setWideBlendsForTests(bool enabled);
 
     // The cache holds at most this many bytes of stamps for each painting thread; past
     // it, the least recently used styles are dropped whole.
