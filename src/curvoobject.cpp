@@ -257,9 +257,21 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     if (!kept && drawLinesInBands(painter, pw, batch))
         return;
     const int m = kept ? kept->size() : n;
-    QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
+    // The whole line is mapped at once (as mapToWidget() maps each point), and its mask is
+    // raised from the mapped points, when the mask is read.
+    thread_local std::vector<QPointF> mappedPoints;
+    std::vector<QPointF> &mapped = mappedPoints;
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    if (!kept) {
+        mapped.resize(size_t(n));
+        wd->m_mapping.mapPoints(positions, mapped.data(), n);
+    }
+    const auto mappedAt = [&](int j) {
+        return kept ? pw->mapToWidget(positions[kept->at(j)]) : mapped[size_t(j)];
+    };
+    QPointF prev = mappedAt(0);
     for (int j = 1; j < m; ++j) {
-        const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
+        const QPointF cur = mappedAt(j);
         if (kept && !motion->joins(kept->at(j - 1), kept->at(j))) {
             prev = cur;
             continue;
@@ -279,8 +291,6 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
                     }
                 }
             }
-            if (!kept)
-                pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
@@ -288,6 +298,8 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
         painter->drawLines(segments, pending);
     if (kept)
         motion->drawSpans(painter, m_linePen, area);
+    else // as maskAlongLine() of each segment, which skips those with an end that is not finite
+        wd->m_mask.raisePolylineLater(mapped, CurvoPlotMask::LineWeight, wd->m_pixRect);
 }
 
 // Many segments are painted in bands at once, while the calling thread walks the mask
@@ -349,7 +361,7 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     });
     // As maskAlongLine() of each segment, which skips those with an end that is not finite.
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    wd->m_mask.raisePolyline(mapped.data(), n, CurvoPlotMask::LineWeight, wd->m_pixRect);
+    wd->m_mask.raisePolylineLater(mapped, CurvoPlotMask::LineWeight, wd->m_pixRect);
     bands.finish();
     return true;
 }
