@@ -15,6 +15,10 @@
 #include <cmath>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 // Why bands are exact. Qt's raster engine decides every pixel from the primitive's device
 // geometry and the clip alone, so a painter of its own over the same memory, with the same
 // state and the clip cut down to some rows, paints in those rows exactly what the one
@@ -79,6 +83,20 @@ int threadCap()
     bool ok = false;
     const int cap = qgetenv("CURVO_PAINT_THREADS").trimmed().toInt(&ok, 10);
     return ok && cap > 0 ? cap : 0;
+}
+
+// The cores the process may run on, or 0 where that is not known. Qt 5 counts every core
+// of the machine, Qt 6 those of the affinity mask: a process confined to two cores would
+// otherwise hand a pass to more threads than can run, which then wait for one another.
+int allowedCores()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return CPU_COUNT(&set);
+#endif
+    return 0;
 }
 
 bool isSolidOrNone(const QBrush &brush)
@@ -492,7 +510,8 @@ int CurvoBandPainter::chunkCount(qint64 count, qint64 minPerChunk)
 
 /*!
     Returns how many threads a pass may use, the calling one included: as many as
-    QThread::idealThreadCount(), or at most N where the environment variable
+    QThread::idealThreadCount() or as the cores the process may run on (its affinity mask,
+    on Linux), whichever is fewer, or at most N where the environment variable
     CURVO_PAINT_THREADS holds a positive decimal number N. Any other value (empty, zero,
     negative, not a number, beyond int) leaves the count as it is. The variable is read at
     every call, that is once for each pass, so that qputenv() takes effect at the next pass;
@@ -500,10 +519,13 @@ int CurvoBandPainter::chunkCount(qint64 count, qint64 minPerChunk)
 */
 int CurvoBandPainter::paintThreads()
 {
-    // Asked once: Qt reads a file of the system's for it, each time.
+    // Asked once: Qt reads a file of the system's for it, each time. The affinity mask is
+    // asked at every pass, as a program may move itself to other cores.
     static const int ideal = qMax(1, QThread::idealThreadCount());
+    const int cores = allowedCores();
+    const int threads = cores > 0 ? qMin(cores, ideal) : ideal;
     const int cap = threadCap();
-    return cap > 0 ? qMin(cap, ideal) : ideal;
+    return cap > 0 ? qMin(cap, threads) : threads;
 }
 
 /*! Forces \a n bands wherever bands may be used; 0 restores the automatic choice. */

@@ -110,9 +110,10 @@ public:
     // each thread.
     static int chunkCount(qint64 count, qint64 minPerChunk);
 
-    // The threads a pass may use, the calling one included: QThread::idealThreadCount(), or
-    // fewer where the environment variable CURVO_PAINT_THREADS holds a positive whole number
-    // (read at every call, so that a change takes effect from the next pass on).
+    // The threads a pass may use, the calling one included: QThread::idealThreadCount() or
+    // the cores of the process's affinity mask, whichever is fewer, or fewer still where the
+    // environment variable CURVO_PAINT_THREADS holds a positive whole number (both read at
+    // every call, so that a change takes effect from the next pass on).
     static int paintThreads();
 
     // For the tests: n bands whenever the conditions hold, whatever the work and the

@@ -30,6 +30,10 @@
 #include <functional>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 using PainterSetup = std::function<void(QPainter &)>;
 Q_DECLARE_METATYPE(PainterSetup)
 
@@ -212,6 +216,7 @@ private Q_SLOTS:
     void systemClipOfSeveralRectanglesIsSerial();
     void threadsFromTheEnvironment_data();
     void threadsFromTheEnvironment();
+    void oneAllowedCorePaintsSerially();
 };
 
 // The tests force their band counts; a cap from the environment they run in would change them.
@@ -923,7 +928,13 @@ void TestBandPainter::threadsFromTheEnvironment()
     QFETCH(bool, set);
     QFETCH(QByteArray, value);
     QFETCH(int, cap);
-    const int ideal = qMax(1, QThread::idealThreadCount());
+    // The cores the test may run on, where fewer than the machine has (a run under taskset).
+    int ideal = qMax(1, QThread::idealThreadCount());
+#ifdef Q_OS_LINUX
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        ideal = qMin(ideal, CPU_COUNT(&allowed));
+#endif
     const int threads = cap > 0 ? qMin(cap, ideal) : ideal;
     // Forced bands are not cut down to the machine's cores, only to the cap.
     const int forced = cap > 0 ? qMin(7, cap) : 7;
@@ -960,6 +971,45 @@ void TestBandPainter::threadsFromTheEnvironment()
     const QString diff = firstDifference(renderPlot(plot.w), serial);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(CurvoBandPainter::bandedPasses() > 0, forced > 1);
+}
+
+// A process confined to one core (as taskset confines it) paints every pass on the calling
+// thread, however many cores the machine has, which Qt 5 counts: more threads than cores
+// would wait for one another. The picture is the one of bands.
+void TestBandPainter::oneAllowedCorePaintsSerially()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t saved;
+    QCOMPARE(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    if (CPU_COUNT(&saved) < 2 || QThread::idealThreadCount() < 2)
+        QSKIP("the test runs on one core already");
+    Plot plot(QSize(320, 240), false);
+    plot.w.addPlotObject(randomObject(CurvoObject::Lines, 20000, 3));
+    CurvoBandPainter::resetBandedPasses();
+    const QImage banded = renderPlot(plot.w);
+    QVERIFY(CurvoBandPainter::bandedPasses() > 0);
+
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof(one), &one), 0);
+    struct Restore
+    {
+        const cpu_set_t &mask;
+        ~Restore() { sched_setaffinity(0, sizeof(mask), &mask); }
+    } restore{saved};
+    QCOMPARE(CurvoBandPainter::paintThreads(), 1);
+    CurvoBandPainter::resetBandedPasses();
+    const QImage serial = renderPlot(plot.w);
+    QCOMPARE(CurvoBandPainter::bandedPasses(), qint64(0));
+    const QString diff = firstDifference(serial, banded);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+#else
+    QSKIP("the cores a process may run on are read on Linux only");
+#endif
 }
 
 QTEST_MAIN(TestBandPainter)
