@@ -302,8 +302,8 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
         wd->m_mask.raisePolylineLater(mapped, CurvoPlotMask::LineWeight, wd->m_pixRect);
 }
 
-// Many segments are painted in bands at once, while the calling thread walks the mask
-// along them. Pens wider than 1 px are not exact in bands (curvobandpainter.cpp). Returns
+// Many segments are painted in bands at once, the calling thread painting one of them; the
+// mask is walked along them when it is read. Pens wider than 1 px are not exact in bands (curvobandpainter.cpp). Returns
 // false, having drawn nothing, where the segments are painted serially.
 bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, bool batch) const
 {
