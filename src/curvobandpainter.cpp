@@ -63,6 +63,7 @@
 namespace {
 
 std::atomic<int> forcedBands{0};
+std::atomic<int> forcedHelpers{-1};
 std::atomic<qint64> bandedPassCount{0};
 
 // The library's own threads, so that painting never waits behind an application's work
@@ -108,7 +109,8 @@ bool isSolidOrNone(const QBrush &brush)
 
 struct CurvoBandPainter::Run
 {
-    PaintFunction paint;
+    RangeFunction paint;
+    bool merges = false; // paint takes a range of bands at once
     uchar *bits = nullptr;
     int width = 0;
     int height = 0;
@@ -125,11 +127,14 @@ struct CurvoBandPainter::Run
     int bands = 0;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    std::atomic<int> arrived{0}; // helpers that came to paint
     QSemaphore finished;
 
-    void paintBand(int band)
+    // Paints bands first to last with one painter, clipped to all their rows.
+    void paintBands(int first, int last)
     {
-        QRect rowRect(0, rows[size_t(band)], width, rows[size_t(band) + 1] - rows[size_t(band)]);
+        QRect rowRect(0, rows[size_t(first)], width,
+                      rows[size_t(last) + 1] - rows[size_t(first)]);
         if (!system.isNull())
             rowRect &= system;
         if (!rowRect.isEmpty()) {
@@ -142,17 +147,41 @@ struct CurvoBandPainter::Run
             p.setRenderHints(hints);
             p.setPen(pen);
             p.setBrush(brush);
-            paint(&p, band);
+            paint(&p, first, last);
         }
+        const int count = last - first + 1;
+        if (done.fetch_add(count) + count == bands)
+            finished.release(); // whoever paints the last band wakes the caller
     }
 
-    // Paints bands until none is left; whoever paints the last one wakes the caller.
+    // A helper's share: a band at a time until none is left.
     void work()
     {
+        ++arrived;
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
+            paintBands(b, b);
+    }
+
+    // The caller's share. Where the pass paints ranges, the caller, after its first band,
+    // takes the bands left in shares of those helpers that came to paint and itself: a
+    // helper held up (a busy machine) leaves its bands to the caller, which then paints
+    // them as one band, at the cost of one, instead of each at nearly the whole cost of
+    // its lines, which the engine walks whole however few of its rows a band keeps.
+    void lead()
+    {
+        bool firstBand = true;
         for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
-            paintBand(b);
-            if (done.fetch_add(1) + 1 == bands)
-                finished.release();
+            int last = b;
+            if (merges && !firstBand) {
+                const int share = (bands - b) / (arrived.load() + 1);
+                last = b + qMax(0, share - 1);
+                int expected = b + 1;
+                // The bands b + 1 to last are the caller's unless a helper took b + 1 first.
+                if (last > b && !next.compare_exchange_strong(expected, last + 1))
+                    last = b;
+            }
+            paintBands(b, last);
+            firstBand = false;
         }
     }
 };
@@ -410,13 +439,31 @@ double CurvoBandPainter::bandBottom(int band) const
 /*! Hands every band but one to the library's threads; see finish(). */
 void CurvoBandPainter::start(PaintFunction paint)
 {
+    startRun([paint = std::move(paint)](QPainter *p, int first, int) { paint(p, first); }, false);
+}
+
+/*!
+    As start(), for a \a paint that paints the bands from its second argument to its third
+    at once, with a painter clipped to all their rows, as the one band they make would be
+    painted: the primitives that reach bandTop(first) to bandBottom(last), in the pass's
+    order. The caller's thread then paints the bands that the helpers leave it together.
+*/
+void CurvoBandPainter::startRanges(RangeFunction paint)
+{
+    startRun(std::move(paint), true);
+}
+
+void CurvoBandPainter::startRun(RangeFunction paint, bool merges)
+{
     if (!m_run) {
         m_serial = std::move(paint);
         return;
     }
     m_run->paint = std::move(paint);
+    m_run->merges = merges;
     const std::shared_ptr<Run> run = m_run;
-    for (int b = 1; b < m_bands; ++b)
+    const int helpers = forcedHelpers >= 0 ? qMin(int(forcedHelpers), m_bands - 1) : m_bands - 1;
+    for (int b = 0; b < helpers; ++b)
         bandThreads()->start([run] { run->work(); });
 }
 
@@ -428,15 +475,15 @@ void CurvoBandPainter::finish()
 {
     if (!m_run) {
         if (m_serial) {
-            const PaintFunction paint = std::move(m_serial);
+            const RangeFunction paint = std::move(m_serial);
             m_serial = nullptr;
-            paint(m_painter, 0);
+            paint(m_painter, 0, 0);
         }
         return;
     }
     if (!m_run->paint)
         return;
-    m_run->work();
+    m_run->lead();
     m_run->finished.acquire();
     m_run.reset();
 }
@@ -526,6 +573,15 @@ int CurvoBandPainter::paintThreads()
     const int threads = cores > 0 ? qMin(cores, ideal) : ideal;
     const int cap = threadCap();
     return cap > 0 ? qMin(cap, threads) : threads;
+}
+
+/*!
+    Starts at most \a n helpers for a pass, so that the caller paints the bands they leave;
+    a negative \a n restores one helper for each band but the caller's.
+*/
+void CurvoBandPainter::setHelpersForTests(int n)
+{
+    forcedHelpers = n < 0 ? -1 : n;
 }
 
 /*! Forces \a n bands wherever bands may be used; 0 restores the automatic choice. */

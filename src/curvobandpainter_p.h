@@ -84,6 +84,11 @@ public:
     // Serially, start() does nothing and finish() runs the function on the caller's
     // painter as band 0.
     void start(PaintFunction paint);
+    // As start(), for a pass that paints bands first to last (its second and third
+    // arguments) at once as one band of all their rows: the caller's thread paints the
+    // bands the helpers leave it together (see curvobandpainter.cpp).
+    using RangeFunction = std::function<void(QPainter *painter, int first, int last)>;
+    void startRanges(RangeFunction paint);
     void finish();
     // start() and finish() at once.
     void run(PaintFunction paint);
@@ -119,6 +124,9 @@ public:
     // For the tests: n bands whenever the conditions hold, whatever the work and the
     // machine (0: decide by the work and the cores).
     static void setBandCountForTests(int n);
+    // For the tests: at most n helper threads for each pass (negative: as many as bands
+    // but one), so that the caller paints the bands left, together where the pass may.
+    static void setHelpersForTests(int n);
     // For the tests: passes painted in bands since the last reset, on every thread.
     static qint64 bandedPasses();
     static void resetBandedPasses();
@@ -134,8 +142,10 @@ private:
     int m_firstRow = 0;
     int m_rows = 0;
     std::vector<int> m_edges; // the bands' first rows once avoidThinCuts() moved them
+    void startRun(RangeFunction paint, bool merges);
+
     std::shared_ptr<Run> m_run;
-    PaintFunction m_serial; // the function of a serial pass, from start() to finish()
+    RangeFunction m_serial; // the function of a serial pass, from start() to finish()
 };
 
 #endif // CURVOBANDPAINTER_P_H

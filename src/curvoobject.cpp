@@ -178,8 +178,8 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     const bool cutsOutlines = antialiased && m_barPen.style() == Qt::SolidLine;
     const CurvoBandPainter &b = bands;
     const double reach = penReach(m_barPen);
-    bands.start([&bars, &b, reach, cutsOutlines, fills](QPainter *p, int band) {
-        const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
+    bands.startRanges([&bars, &b, reach, cutsOutlines, fills](QPainter *p, int first, int last) {
+        const double top = b.bandTop(first) - reach, bottom = b.bandBottom(last) + reach;
         const QPen pen = p->pen(), noPen(Qt::NoPen);
         const QBrush brush = p->brush(), noBrush(Qt::NoBrush);
         bool penOn = true, brushOn = true; // the painter's state: the pass's pen and brush
@@ -338,8 +338,8 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     const std::vector<QLineF> &segments = collected;
     const double reach = penReach(m_linePen);
     const CurvoBandPainter &bp = bands;
-    bands.start([&segments, &bp, reach, batch](QPainter *p, int band) {
-        const double top = bp.bandTop(band) - reach, bottom = bp.bandBottom(band) + reach;
+    bands.startRanges([&segments, &bp, reach, batch](QPainter *p, int first, int last) {
+        const double top = bp.bandTop(first) - reach, bottom = bp.bandBottom(last) + reach;
         constexpr int Batch = 256; // segments handed over in one call
         QLineF pending[Batch];
         int count = 0;

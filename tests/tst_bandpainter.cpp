@@ -228,6 +228,7 @@ void TestBandPainter::initTestCase()
 void TestBandPainter::cleanup()
 {
     CurvoBandPainter::setBandCountForTests(0);
+    CurvoBandPainter::setHelpersForTests(-1);
     CurvoBandPainter::resetBandedPasses();
     qunsetenv("CURVO_PAINT_THREADS");
     CurvoMarkerStamps::clearCache();
@@ -407,6 +408,7 @@ void TestBandPainter::linesSameInBands_data()
     QTest::addColumn<QPen>("pen");
     QTest::addColumn<bool>("antialiased");
     QTest::addColumn<bool>("banded");
+    QTest::addColumn<bool>("alone"); // no helper: the caller paints the bands together
     const QColor c(40, 90, 200);
     const QColor t(200, 30, 30, 140);
     const struct
@@ -428,17 +430,22 @@ void TestBandPainter::linesSameInBands_data()
     };
     for (const auto &pen : pens)
         for (bool aa : {false, true})
-            QTest::addRow("%s%s", pen.name, aa ? " antialiased" : "")
-                    << pen.pen << aa << pen.banded;
+            for (bool alone : {false, true})
+                QTest::addRow("%s%s%s", pen.name, aa ? " antialiased" : "",
+                              alone ? ", caller alone" : "")
+                        << pen.pen << aa << pen.banded << alone;
 }
 
 // A widget's connecting lines in bands against the same widget painted serially, the mask
-// included (the labels are placed on it).
+// included (the labels are placed on it); also where no helper comes, so that the caller
+// paints all the bands after its first as one.
 void TestBandPainter::linesSameInBands()
 {
     QFETCH(QPen, pen);
     QFETCH(bool, antialiased);
     QFETCH(bool, banded);
+    QFETCH(bool, alone);
+    CurvoBandPainter::setHelpersForTests(alone ? 0 : -1);
     for (const QSize &size : {QSize(320, 240), SmallSize + QSize(60, 60)}) {
         Plot plot(size, antialiased);
         CurvoObject *o = randomObject(CurvoObject::Lines, LinePoints, 7);
@@ -538,6 +545,7 @@ void TestBandPainter::barsSameInBands_data()
     QTest::addColumn<QBrush>("brush");
     QTest::addColumn<bool>("antialiased");
     QTest::addColumn<int>("set");
+    QTest::addColumn<bool>("alone"); // no helper: the caller paints the bands together
     const QColor c(40, 90, 200);
     const QColor t(200, 30, 30, 140);
     const QPen cosmetic = [&c] {
@@ -580,7 +588,12 @@ void TestBandPainter::barsSameInBands_data()
                 if (set.set == ManyBars && !style.many)
                     continue;
                 QTest::addRow("%s%s%s", aa ? "antialiased " : "", style.name, set.name)
-                        << style.pen << style.brush << aa << int(set.set);
+                        << style.pen << style.brush << aa << int(set.set) << false;
+                // Outlines cut to the rows of the bands the caller paints as one.
+                if (set.set == SomeBars || set.set == HugeBars)
+                    QTest::addRow("%s%s%s, caller alone", aa ? "antialiased " : "", style.name,
+                                  set.name)
+                            << style.pen << style.brush << aa << int(set.set) << true;
             }
 }
 
@@ -592,6 +605,8 @@ void TestBandPainter::barsSameInBands()
     QFETCH(QBrush, brush);
     QFETCH(bool, antialiased);
     QFETCH(int, set);
+    QFETCH(bool, alone);
+    CurvoBandPainter::setHelpersForTests(alone ? 0 : -1);
     for (const QSize &size : {QSize(320, 240), SmallSize + QSize(60, 60)}) {
         Plot plot(size, antialiased);
         if (set == LogBars) {
