@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 // Why bands are exact. Qt's raster engine decides every pixel from the primitive's device
@@ -55,6 +56,16 @@
 // 3, cosmetic, translucent, huge bars; not aliased, where the ends of the cut outline move
 // pixels, nor dashed, whose pattern would start elsewhere). The fill is not cut: cut by
 // hand, it changes pixels where the plot area's fractional edge crosses it.
+//
+// Strips. A clip to a strip of columns is exact for aliased rectangles (fills and outlines,
+// pens 0 to 3 wide, dashed, cosmetic, translucent), but not antialiased: the engine changes
+// the levels of the pixels next to the cut where a fill's side, or a side of an outline's
+// stroke, lies less than about 1/27 px from the cut column, cosmetic outlines change even
+// where a side lies 0.7 px away, and pens 2 px wide change a level at the plot area's edge,
+// far from the cut. A strip therefore clips nothing of its own: it paints on an image of the
+// pass's size with the pass's clip, so that each primitive gives every pixel what it gives
+// it serially, and its columns are copied back. The bars that reach those columns are all
+// it needs to paint, in the pass's order; those that do not change nothing there.
 
 namespace {
 
@@ -103,7 +114,8 @@ struct CurvoBandPainter::Run
     QPen pen;
     QBrush brush;
     QPainter::RenderHints hints;
-    std::vector<int> rows; // band i covers device rows [rows[i], rows[i + 1])
+    std::vector<int> rows; // band i covers device rows [rows[i], rows[i + 1]), or columns
+    CurvoBandPainter::Split split = CurvoBandPainter::Rows;
     int bands = 0;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
@@ -111,6 +123,10 @@ struct CurvoBandPainter::Run
 
     void paintBand(int band)
     {
+        if (split == CurvoBandPainter::Columns) {
+            paintStrip(band);
+            return;
+        }
         QRect rowRect(0, rows[size_t(band)], width, rows[size_t(band) + 1] - rows[size_t(band)]);
         if (!system.isNull())
             rowRect &= system;
@@ -126,6 +142,42 @@ struct CurvoBandPainter::Run
             p.setBrush(brush);
             paint(&p, band);
         }
+    }
+
+    // A strip paints on an image of its own, of the pass's size and format, with the pass's
+    // clips alone, and then copies its columns into the pass's image: each of those pixels
+    // sees the blends of the primitives the strip paints, in the pass's order, over the
+    // pixel's value before the pass, just as the one painter gives it (see the top of the
+    // file). Only the strip's columns of the image are filled in before: the rest is never
+    // copied back.
+    void paintStrip(int band)
+    {
+        const int from = qBound(0, rows[size_t(band)], width);
+        const int to = qBound(from, rows[size_t(band) + 1], width);
+        if (from == to)
+            return;
+        QImage own(width, height, format);
+        if (own.isNull())
+            return; // out of memory: QPainter would paint nothing either
+        const size_t offset = size_t(from) * 4, bytes = size_t(to - from) * 4;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(own.scanLine(y) + offset, bits + qsizetype(y) * bytesPerLine + offset,
+                        bytes);
+        {
+            QPainter p(&own);
+            if (!system.isNull())
+                p.setClipRect(system);
+            p.setTransform(transform);
+            if (clipped)
+                p.setClipRect(plotArea, system.isNull() ? Qt::ReplaceClip : Qt::IntersectClip);
+            p.setRenderHints(hints);
+            p.setPen(pen);
+            p.setBrush(brush);
+            paint(&p, band);
+        }
+        for (int y = 0; y < height; ++y)
+            std::memcpy(bits + qsizetype(y) * bytesPerLine + offset, own.constScanLine(y) + offset,
+                        bytes);
     }
 
     // Paints bands until none is left; whoever paints the last one wakes the caller.
@@ -224,8 +276,9 @@ bool CurvoBandPainter::findTarget(QPainter *painter, const QRect &plotArea, Targ
     painter draws, and so on) on \a painter, clipped to
     \a plotArea; the painter's pen and brush now are those the bands get.
 */
-CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work)
-    : m_painter(painter)
+CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work,
+                                   Split split)
+    : m_painter(painter), m_split(split)
 {
     if (!painter || !findTarget(painter, plotArea, &m_target))
         return;
@@ -235,8 +288,13 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     // The rows the bands share out: those of the clip (a row more at either end, whichever
     // way the edges round); rows above and below go to the first and the last band.
     const QRect &s = m_target.safe;
-    m_firstRow = qMax(0, s.top() - 1);
-    m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
+    if (split == Columns) {
+        m_firstRow = qMax(0, s.left() - 1);
+        m_rows = qMin(m_target.image->width(), s.right() + 2) - m_firstRow;
+    } else {
+        m_firstRow = qMax(0, s.top() - 1);
+        m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
+    }
     int bands = forcedBands;
     if (bands <= 0) {
         const qint64 byWork = work / MinWorkPerBand;
@@ -274,6 +332,7 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     (void)r.transform.type();
     r.hints = painter->renderHints();
     r.bands = m_bands;
+    r.split = split;
     r.rows.resize(size_t(m_bands) + 1);
     for (int b = 0; b <= m_bands; ++b)
         r.rows[size_t(b)] = bandTopRow(b);
@@ -292,7 +351,7 @@ int CurvoBandPainter::bandTopRow(int band) const
     if (band <= 0)
         return 0;
     if (band >= m_bands)
-        return m_target.image->height();
+        return m_split == Columns ? m_target.image->width() : m_target.image->height();
     if (!m_edges.empty())
         return m_edges[size_t(band)];
     return m_firstRow + int(qint64(m_rows) * band / m_bands);
@@ -376,7 +435,7 @@ int CurvoBandPainter::bandBottomRow(int band) const
 /*! Returns the top of \a band in the painter's coordinates. */
 double CurvoBandPainter::bandTop(int band) const
 {
-    if (m_bands <= 1)
+    if (m_bands <= 1 || m_split != Rows)
         return -qInf();
     return bandTopRow(band) - m_target.dy;
 }
@@ -384,9 +443,25 @@ double CurvoBandPainter::bandTop(int band) const
 /*! Returns the bottom of \a band (exclusive) in the painter's coordinates. */
 double CurvoBandPainter::bandBottom(int band) const
 {
-    if (m_bands <= 1)
+    if (m_bands <= 1 || m_split != Rows)
         return qInf();
     return bandBottomRow(band) - m_target.dy;
+}
+
+/*! Returns the left edge of strip \a band in the painter's coordinates. */
+double CurvoBandPainter::bandLeft(int band) const
+{
+    if (m_bands <= 1 || m_split != Columns)
+        return -qInf();
+    return bandTopRow(band) - m_target.dx;
+}
+
+/*! Returns the right edge of strip \a band (exclusive) in the painter's coordinates. */
+double CurvoBandPainter::bandRight(int band) const
+{
+    if (m_bands <= 1 || m_split != Columns)
+        return qInf();
+    return bandBottomRow(band) - m_target.dx;
 }
 
 /*! Hands every band but one to the library's threads; see finish(). */

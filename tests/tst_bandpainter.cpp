@@ -491,18 +491,21 @@ enum BarSet {
     ManyBars, // 24000 bars, narrower than the 1/64 px from which the engine fills them
     LogBars, // 1000 bars on a logarithmic scale, rising from the lower limit
     HugeBars, // SomeBars with bars to and from 1e12 and one 1e9 wide
+    // 150 bars a third of a pixel to three pixels wide, their sides within 1/80 px of whole
+    // and half columns: where a strip clipped to its columns would cut thin pieces off
+    EdgeBars,
 };
 
 CurvoObject *barObject(BarSet set, const CurvoWidget &w)
 {
-    const int points = set == WideBars ? 60 : set == ManyBars ? 24000 : 1000;
+    const int points = set == WideBars ? 60 : set == ManyBars ? 24000 : set == EdgeBars ? 150 : 1000;
     CurvoObject *o = randomObject(CurvoObject::Bars, points, 11);
+    const double offsets[] = {-0.012, -0.004, 0.004, 0.012, 0.488, 0.496, 0.504, 0.512};
     if (set == WideBars) {
         // Tops near the pixels' edges, whichever half pixel the painter is moved by: the
         // edges between the bands must move off the rows under them.
         const double y0 = w.mapToWidget(QPointF(0.0, 0.0)).y();
         const double scale = w.mapToWidget(QPointF(0.0, 1.0)).y() - y0;
-        const double offsets[] = {-0.012, -0.004, 0.004, 0.012, 0.488, 0.496, 0.504, 0.512};
         QVector<QPointF> positions;
         for (int i = 0; i < points; ++i) {
             const double row = std::floor(y0 + scale * (0.05 + 0.9 * i / points));
@@ -517,6 +520,21 @@ CurvoObject *barObject(BarSet set, const CurvoWidget &w)
             positions.append(QPointF(i * 1.0 / points, std::pow(10.0, rng.generateDouble() * 2.4 - 2.2)));
         o->clearPoints();
         o->addPoints(positions);
+    } else if (set == EdgeBars) {
+        // Each bar of its own width, centred between its two sides; the sides cross the
+        // columns of every strip count, whichever half pixel the painter is moved by.
+        const double x0 = w.mapToWidget(QPointF(0.0, 0.0)).x();
+        const double scale = w.mapToWidget(QPointF(1.0, 0.0)).x() - x0;
+        QRandomGenerator rng(17);
+        o->clearPoints();
+        for (int i = 0; i < points; ++i) {
+            const double column = std::floor(x0 + scale * (0.02 + 0.96 * i / points));
+            const double left = column + offsets[i % 8];
+            const double right = i % 3 == 0 ? left + 0.3 + 0.05 * (i % 5)
+                                            : column + i % 3 + offsets[(i / 8) % 8];
+            o->addPoint(((left + right) / 2 - x0) / scale, rng.generateDouble() * 1.2 - 0.1,
+                        QString(), (right - left) / scale);
+        }
     } else if (set == HugeBars) {
         o->addPoint(0.3, 1e12);
         o->addPoint(0.6, -1e12);
@@ -565,12 +583,13 @@ void TestBandPainter::barsSameInBands_data()
         const char *name;
         BarSet set;
     } sets[] = {{"", SomeBars},          {", wide near rows", WideBars}, {", many", ManyBars},
-                {", log axis", LogBars}, {", huge", HugeBars}};
+                {", log axis", LogBars}, {", huge", HugeBars},   {", sides near columns", EdgeBars}};
     for (bool aa : {false, true})
         for (const Style &style : styles)
             for (const auto &set : sets) {
-                // The aliased pass has no thin pieces: a few sets suffice there.
-                if (!aa && set.set != SomeBars && set.set != HugeBars)
+                // The aliased pass has no thin pieces: a few sets suffice there, with the
+                // pixel centres at the strips' columns.
+                if (!aa && set.set != SomeBars && set.set != HugeBars && set.set != EdgeBars)
                     continue;
                 if (set.set == ManyBars && !style.many)
                     continue;
@@ -579,8 +598,10 @@ void TestBandPainter::barsSameInBands_data()
             }
 }
 
-// Bars in bands, aliased and antialiased: antialiased fills drop thin pieces where a band's
-// edge cuts them, so the edges move to rows that cut none, and the picture stays the same.
+// Bars in strips of columns, aliased and antialiased, against the one painter: a strip that
+// clipped its bars to its columns would change the antialiased pixels at the strip's edges
+// (thin pieces of fills and outlines, cosmetic outlines), and one that left out a bar
+// reaching into its columns would lose its pixels there.
 void TestBandPainter::barsSameInBands()
 {
     QFETCH(QPen, pen);
