@@ -28,34 +28,14 @@
 // caps, bands of one row upwards; lines with pens wider than 1 px were not exact and are
 // left to the callers' serial path.
 //
-// Antialiased rectangles are exact in bands but for one thing, measured on both versions
-// (one rectangle at a time, one or two band edges, random positions, sizes and
-// translations): the engine fills nothing of a rectangle that is, after clipping, less than
-// 1/64 px wide or high (ThinnestFill; the threshold is sharp and the same wherever the
-// rectangle lies), and fills exactly from 1/64 up. So where a band's edge at row r cuts a
-// filled rectangle whose top lies less than 1/64 above r (or whose bottom lies less than
-// 1/64 below r), the band above (below) drops the thin piece, and row r - 1 (row r) misses
-// the level or few that the one painter gives it: 1-3 levels of an opaque brush, less
-// where it is translucent, and in Qt 5 also where the rectangle is narrower than a pixel.
-// Every other cut paints bit for bit what the one painter does. Other ways to confine a
-// band were no better: a clip set as a QRegion, as a QRectF in the painter's coordinates,
-// or as the engine's system clip before begin() drops the same pieces, and so does cutting
-// the rectangle by hand at the edge (the piece is as thin); a single clip of the band's
-// rows and the plot area as one QRectF, or a painter on an image of the band's own rows,
-// changes many more pixels. Pens are exact (widths 0 to 3, cosmetic, dashed, round
-// joins): their outlines are polygons. Hence avoidThinCuts(): the bands' edges go to rows
-// that cut no filled rectangle within twice that distance of its edge; a rectangle less
-// than 1/64 px wide fills nothing and cuts nothing (charts of 64 bars a pixel column and
-// more leave every row free).
-//
-// Cost: the engine strokes an antialiased outline whole before it clips, so every band a
-// tall bar crosses paid for all of its outline (some 4 us a call for bars a few hundred
-// rows high), and bands of such bars took four times the serial work. Stroked from a
-// rectangle cut more than the pen's reach beyond the band's rows, the outline paints in
-// those rows exactly what the whole outline does, for solid pens antialiased (widths 0 to
-// 3, cosmetic, translucent, huge bars; not aliased, where the ends of the cut outline move
-// pixels, nor dashed, whose pattern would start elsewhere). The fill is not cut: cut by
-// hand, it changes pixels where the plot area's fractional edge crosses it.
+// Antialiased rectangles are not exact in bands, measured on both versions: the engine
+// fills nothing of a rectangle that is, after clipping, less than 1/64 px wide or high, so
+// a band's edge just below a rectangle's top (or just above its bottom) drops a thin piece
+// that the one painter fills, 1-3 levels of an opaque brush; other ways to confine a band
+// (a QRegion, a QRectF, the engine's system clip, cutting the rectangle by hand) drop the
+// same pieces or change more pixels. Bars, the rectangles a pass paints in numbers, are
+// therefore painted in strips; a band also pays for every bar that crosses its rows, and
+// every bar reaches down to its base.
 //
 // Strips. A clip to a strip of columns is exact for aliased rectangles (fills and outlines,
 // pens 0 to 3 wide, dashed, cosmetic, translucent), but not antialiased: the engine changes
@@ -194,11 +174,13 @@ struct CurvoBandPainter::Run
 /*!
     \class CurvoBandPainter
     \internal
-    \brief Paints one pass in horizontal bands at once, bit for bit as one painter would.
+    \brief Paints one pass in horizontal bands or vertical strips at once, bit for bit as
+    one painter would.
 
-    The caller decides which primitives a band paints (those that can reach its rows; more
-    is harmless, the clip keeps them out) and paints them in the pass's order with the
-    band's painter, which has the pass's pen, brush, render hints, transform and clip.
+    The caller decides which primitives a band paints (those that can reach its rows, or a
+    strip's columns; more is harmless, the clip or the copy keeps them out) and paints them
+    in the pass's order with the band's painter, which has the pass's pen, brush, render
+    hints, transform and clip.
     Bands are used on raster images only (see findTarget()), with solid pens and brushes,
     and only when the work is at least MinWorkPerBand for every band: at most
     paintThreads() bands of at least MinBandRows rows. The caller's thread
@@ -352,78 +334,7 @@ int CurvoBandPainter::bandTopRow(int band) const
         return 0;
     if (band >= m_bands)
         return m_split == Columns ? m_target.image->width() : m_target.image->height();
-    if (!m_edges.empty())
-        return m_edges[size_t(band)];
     return m_firstRow + int(qint64(m_rows) * band / m_bands);
-}
-
-/*!
-    Moves the edges between the bands off the device rows at which a band's clip would cut
-    a piece thinner than ThinnestFill off one of the \a count filled antialiased rectangles
-    \a rects; see the comment at the top of this file.
-*/
-void CurvoBandPainter::avoidThinCuts(const QRectF *rects, qsizetype count)
-{
-    if (!m_run)
-        return;
-    const int height = m_target.image->height();
-    // A piece up to twice the thinnest that is painted counts as thin (FilledWidth gives
-    // the margin's reason).
-    constexpr double ThinPiece = 2 * ThinnestFill;
-    constexpr double Slack = 1e-6; // an edge this close to a row is taken to be on either side
-    std::vector<char> blocked(size_t(height), 0);
-    // Blocks the rows in (from, to), which lie within a few pixels of each other.
-    const auto block = [&blocked, height](double from, double to) {
-        const double first = qMax(0.0, std::floor(from) + 1.0);
-        const double last = qMin(double(height - 1), std::ceil(to) - 1.0);
-        for (double row = first; row <= last; row += 1.0)
-            blocked[size_t(row)] = 1;
-    };
-    const double dy = m_target.dy;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QRectF &r = rects[i];
-        if (!(std::fabs(r.width()) >= FilledWidth))
-            continue; // paints no fill (or is not finite)
-        const double top = qMin(r.top(), r.bottom()) + dy;
-        const double bottom = qMax(r.top(), r.bottom()) + dy;
-        if (!qIsFinite(top) || !qIsFinite(bottom))
-            continue;
-        // An edge at a row just below the top leaves the band above a thin piece; one just
-        // above the bottom leaves the band below one.
-        block(top - Slack, top + ThinPiece);
-        block(bottom - ThinPiece, bottom + Slack);
-    }
-    // The free rows nearest to each row, above and below (or -1).
-    std::vector<int> above(size_t(height), -1), below(size_t(height), -1);
-    for (int row = 1, last = -1; row < height; ++row) {
-        if (!blocked[size_t(row)])
-            last = row;
-        above[size_t(row)] = last;
-    }
-    for (int row = height - 1, next = -1; row >= 1; --row) {
-        if (!blocked[size_t(row)])
-            next = row;
-        below[size_t(row)] = next;
-    }
-    std::vector<int> edges{0};
-    for (int b = 1; b < m_bands; ++b) {
-        const int ideal = qBound(1, bandTopRow(b), height - 1);
-        const int up = above[size_t(ideal)], down = below[size_t(ideal)];
-        int edge = up < 0 ? down : down < 0 ? up : (ideal - up <= down - ideal ? up : down);
-        if (edge > edges.back())
-            edges.push_back(edge);
-    }
-    edges.push_back(height);
-    m_bands = int(edges.size()) - 1;
-    if (m_bands == 1) {
-        // Nothing may be cut: the pass is painted serially after all.
-        m_run.reset();
-        --bandedPassCount;
-        return;
-    }
-    m_edges = edges;
-    m_run->rows = edges;
-    m_run->bands = m_bands;
 }
 
 /*! Returns the device row after the last one of \a band. */

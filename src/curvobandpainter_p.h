@@ -70,22 +70,6 @@ public:
     int bandTopRow(int band) const;
     int bandBottomRow(int band) const;
 
-    // For a pass that fills the antialiased rectangles rects (count of them, in the
-    // painter's coordinates): moves the edges between bands off the device rows where a
-    // band's clip would cut a thin piece off a filled rectangle, which the raster engine
-    // then drops (see curvobandpainter.cpp). An edge goes to the nearest row that cuts no
-    // such piece; bands whose edges find none merge, down to one band, which paints
-    // serially. Call before start().
-    void avoidThinCuts(const QRectF *rects, qsizetype count);
-    // The thinnest piece of a filled antialiased rectangle that the raster engine paints
-    // (1/64 px), and a rectangle narrower than that paints no fill at all: measured, and
-    // used with margins.
-    static constexpr double ThinnestFill = 1.0 / 64;
-    // A rectangle at least this wide counts as filled: 0.99 of the thinnest, a margin for
-    // the rounding of device coordinates, which callers work out as the translation gives
-    // them, not as the engine does.
-    static constexpr double FilledWidth = 0.99 * ThinnestFill;
-
     // The function each band runs: its painter and its index.
     using PaintFunction = std::function<void(QPainter *painter, int band)>;
     // Starts every band but the caller's; the caller may do other work (not with the
@@ -142,7 +126,6 @@ private:
     int m_bands = 1;
     int m_firstRow = 0; // the first row (column) the bands (strips) share out, and how many
     int m_rows = 0;
-    std::vector<int> m_edges; // the bands' first rows once avoidThinCuts() moved them
     std::shared_ptr<Run> m_run;
     PaintFunction m_serial; // the function of a serial pass, from start() to finish()
 };

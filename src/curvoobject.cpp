@@ -96,7 +96,7 @@ bool clipFar(QPointF &a, QPointF &b, const QRect &area)
 
 // How far a stroke with pen reaches beyond its geometry: half the pen (a miter as long as
 // the pen's limit allows), antialiasing, and a pixel of slack. A band paints the primitives
-// that come this close to its rows.
+// that come this close to its rows, a strip those that come this close to its columns.
 double penReach(const QPen &pen)
 {
     const double width = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());

@@ -201,7 +201,6 @@ private Q_SLOTS:
     void freshDashedPenInBands();
     void barsSameInBands_data();
     void barsSameInBands();
-    void bandEdgesAvoidThinCuts();
     void galleryPlotsSameInBands_data();
     void galleryPlotsSameInBands();
     void fallsBackToSerial_data();
@@ -638,54 +637,6 @@ void TestBandPainter::barsSameInBands()
                                         .arg(size.height())
                                         .arg(diff)));
         }
-    }
-}
-
-// The edges between bands keep off the rows that would cut a thin piece off a filled
-// rectangle, and only those; where every row would, the pass is serial.
-void TestBandPainter::bandEdgesAvoidThinCuts()
-{
-    CurvoBandPainter::setBandCountForTests(4);
-    QImage img(DeviceSize, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    p.translate(Origin);
-    p.setClipRect(PlotArea);
-    const auto edges = [](const CurvoBandPainter &bands) {
-        QVector<int> rows;
-        for (int b = 1; b < bands.bandCount(); ++b)
-            rows.append(bands.bandTopRow(b));
-        return rows;
-    };
-    const double dy = Origin.y();
-    {
-        // Even edges at rows 46, 83 and 119 of the rows 10-155 around the clip.
-        CurvoBandPainter bands(&p, PlotArea, 1);
-        QCOMPARE(edges(bands), QVector<int>({46, 83, 119}));
-        const QRectF rects[] = {
-                // tops 1/100 above row 46 and up to 1/32 above rows 47 and 48: 45 is nearer
-                QRectF(0, 46 - 0.01 - dy, 5, 40), QRectF(0, 47 - 0.03 - dy, 5, 40),
-                QRectF(0, 48 - 0.02 - dy, 5, 40),
-                // a bottom 1/50 below row 83: the edge goes to 82 (as near as 84, and above)
-                QRectF(0, 20 - dy, 5, 83.02 - 20),
-                // a top and a bottom 1/20 and 1/10 px from row 119: no thin piece
-                QRectF(0, 119 - 0.05 - dy, 5, 10), QRectF(0, 100 - dy, 5, 19.1),
-                // narrower than 1/64 px: fills nothing, cuts nothing
-                QRectF(0, 119 - 0.01 - dy, 0.015, 10),
-        };
-        bands.avoidThinCuts(rects, qsizetype(std::size(rects)));
-        QVERIFY(bands.isBanded());
-        QCOMPARE(edges(bands), QVector<int>({45, 82, 119}));
-    }
-    {
-        // Rectangles whose tops lie just above every row: no edge is left, the pass is serial.
-        CurvoBandPainter::resetBandedPasses();
-        CurvoBandPainter bands(&p, PlotArea, 1);
-        std::vector<QRectF> rects;
-        for (int row = 0; row <= DeviceSize.height(); ++row)
-            rects.emplace_back(10.0, row - 0.001 - dy, 3.0, 2.0);
-        bands.avoidThinCuts(rects.data(), qsizetype(rects.size()));
-        QVERIFY(!bands.isBanded());
-        QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
     }
 }
 
