@@ -38,17 +38,14 @@
 // every bar reaches down to its base.
 //
 // Strips. A clip to a strip of columns is exact for aliased rectangles (fills and outlines,
-// pens 0 to 3 wide, dashed, cosmetic, translucent; measured on random rectangles and cuts
-// at random columns), and an aliased strip paints in place, clipped to its columns like a
-// band to its rows. Not so antialiased: the engine changes
+// pens 0 to 3 wide, dashed, cosmetic, translucent), but not antialiased: the engine changes
 // the levels of the pixels next to the cut where a fill's side, or a side of an outline's
 // stroke, lies less than about 1/27 px from the cut column, cosmetic outlines change even
 // where a side lies 0.7 px away, and pens 2 px wide change a level at the plot area's edge,
-// far from the cut. An antialiased strip therefore clips nothing of its own: it paints on
-// an image of the pass's size with the pass's clip, so that each primitive gives every
-// pixel what it gives it serially, and its columns are copied back. The bars that reach
-// those columns are all it needs to paint, in the pass's order; the others change nothing
-// there.
+// far from the cut. A strip therefore clips nothing of its own: it paints on an image of the
+// pass's size with the pass's clip, so that each primitive gives every pixel what it gives
+// it serially, and its columns are copied back. The bars that reach those columns are all
+// it needs to paint, in the pass's order; those that do not change nothing there.
 
 namespace {
 
@@ -106,13 +103,11 @@ struct CurvoBandPainter::Run
 
     void paintBand(int band)
     {
-        const int from = rows[size_t(band)], to = rows[size_t(band) + 1];
-        if (split == CurvoBandPainter::Columns && (hints & QPainter::Antialiasing)) {
+        if (split == CurvoBandPainter::Columns) {
             paintStrip(band);
             return;
         }
-        QRect rowRect = split == CurvoBandPainter::Rows ? QRect(0, from, width, to - from)
-                                                        : QRect(from, 0, to - from, height);
+        QRect rowRect(0, rows[size_t(band)], width, rows[size_t(band) + 1] - rows[size_t(band)]);
         if (!system.isNull())
             rowRect &= system;
         if (!rowRect.isEmpty()) {
@@ -129,12 +124,12 @@ struct CurvoBandPainter::Run
         }
     }
 
-    // An antialiased strip paints on an image of its own, of the pass's size and format,
-    // with the pass's clips alone, and then copies its columns into the pass's image: each
-    // of those pixels sees the blends of the primitives the strip paints, in the pass's
-    // order, over the pixel's value before the pass, just as the one painter gives it (see
-    // the top of the file). Only the strip's columns of the image are filled in before: the
-    // rest is never copied back.
+    // A strip paints on an image of its own, of the pass's size and format, with the pass's
+    // clips alone, and then copies its columns into the pass's image: each of those pixels
+    // sees the blends of the primitives the strip paints, in the pass's order, over the
+    // pixel's value before the pass, just as the one painter gives it (see the top of the
+    // file). Only the strip's columns of the image are filled in before: the rest is never
+    // copied back.
     void paintStrip(int band)
     {
         const int from = qBound(0, rows[size_t(band)], width);
