@@ -37,15 +37,18 @@
 // therefore painted in strips; a band also pays for every bar that crosses its rows, and
 // every bar reaches down to its base.
 //
-// Strips. A clip to a strip of columns is exact for aliased rectangles (fills and outlines,
-// pens 0 to 3 wide, dashed, cosmetic, translucent), but not antialiased: the engine changes
-// the levels of the pixels next to the cut where a fill's side, or a side of an outline's
-// stroke, lies less than about 1/27 px from the cut column, cosmetic outlines change even
-// where a side lies 0.7 px away, and pens 2 px wide change a level at the plot area's edge,
-// far from the cut. A strip therefore clips nothing of its own: it paints on an image of the
-// pass's size with the pass's clip, so that each primitive gives every pixel what it gives
-// it serially, and its columns are copied back. The bars that reach those columns are all
-// it needs to paint, in the pass's order; those that do not change nothing there.
+// Strips. A clip to a strip of columns is not exact, measured on random rectangles cut at
+// random columns. Antialiased, the engine changes the levels of the pixels next to the cut
+// where a fill's side, or a side of an outline's stroke, lies less than about 1/27 px from
+// the cut column; cosmetic outlines change even where a side lies 0.7 px away, and pens
+// 2 px wide change a level at the plot area's edge, far from the cut. Aliased, the pixels
+// whose centres a side passes through exactly (a bar on a whole data value under the
+// widget's half-pixel translation) are in or out depending on the clip: with a system clip
+// that cuts the plot area, the top row of a wide bar was lost in some strips. A strip
+// therefore clips nothing of its own: it paints on an image of the pass's size with the
+// pass's clips, so that each primitive gives every pixel what it gives it serially, and
+// its columns are copied back. The bars that reach those columns are all it needs to
+// paint, in the pass's order; the others change nothing there.
 
 namespace {
 

@@ -622,20 +622,33 @@ void TestBandPainter::barsSameInBands()
         o->setBarBrush(brush);
         o->addPoint(0.5, 0.5, QStringLiteral("label placed on the mask"));
         plot.w.addPlotObject(o);
+        // Also through a system clip of one rectangle that cuts the plot area, as a widget's
+        // update of a part of it paints.
+        const QRegion part(size.width() / 5, size.height() / 4, size.width() / 2, size.height() / 2);
+        const auto render = [&plot](const QRegion &region) {
+            QImage img(plot.w.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            plot.w.render(&img, QPoint(), region);
+            return img;
+        };
         CurvoBandPainter::setBandCountForTests(1);
-        const QImage serial = renderPlot(plot.w);
+        const QImage serial = render(QRegion()), serialPart = render(part);
         for (int bands : BandCounts) {
             CurvoBandPainter::setBandCountForTests(bands);
-            CurvoBandPainter::resetBandedPasses();
-            const QImage img = renderPlot(plot.w);
-            QVERIFY(CurvoBandPainter::bandedPasses() > 0);
-            const QString diff = firstDifference(img, serial);
-            QVERIFY2(diff.isEmpty(),
-                     qPrintable(QStringLiteral("%1 bands, %2 x %3: %4")
-                                        .arg(bands)
-                                        .arg(size.width())
-                                        .arg(size.height())
-                                        .arg(diff)));
+            for (const QRegion &region : {QRegion(), part}) {
+                CurvoBandPainter::resetBandedPasses();
+                const QImage img = render(region);
+                QVERIFY(CurvoBandPainter::bandedPasses() > 0);
+                const QString diff = firstDifference(img, region.isEmpty() ? serial : serialPart);
+                QVERIFY2(diff.isEmpty(),
+                         qPrintable(QStringLiteral("%1 bands, %2 x %3%4: %5")
+                                            .arg(bands)
+                                            .arg(size.width())
+                                            .arg(size.height())
+                                            .arg(region.isEmpty() ? QString()
+                                                                  : QStringLiteral(", a part"))
+                                            .arg(diff)));
+            }
         }
     }
 }
