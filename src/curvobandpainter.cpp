@@ -99,6 +99,11 @@ struct CurvoBandPainter::Run
     QPainter::RenderHints hints;
     std::vector<int> rows; // band i covers device rows [rows[i], rows[i + 1]), or columns
     CurvoBandPainter::Split split = CurvoBandPainter::Rows;
+    // The rows the clips may let a strip paint, [clipTop, clipBottom): those of the pixels
+    // wholly inside them and one more at either end, whichever way the edges round. A
+    // strip's own image is filled in and copied back in these rows only.
+    int clipTop = 0;
+    int clipBottom = 0;
     int bands = 0;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
@@ -143,7 +148,7 @@ struct CurvoBandPainter::Run
         if (own.isNull())
             return; // out of memory: QPainter would paint nothing either
         const size_t offset = size_t(from) * 4, bytes = size_t(to - from) * 4;
-        for (int y = 0; y < height; ++y)
+        for (int y = clipTop; y < clipBottom; ++y)
             std::memcpy(own.scanLine(y) + offset, bits + qsizetype(y) * bytesPerLine + offset,
                         bytes);
         {
@@ -158,7 +163,7 @@ struct CurvoBandPainter::Run
             p.setBrush(brush);
             paint(&p, band);
         }
-        for (int y = 0; y < height; ++y)
+        for (int y = clipTop; y < clipBottom; ++y)
             std::memcpy(bits + qsizetype(y) * bytesPerLine + offset, own.constScanLine(y) + offset,
                         bytes);
     }
@@ -318,6 +323,8 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     r.hints = painter->renderHints();
     r.bands = m_bands;
     r.split = split;
+    r.clipTop = qMax(0, s.top() - 1);
+    r.clipBottom = qMin(r.height, s.bottom() + 2);
     r.rows.resize(size_t(m_bands) + 1);
     for (int b = 0; b <= m_bands; ++b)
         r.rows[size_t(b)] = bandTopRow(b);
