@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -31,34 +32,27 @@
 // caps, bands of one row upwards; lines with pens wider than 1 px were not exact and are
 // left to the callers' serial path.
 //
-// Antialiased rectangles are exact in bands but for one thing, measured on both versions
-// (one rectangle at a time, one or two band edges, random positions, sizes and
-// translations): the engine fills nothing of a rectangle that is, after clipping, less than
-// 1/64 px wide or high (ThinnestFill; the threshold is sharp and the same wherever the
-// rectangle lies), and fills exactly from 1/64 up. So where a band's edge at row r cuts a
-// filled rectangle whose top lies less than 1/64 above r (or whose bottom lies less than
-// 1/64 below r), the band above (below) drops the thin piece, and row r - 1 (row r) misses
-// the level or few that the one painter gives it: 1-3 levels of an opaque brush, less
-// where it is translucent, and in Qt 5 also where the rectangle is narrower than a pixel.
-// Every other cut paints bit for bit what the one painter does. Other ways to confine a
-// band were no better: a clip set as a QRegion, as a QRectF in the painter's coordinates,
-// or as the engine's system clip before begin() drops the same pieces, and so does cutting
-// the rectangle by hand at the edge (the piece is as thin); a single clip of the band's
-// rows and the plot area as one QRectF, or a painter on an image of the band's own rows,
-// changes many more pixels. Pens are exact (widths 0 to 3, cosmetic, dashed, round
-// joins): their outlines are polygons. Hence avoidThinCuts(): the bands' edges go to rows
-// that cut no filled rectangle within twice that distance of its edge; a rectangle less
-// than 1/64 px wide fills nothing and cuts nothing (charts of 64 bars a pixel column and
-// more leave every row free).
+// Antialiased rectangles are not exact in bands, measured on both versions: the engine
+// fills nothing of a rectangle that is, after clipping, less than 1/64 px wide or high, so
+// a band's edge just below a rectangle's top (or just above its bottom) drops a thin piece
+// that the one painter fills, 1-3 levels of an opaque brush; other ways to confine a band
+// (a QRegion, a QRectF, the engine's system clip, cutting the rectangle by hand) drop the
+// same pieces or change more pixels. Bars, the rectangles a pass paints in numbers, are
+// therefore painted in strips; a band also pays for every bar that crosses its rows, and
+// every bar reaches down to its base.
 //
-// Cost: the engine strokes an antialiased outline whole before it clips, so every band a
-// tall bar crosses paid for all of its outline (some 4 us a call for bars a few hundred
-// rows high), and bands of such bars took four times the serial work. Stroked from a
-// rectangle cut more than the pen's reach beyond the band's rows, the outline paints in
-// those rows exactly what the whole outline does, for solid pens antialiased (widths 0 to
-// 3, cosmetic, translucent, huge bars; not aliased, where the ends of the cut outline move
-// pixels, nor dashed, whose pattern would start elsewhere). The fill is not cut: cut by
-// hand, it changes pixels where the plot area's fractional edge crosses it.
+// Strips. A clip to a strip of columns is not exact, measured on random rectangles cut at
+// random columns. Antialiased, the engine changes the levels of the pixels next to the cut
+// where a fill's side, or a side of an outline's stroke, lies less than about 1/27 px from
+// the cut column; cosmetic outlines change even where a side lies 0.7 px away, and pens
+// 2 px wide change a level at the plot area's edge, far from the cut. Aliased, the pixels
+// whose centres a side passes through exactly (a bar on a whole data value under the
+// widget's half-pixel translation) are in or out depending on the clip: with a system clip
+// that cuts the plot area, the top row of a wide bar was lost in some strips. A strip
+// therefore clips nothing of its own: it paints on an image of the pass's size with the
+// pass's clips, so that each primitive gives every pixel what it gives it serially, and
+// its columns are copied back. The bars that reach those columns are all it needs to
+// paint, in the pass's order; the others change nothing there.
 
 namespace {
 
@@ -123,15 +117,33 @@ struct CurvoBandPainter::Run
     QPen pen;
     QBrush brush;
     QPainter::RenderHints hints;
-    std::vector<int> rows; // band i covers device rows [rows[i], rows[i + 1])
+    std::vector<int> rows; // band i covers device rows [rows[i], rows[i + 1]), or columns
+    CurvoBandPainter::Split split = CurvoBandPainter::Rows;
+    // The rows the clips may let a strip paint, [clipTop, clipBottom): those of the pixels
+    // wholly inside them and one more at either end, whichever way the edges round. A
+    // strip's own image is filled in and copied back in these rows only.
+    int clipTop = 0;
+    int clipBottom = 0;
     int bands = 0;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     std::atomic<int> arrived{0}; // helpers that came to paint
     QSemaphore finished;
 
-    // Paints bands first to last with one painter, clipped to all their rows.
+    // Paints bands (or strips) first to last as the one band (strip) they make.
     void paintBands(int first, int last)
+    {
+        if (split == CurvoBandPainter::Columns)
+            paintStrips(first, last);
+        else
+            paintRows(first, last);
+        const int count = last - first + 1;
+        if (done.fetch_add(count) + count == bands)
+            finished.release(); // whoever paints the last band wakes the caller
+    }
+
+    // One painter over the pass's image, clipped to the bands' rows.
+    void paintRows(int first, int last)
     {
         QRect rowRect(0, rows[size_t(first)], width,
                       rows[size_t(last) + 1] - rows[size_t(first)]);
@@ -149,9 +161,42 @@ struct CurvoBandPainter::Run
             p.setBrush(brush);
             paint(&p, first, last);
         }
-        const int count = last - first + 1;
-        if (done.fetch_add(count) + count == bands)
-            finished.release(); // whoever paints the last band wakes the caller
+    }
+
+    // A strip paints on an image of its own, of the pass's size and format, with the pass's
+    // clips alone, and then copies its columns into the pass's image: each of those pixels
+    // sees the blends of the primitives the strip paints, in the pass's order, over the
+    // pixel's value before the pass, just as the one painter gives it (see the top of the
+    // file). Only the strip's columns of the image are filled in before: the rest is never
+    // copied back.
+    void paintStrips(int first, int last)
+    {
+        const int from = qBound(0, rows[size_t(first)], width);
+        const int to = qBound(from, rows[size_t(last) + 1], width);
+        if (from == to)
+            return;
+        QImage own(width, height, format);
+        if (own.isNull())
+            return; // out of memory: QPainter would paint nothing either
+        const size_t offset = size_t(from) * 4, bytes = size_t(to - from) * 4;
+        for (int y = clipTop; y < clipBottom; ++y)
+            std::memcpy(own.scanLine(y) + offset, bits + qsizetype(y) * bytesPerLine + offset,
+                        bytes);
+        {
+            QPainter p(&own);
+            if (!system.isNull())
+                p.setClipRect(system);
+            p.setTransform(transform);
+            if (clipped)
+                p.setClipRect(plotArea, system.isNull() ? Qt::ReplaceClip : Qt::IntersectClip);
+            p.setRenderHints(hints);
+            p.setPen(pen);
+            p.setBrush(brush);
+            paint(&p, first, last);
+        }
+        for (int y = clipTop; y < clipBottom; ++y)
+            std::memcpy(bits + qsizetype(y) * bytesPerLine + offset, own.constScanLine(y) + offset,
+                        bytes);
     }
 
     // A helper's share: a band at a time until none is left.
@@ -189,11 +234,13 @@ struct CurvoBandPainter::Run
 /*!
     \class CurvoBandPainter
     \internal
-    \brief Paints one pass in horizontal bands at once, bit for bit as one painter would.
+    \brief Paints one pass in horizontal bands or vertical strips at once, bit for bit as
+    one painter would.
 
-    The caller decides which primitives a band paints (those that can reach its rows; more
-    is harmless, the clip keeps them out) and paints them in the pass's order with the
-    band's painter, which has the pass's pen, brush, render hints, transform and clip.
+    The caller decides which primitives a band paints (those that can reach its rows, or a
+    strip's columns; more is harmless, the clip or the copy keeps them out) and paints them
+    in the pass's order with the band's painter, which has the pass's pen, brush, render
+    hints, transform and clip.
     Bands are used on raster images only (see findTarget()), with solid pens and brushes,
     and only when the work is at least MinWorkPerBand for every band: at most
     paintThreads() bands of at least MinBandRows rows. The caller's thread
@@ -271,8 +318,9 @@ bool CurvoBandPainter::findTarget(QPainter *painter, const QRect &plotArea, Targ
     painter draws, and so on) on \a painter, clipped to
     \a plotArea; the painter's pen and brush now are those the bands get.
 */
-CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work)
-    : m_painter(painter)
+CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work,
+                                   Split split)
+    : m_painter(painter), m_split(split)
 {
     if (!painter || !findTarget(painter, plotArea, &m_target))
         return;
@@ -282,8 +330,13 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     // The rows the bands share out: those of the clip (a row more at either end, whichever
     // way the edges round); rows above and below go to the first and the last band.
     const QRect &s = m_target.safe;
-    m_firstRow = qMax(0, s.top() - 1);
-    m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
+    if (split == Columns) {
+        m_firstRow = qMax(0, s.left() - 1);
+        m_rows = qMin(m_target.image->width(), s.right() + 2) - m_firstRow;
+    } else {
+        m_firstRow = qMax(0, s.top() - 1);
+        m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
+    }
     int bands = forcedBands;
     if (bands <= 0) {
         const qint64 byWork = work / MinWorkPerBand;
@@ -321,6 +374,9 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     (void)r.transform.type();
     r.hints = painter->renderHints();
     r.bands = m_bands;
+    r.split = split;
+    r.clipTop = qMax(0, s.top() - 1);
+    r.clipBottom = qMin(r.height, s.bottom() + 2);
     r.rows.resize(size_t(m_bands) + 1);
     for (int b = 0; b <= m_bands; ++b)
         r.rows[size_t(b)] = bandTopRow(b);
@@ -339,79 +395,8 @@ int CurvoBandPainter::bandTopRow(int band) const
     if (band <= 0)
         return 0;
     if (band >= m_bands)
-        return m_target.image->height();
-    if (!m_edges.empty())
-        return m_edges[size_t(band)];
+        return m_split == Columns ? m_target.image->width() : m_target.image->height();
     return m_firstRow + int(qint64(m_rows) * band / m_bands);
-}
-
-/*!
-    Moves the edges between the bands off the device rows at which a band's clip would cut
-    a piece thinner than ThinnestFill off one of the \a count filled antialiased rectangles
-    \a rects; see the comment at the top of this file.
-*/
-void CurvoBandPainter::avoidThinCuts(const QRectF *rects, qsizetype count)
-{
-    if (!m_run)
-        return;
-    const int height = m_target.image->height();
-    // A piece up to twice the thinnest that is painted counts as thin (FilledWidth gives
-    // the margin's reason).
-    constexpr double ThinPiece = 2 * ThinnestFill;
-    constexpr double Slack = 1e-6; // an edge this close to a row is taken to be on either side
-    std::vector<char> blocked(size_t(height), 0);
-    // Blocks the rows in (from, to), which lie within a few pixels of each other.
-    const auto block = [&blocked, height](double from, double to) {
-        const double first = qMax(0.0, std::floor(from) + 1.0);
-        const double last = qMin(double(height - 1), std::ceil(to) - 1.0);
-        for (double row = first; row <= last; row += 1.0)
-            blocked[size_t(row)] = 1;
-    };
-    const double dy = m_target.dy;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QRectF &r = rects[i];
-        if (!(std::fabs(r.width()) >= FilledWidth))
-            continue; // paints no fill (or is not finite)
-        const double top = qMin(r.top(), r.bottom()) + dy;
-        const double bottom = qMax(r.top(), r.bottom()) + dy;
-        if (!qIsFinite(top) || !qIsFinite(bottom))
-            continue;
-        // An edge at a row just below the top leaves the band above a thin piece; one just
-        // above the bottom leaves the band below one.
-        block(top - Slack, top + ThinPiece);
-        block(bottom - ThinPiece, bottom + Slack);
-    }
-    // The free rows nearest to each row, above and below (or -1).
-    std::vector<int> above(size_t(height), -1), below(size_t(height), -1);
-    for (int row = 1, last = -1; row < height; ++row) {
-        if (!blocked[size_t(row)])
-            last = row;
-        above[size_t(row)] = last;
-    }
-    for (int row = height - 1, next = -1; row >= 1; --row) {
-        if (!blocked[size_t(row)])
-            next = row;
-        below[size_t(row)] = next;
-    }
-    std::vector<int> edges{0};
-    for (int b = 1; b < m_bands; ++b) {
-        const int ideal = qBound(1, bandTopRow(b), height - 1);
-        const int up = above[size_t(ideal)], down = below[size_t(ideal)];
-        int edge = up < 0 ? down : down < 0 ? up : (ideal - up <= down - ideal ? up : down);
-        if (edge > edges.back())
-            edges.push_back(edge);
-    }
-    edges.push_back(height);
-    m_bands = int(edges.size()) - 1;
-    if (m_bands == 1) {
-        // Nothing may be cut: the pass is painted serially after all.
-        m_run.reset();
-        --bandedPassCount;
-        return;
-    }
-    m_edges = edges;
-    m_run->rows = edges;
-    m_run->bands = m_bands;
 }
 
 /*! Returns the device row after the last one of \a band. */
@@ -423,7 +408,7 @@ int CurvoBandPainter::bandBottomRow(int band) const
 /*! Returns the top of \a band in the painter's coordinates. */
 double CurvoBandPainter::bandTop(int band) const
 {
-    if (m_bands <= 1)
+    if (m_bands <= 1 || m_split != Rows)
         return -qInf();
     return bandTopRow(band) - m_target.dy;
 }
@@ -431,9 +416,25 @@ double CurvoBandPainter::bandTop(int band) const
 /*! Returns the bottom of \a band (exclusive) in the painter's coordinates. */
 double CurvoBandPainter::bandBottom(int band) const
 {
-    if (m_bands <= 1)
+    if (m_bands <= 1 || m_split != Rows)
         return qInf();
     return bandBottomRow(band) - m_target.dy;
+}
+
+/*! Returns the left edge of strip \a band in the painter's coordinates. */
+double CurvoBandPainter::bandLeft(int band) const
+{
+    if (m_bands <= 1 || m_split != Columns)
+        return -qInf();
+    return bandTopRow(band) - m_target.dx;
+}
+
+/*! Returns the right edge of strip \a band (exclusive) in the painter's coordinates. */
+double CurvoBandPainter::bandRight(int band) const
+{
+    if (m_bands <= 1 || m_split != Columns)
+        return qInf();
+    return bandBottomRow(band) - m_target.dx;
 }
 
 /*! Hands every band but one to the library's threads; see finish(). */

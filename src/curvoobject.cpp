@@ -96,7 +96,7 @@ bool clipFar(QPointF &a, QPointF &b, const QRect &area)
 
 // How far a stroke with pen reaches beyond its geometry: half the pen (a miter as long as
 // the pen's limit allows), antialiasing, and a pixel of slack. A band paints the primitives
-// that come this close to its rows.
+// that come this close to its rows, a strip those that come this close to its columns.
 double penReach(const QPen &pen)
 {
     const double width = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
@@ -119,10 +119,12 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     CurvoPointStore::Cursor cursor(m_points);
     // On a log scale 0 lies nowhere: bars rise from the lower limit instead.
     const double base = pw->scale(Qt::Vertical) == CurvoWidget::LogScale ? pw->dataRect().y() : 0.0;
-    // Many bars are painted in bands at once: collected here, painted while the mask is
-    // raised.
-    CurvoBandPainter bands(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
-    const bool banded = bands.isBanded();
+    // Many bars are painted in strips at once: collected here, painted while the mask is
+    // raised. Strips of columns, not bands of rows: every bar reaches down to its base, so
+    // the band at the base would paint them all.
+    CurvoBandPainter strips(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive,
+                            CurvoBandPainter::Columns);
+    const bool banded = strips.isBanded();
     thread_local std::vector<QRectF> kept;
     std::vector<QRectF> &collected = kept;
     collected.clear();
@@ -163,58 +165,21 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     }
     if (!banded)
         return;
+    // A strip paints every bar that comes within the pen's reach of its columns, whole and
+    // with the pass's clip: whatever the pens and the antialiasing, its columns then get
+    // what the one painter gives them (curvobandpainter.cpp).
     const std::vector<QRectF> &bars = collected;
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    const bool fills = m_barBrush.style() != Qt::NoBrush;
-    // Antialiased fills lose thin pieces where a band's edge cuts them: the edges go to rows
-    // that cut none (curvobandpainter.cpp).
-    if (antialiased && fills)
-        bands.avoidThinCuts(bars.data(), qsizetype(bars.size()));
-    // The engine strokes an antialiased outline whole, however little of it the clip keeps:
-    // a band strokes the outline of its part of a long bar instead, cut beyond the pen's
-    // reach outside its rows, which paints in them what the whole outline does (solid pens;
-    // a dash pattern would start elsewhere). The fill stays whole: cut, it changes where
-    // the plot area's edge crosses it. A bar narrower than the engine fills paints no fill.
-    const bool cutsOutlines = antialiased && m_barPen.style() == Qt::SolidLine;
-    const CurvoBandPainter &b = bands;
+    const CurvoBandPainter &s = strips;
     const double reach = penReach(m_barPen);
-    bands.startRanges([&bars, &b, reach, cutsOutlines, fills](QPainter *p, int first, int last) {
-        const double top = b.bandTop(first) - reach, bottom = b.bandBottom(last) + reach;
-        const QPen pen = p->pen(), noPen(Qt::NoPen);
-        const QBrush brush = p->brush(), noBrush(Qt::NoBrush);
-        bool penOn = true, brushOn = true; // the painter's state: the pass's pen and brush
-        const auto use = [&](bool withPen, bool withBrush) {
-            if (withPen != penOn)
-                p->setPen(withPen ? pen : noPen);
-            if (withBrush != brushOn)
-                p->setBrush(withBrush ? brush : noBrush);
-            penOn = withPen;
-            brushOn = withBrush;
-        };
-        for (const QRectF &bar : bars) {
-            if (bar.bottom() < top || bar.top() >= bottom)
-                continue;
-            if (!cutsOutlines || (bar.top() >= top && bar.bottom() <= bottom)) {
-                use(true, true);
+    strips.startRanges([&bars, &s, reach](QPainter *p, int first, int last) {
+        const double left = s.bandLeft(first) - reach, right = s.bandRight(last) + reach;
+        for (const QRectF &bar : bars)
+            if (bar.right() >= left && bar.left() < right)
                 p->drawRect(bar);
-                continue;
-            }
-            if (fills && std::fabs(bar.width()) >= CurvoBandPainter::FilledWidth) {
-                use(false, true);
-                p->drawRect(bar);
-            }
-            QRectF part = bar;
-            if (part.top() < top)
-                part.setTop(top);
-            if (part.bottom() > bottom)
-                part.setBottom(bottom);
-            use(true, false);
-            p->drawRect(part);
-        }
     });
     for (const QRectF &bar : bars)
         pw->maskRect(bar, CurvoPlotMask::BarWeight);
-    bands.finish();
+    strips.finish();
 }
 
 namespace {

@@ -205,7 +205,6 @@ private Q_SLOTS:
     void freshDashedPenInBands();
     void barsSameInBands_data();
     void barsSameInBands();
-    void bandEdgesAvoidThinCuts();
     void galleryPlotsSameInBands_data();
     void galleryPlotsSameInBands();
     void fallsBackToSerial_data();
@@ -503,18 +502,21 @@ enum BarSet {
     ManyBars, // 24000 bars, narrower than the 1/64 px from which the engine fills them
     LogBars, // 1000 bars on a logarithmic scale, rising from the lower limit
     HugeBars, // SomeBars with bars to and from 1e12 and one 1e9 wide
+    // 150 bars a third of a pixel to three pixels wide, their sides within 1/80 px of whole
+    // and half columns: where a strip clipped to its columns would cut thin pieces off
+    EdgeBars,
 };
 
 CurvoObject *barObject(BarSet set, const CurvoWidget &w)
 {
-    const int points = set == WideBars ? 60 : set == ManyBars ? 24000 : 1000;
+    const int points = set == WideBars ? 60 : set == ManyBars ? 24000 : set == EdgeBars ? 150 : 1000;
     CurvoObject *o = randomObject(CurvoObject::Bars, points, 11);
+    const double offsets[] = {-0.012, -0.004, 0.004, 0.012, 0.488, 0.496, 0.504, 0.512};
     if (set == WideBars) {
         // Tops near the pixels' edges, whichever half pixel the painter is moved by: the
         // edges between the bands must move off the rows under them.
         const double y0 = w.mapToWidget(QPointF(0.0, 0.0)).y();
         const double scale = w.mapToWidget(QPointF(0.0, 1.0)).y() - y0;
-        const double offsets[] = {-0.012, -0.004, 0.004, 0.012, 0.488, 0.496, 0.504, 0.512};
         QVector<QPointF> positions;
         for (int i = 0; i < points; ++i) {
             const double row = std::floor(y0 + scale * (0.05 + 0.9 * i / points));
@@ -529,6 +531,21 @@ CurvoObject *barObject(BarSet set, const CurvoWidget &w)
             positions.append(QPointF(i * 1.0 / points, std::pow(10.0, rng.generateDouble() * 2.4 - 2.2)));
         o->clearPoints();
         o->addPoints(positions);
+    } else if (set == EdgeBars) {
+        // Each bar of its own width, centred between its two sides; the sides cross the
+        // columns of every strip count, whichever half pixel the painter is moved by.
+        const double x0 = w.mapToWidget(QPointF(0.0, 0.0)).x();
+        const double scale = w.mapToWidget(QPointF(1.0, 0.0)).x() - x0;
+        QRandomGenerator rng(17);
+        o->clearPoints();
+        for (int i = 0; i < points; ++i) {
+            const double column = std::floor(x0 + scale * (0.02 + 0.96 * i / points));
+            const double left = column + offsets[i % 8];
+            const double right = i % 3 == 0 ? left + 0.3 + 0.05 * (i % 5)
+                                            : column + i % 3 + offsets[(i / 8) % 8];
+            o->addPoint(((left + right) / 2 - x0) / scale, rng.generateDouble() * 1.2 - 0.1,
+                        QString(), (right - left) / scale);
+        }
     } else if (set == HugeBars) {
         o->addPoint(0.3, 1e12);
         o->addPoint(0.6, -1e12);
@@ -578,12 +595,13 @@ void TestBandPainter::barsSameInBands_data()
         const char *name;
         BarSet set;
     } sets[] = {{"", SomeBars},          {", wide near rows", WideBars}, {", many", ManyBars},
-                {", log axis", LogBars}, {", huge", HugeBars}};
+                {", log axis", LogBars}, {", huge", HugeBars},   {", sides near columns", EdgeBars}};
     for (bool aa : {false, true})
         for (const Style &style : styles)
             for (const auto &set : sets) {
-                // The aliased pass has no thin pieces: a few sets suffice there.
-                if (!aa && set.set != SomeBars && set.set != HugeBars)
+                // The aliased pass has no thin pieces: a few sets suffice there, with the
+                // pixel centres at the strips' columns.
+                if (!aa && set.set != SomeBars && set.set != HugeBars && set.set != EdgeBars)
                     continue;
                 if (set.set == ManyBars && !style.many)
                     continue;
@@ -597,8 +615,10 @@ void TestBandPainter::barsSameInBands_data()
             }
 }
 
-// Bars in bands, aliased and antialiased: antialiased fills drop thin pieces where a band's
-// edge cuts them, so the edges move to rows that cut none, and the picture stays the same.
+// Bars in strips of columns, aliased and antialiased, against the one painter: a strip that
+// clipped its bars to its columns would change the antialiased pixels at the strip's edges
+// (thin pieces of fills and outlines, cosmetic outlines), and one that left out a bar
+// reaching into its columns would lose its pixels there.
 void TestBandPainter::barsSameInBands()
 {
     QFETCH(QPen, pen);
@@ -622,69 +642,34 @@ void TestBandPainter::barsSameInBands()
         o->setBarBrush(brush);
         o->addPoint(0.5, 0.5, QStringLiteral("label placed on the mask"));
         plot.w.addPlotObject(o);
+        // Also through a system clip of one rectangle that cuts the plot area, as a widget's
+        // update of a part of it paints.
+        const QRegion part(size.width() / 5, size.height() / 4, size.width() / 2, size.height() / 2);
+        const auto render = [&plot](const QRegion &region) {
+            QImage img(plot.w.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            plot.w.render(&img, QPoint(), region);
+            return img;
+        };
         CurvoBandPainter::setBandCountForTests(1);
-        const QImage serial = renderPlot(plot.w);
+        const QImage serial = render(QRegion()), serialPart = render(part);
         for (int bands : BandCounts) {
             CurvoBandPainter::setBandCountForTests(bands);
-            CurvoBandPainter::resetBandedPasses();
-            const QImage img = renderPlot(plot.w);
-            QVERIFY(CurvoBandPainter::bandedPasses() > 0);
-            const QString diff = firstDifference(img, serial);
-            QVERIFY2(diff.isEmpty(),
-                     qPrintable(QStringLiteral("%1 bands, %2 x %3: %4")
-                                        .arg(bands)
-                                        .arg(size.width())
-                                        .arg(size.height())
-                                        .arg(diff)));
+            for (const QRegion &region : {QRegion(), part}) {
+                CurvoBandPainter::resetBandedPasses();
+                const QImage img = render(region);
+                QVERIFY(CurvoBandPainter::bandedPasses() > 0);
+                const QString diff = firstDifference(img, region.isEmpty() ? serial : serialPart);
+                QVERIFY2(diff.isEmpty(),
+                         qPrintable(QStringLiteral("%1 bands, %2 x %3%4: %5")
+                                            .arg(bands)
+                                            .arg(size.width())
+                                            .arg(size.height())
+                                            .arg(region.isEmpty() ? QString()
+                                                                  : QStringLiteral(", a part"))
+                                            .arg(diff)));
+            }
         }
-    }
-}
-
-// The edges between bands keep off the rows that would cut a thin piece off a filled
-// rectangle, and only those; where every row would, the pass is serial.
-void TestBandPainter::bandEdgesAvoidThinCuts()
-{
-    CurvoBandPainter::setBandCountForTests(4);
-    QImage img(DeviceSize, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    p.translate(Origin);
-    p.setClipRect(PlotArea);
-    const auto edges = [](const CurvoBandPainter &bands) {
-        QVector<int> rows;
-        for (int b = 1; b < bands.bandCount(); ++b)
-            rows.append(bands.bandTopRow(b));
-        return rows;
-    };
-    const double dy = Origin.y();
-    {
-        // Even edges at rows 46, 83 and 119 of the rows 10-155 around the clip.
-        CurvoBandPainter bands(&p, PlotArea, 1);
-        QCOMPARE(edges(bands), QVector<int>({46, 83, 119}));
-        const QRectF rects[] = {
-                // tops 1/100 above row 46 and up to 1/32 above rows 47 and 48: 45 is nearer
-                QRectF(0, 46 - 0.01 - dy, 5, 40), QRectF(0, 47 - 0.03 - dy, 5, 40),
-                QRectF(0, 48 - 0.02 - dy, 5, 40),
-                // a bottom 1/50 below row 83: the edge goes to 82 (as near as 84, and above)
-                QRectF(0, 20 - dy, 5, 83.02 - 20),
-                // a top and a bottom 1/20 and 1/10 px from row 119: no thin piece
-                QRectF(0, 119 - 0.05 - dy, 5, 10), QRectF(0, 100 - dy, 5, 19.1),
-                // narrower than 1/64 px: fills nothing, cuts nothing
-                QRectF(0, 119 - 0.01 - dy, 0.015, 10),
-        };
-        bands.avoidThinCuts(rects, qsizetype(std::size(rects)));
-        QVERIFY(bands.isBanded());
-        QCOMPARE(edges(bands), QVector<int>({45, 82, 119}));
-    }
-    {
-        // Rectangles whose tops lie just above every row: no edge is left, the pass is serial.
-        CurvoBandPainter::resetBandedPasses();
-        CurvoBandPainter bands(&p, PlotArea, 1);
-        std::vector<QRectF> rects;
-        for (int row = 0; row <= DeviceSize.height(); ++row)
-            rects.emplace_back(10.0, row - 0.001 - dy, 3.0, 2.0);
-        bands.avoidThinCuts(rects.data(), qsizetype(rects.size()));
-        QVERIFY(!bands.isBanded());
-        QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
     }
 }
 
