@@ -69,6 +69,7 @@ void CurvoPlotMask::reset(const QSize &area)
         for (int i = 0; i < m_pending; ++i)
             addCorners(m_table, m_tableWidth, m_tableHeight, m_listed[i].rect, -m_listed[i].value);
     m_pending = 0;
+    m_laterCount = 0; // never walked: nothing of them is in the counts
     if (m_counts.isNull() || m_counts.size() != area) {
         m_counts = QImage(area, QImage::Format_ARGB32);
         m_table.clear();
@@ -114,6 +115,8 @@ inline void buildRuns(const QRgb *line, quint16 *run, int from, int to);
 // by running sums over the table, which leave it empty again.
 void CurvoPlotMask::settle() const
 {
+    if (m_laterCount != 0)
+        walkLater();
     if (m_pending == 0)
         return;
     CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
@@ -313,7 +316,7 @@ qint64 CurvoPlotMask::rebuildStale(const QRect &r) const
 // and the conversion to float keeps their order, so the partial sum proves it exactly.
 float CurvoPlotMask::cost(const QRectF &r, float bound) const
 {
-    if (m_pending)
+    if (hasPending())
         settle();
     // Anything beyond int range cannot lie inside the mask; test that before rounding.
     const double l = r.x(), t = r.y(), rr = r.x() + r.width(), b = r.y() + r.height();
@@ -814,5 +817,38 @@ void CurvoPlotMask::raisePolyline(const QPointF *points, qsizetype count, float 
             walkLine(points[i - 1], points[i], value, w, h);
         prevFinite = finite;
         prevInside = inside;
+    }
+}
+
+void CurvoPlotMask::raisePolylineLater(std::vector<QPointF> &points, float fvalue, const QRect &area)
+{
+    const int value = truncatedWeight(fvalue);
+    // Only positive raises commute with the ones that come between; the others, and those
+    // that raise nothing, are done now.
+    if (value <= 0 || points.size() < 2 || m_counts.isNull()) {
+        raisePolyline(points.data(), qsizetype(points.size()), fvalue, area);
+        return;
+    }
+    if (m_laterCount == m_later.size())
+        m_later.emplace_back();
+    LaterPolyline &later = m_later[m_laterCount++];
+    later.points.swap(points);
+    later.value = value;
+    later.area = area;
+}
+
+// Each kept polyline is walked as raisePolyline() walks it then. They are taken off the
+// list first: a walk's raise may settle the table (when it is full), which must not walk
+// them again.
+void CurvoPlotMask::walkLater() const
+{
+    CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
+    const size_t n = m_laterCount;
+    m_laterCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const LaterPolyline &later = m_later[i];
+        // The weight as a float that truncates to the same count.
+        self->raisePolyline(later.points.data(), qsizetype(later.points.size()),
+                            float(later.value), later.area);
     }
 }
