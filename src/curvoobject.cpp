@@ -97,7 +97,7 @@ bool clipFar(QPointF &a, QPointF &b, const QRect &area)
 
 // How far a stroke with pen reaches beyond its geometry: half the pen (a miter as long as
 // the pen's limit allows), antialiasing, and a pixel of slack. A band paints the primitives
-// that come this close to its rows.
+// that come this close to its rows, a strip those that come this close to its columns.
 double penReach(const QPen &pen)
 {
     const double width = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
@@ -120,10 +120,12 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     CurvoPointStore::Cursor cursor(m_points);
     // On a log scale 0 lies nowhere: bars rise from the lower limit instead.
     const double base = pw->scale(Qt::Vertical) == CurvoWidget::LogScale ? pw->dataRect().y() : 0.0;
-    // Many bars are painted in bands at once: collected here, painted while the mask is
-    // raised.
-    CurvoBandPainter bands(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
-    const bool banded = bands.isBanded();
+    // Many bars are painted in strips at once: collected here, painted while the mask is
+    // raised. Strips of columns, not bands of rows: every bar reaches down to its base, so
+    // the band at the base would paint them all.
+    CurvoBandPainter strips(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive,
+                            CurvoBandPainter::Columns);
+    const bool banded = strips.isBanded();
     // The pass's block: room for every bar, handed back when the pass ends.
     std::optional<CurvoPassBlock> block;
     QRectF *collected = banded ? block.emplace(size_t(n) * sizeof(QRectF)).at<QRectF>() : nullptr;
@@ -165,59 +167,23 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     }
     if (!banded)
         return;
+    // A strip paints every bar that comes within the pen's reach of its columns, whole and
+    // with the pass's clip: whatever the pens and the antialiasing, its columns then get
+    // what the one painter gives them (curvobandpainter.cpp).
     const QRectF *const all = collected;
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    const bool fills = m_barBrush.style() != Qt::NoBrush;
-    // Antialiased fills lose thin pieces where a band's edge cuts them: the edges go to rows
-    // that cut none (curvobandpainter.cpp).
-    if (antialiased && fills)
-        bands.avoidThinCuts(all, bars);
-    // The engine strokes an antialiased outline whole, however little of it the clip keeps:
-    // a band strokes the outline of its part of a long bar instead, cut beyond the pen's
-    // reach outside its rows, which paints in them what the whole outline does (solid pens;
-    // a dash pattern would start elsewhere). The fill stays whole: cut, it changes where
-    // the plot area's edge crosses it. A bar narrower than the engine fills paints no fill.
-    const bool cutsOutlines = antialiased && m_barPen.style() == Qt::SolidLine;
-    const CurvoBandPainter &b = bands;
+    const CurvoBandPainter &s = strips;
     const double reach = penReach(m_barPen);
-    bands.start([all, bars, &b, reach, cutsOutlines, fills](QPainter *p, int band) {
-        const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
-        const QPen pen = p->pen(), noPen(Qt::NoPen);
-        const QBrush brush = p->brush(), noBrush(Qt::NoBrush);
-        bool penOn = true, brushOn = true; // the painter's state: the pass's pen and brush
-        const auto use = [&](bool withPen, bool withBrush) {
-            if (withPen != penOn)
-                p->setPen(withPen ? pen : noPen);
-            if (withBrush != brushOn)
-                p->setBrush(withBrush ? brush : noBrush);
-            penOn = withPen;
-            brushOn = withBrush;
-        };
+    strips.startRanges([all, bars, &s, reach](QPainter *p, int first, int last) {
+        const double left = s.bandLeft(first) - reach, right = s.bandRight(last) + reach;
         for (qsizetype i = 0; i < bars; ++i) {
             const QRectF &bar = all[i];
-            if (bar.bottom() < top || bar.top() >= bottom)
-                continue;
-            if (!cutsOutlines || (bar.top() >= top && bar.bottom() <= bottom)) {
-                use(true, true);
+            if (bar.right() >= left && bar.left() < right)
                 p->drawRect(bar);
-                continue;
-            }
-            if (fills && std::fabs(bar.width()) >= CurvoBandPainter::FilledWidth) {
-                use(false, true);
-                p->drawRect(bar);
-            }
-            QRectF part = bar;
-            if (part.top() < top)
-                part.setTop(top);
-            if (part.bottom() > bottom)
-                part.setBottom(bottom);
-            use(true, false);
-            p->drawRect(part);
         }
     });
     for (qsizetype i = 0; i < bars; ++i)
         pw->maskRect(all[i], CurvoPlotMask::BarWeight);
-    bands.finish();
+    strips.finish();
 }
 
 namespace {
@@ -260,9 +226,22 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     if (!kept && drawLinesInBands(painter, pw, batch))
         return;
     const int m = kept ? kept->size() : n;
-    QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
+    // The whole line is mapped at once (as mapToWidget() maps each point), and its mask is
+    // raised from the mapped points, when the mask is read: the mask takes them, in the
+    // storage of a line it dropped where it has one.
+    std::vector<QPointF> mapped;
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    if (!kept) {
+        wd->m_mask.reuseLaterStorage(mapped);
+        mapped.resize(size_t(n));
+        wd->m_mapping.mapPoints(positions, mapped.data(), n);
+    }
+    const auto mappedAt = [&](int j) {
+        return kept ? pw->mapToWidget(positions[kept->at(j)]) : mapped[size_t(j)];
+    };
+    QPointF prev = mappedAt(0);
     for (int j = 1; j < m; ++j) {
-        const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
+        const QPointF cur = mappedAt(j);
         if (kept && !motion->joins(kept->at(j - 1), kept->at(j))) {
             prev = cur;
             continue;
@@ -282,8 +261,6 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
                     }
                 }
             }
-            if (!kept)
-                pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
@@ -291,11 +268,14 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
         painter->drawLines(segments, pending);
     if (kept)
         motion->drawSpans(painter, m_linePen, area);
+    else // as maskAlongLine() of each segment, which skips those with an end that is not finite
+        wd->m_mask.raisePolylineLater(mapped, CurvoPlotMask::LineWeight, wd->m_pixRect);
 }
 
-// Many segments are painted in bands at once, while the calling thread walks the mask
-// along them. Pens wider than 1 px are not exact in bands (curvobandpainter.cpp). Returns
-// false, having drawn nothing, where the segments are painted serially.
+// Many segments are painted in bands at once, the calling thread painting one of them; the
+// mask is walked along them when it is read. Pens wider than 1 px are not exact in bands
+// (curvobandpainter.cpp). Returns false, having drawn nothing, where the segments are
+// painted serially.
 bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, bool batch) const
 {
     const QRect area = pw->pixRect();
@@ -309,17 +289,20 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     if (!bands.isBanded())
         return false;
     const QPointF *positions = m_points.positions();
-    // The mapped points are the pass's one block as large as the line: each band makes the
-    // segments from them as it goes.
-    const CurvoPassBlock block(size_t(n) * sizeof(QPointF));
-    QPointF *const mapped = block.at<QPointF>();
+    // The mapped points are the pass's one array as large as the line: each band makes the
+    // segments from them as it goes, and the mask takes them for its walk (in the storage
+    // of a line it dropped where it has one).
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    std::vector<QPointF> mapped;
+    wd->m_mask.reuseLaterStorage(mapped);
+    mapped.resize(size_t(n));
     // Mapped at once, as mapToWidget() maps each point.
-    CurvoWidgetPrivateAccess::get(pw)->m_mapping.mapPoints(positions, mapped, n);
-    const QPointF *const points = mapped;
+    wd->m_mapping.mapPoints(positions, mapped.data(), n);
+    const QPointF *const points = mapped.data();
     const double reach = penReach(m_linePen);
     const CurvoBandPainter &bp = bands;
-    bands.start([points, n, area, &bp, reach, batch](QPainter *p, int band) {
-        const double top = bp.bandTop(band) - reach, bottom = bp.bandBottom(band) + reach;
+    bands.startRanges([points, n, area, &bp, reach, batch](QPainter *p, int first, int last) {
+        const double top = bp.bandTop(first) - reach, bottom = bp.bandBottom(last) + reach;
         constexpr int Batch = 256; // segments handed over in one call
         QLineF pending[Batch];
         int count = 0;
@@ -350,8 +333,7 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
             p->drawLines(pending, count);
     });
     // As maskAlongLine() of each segment, which skips those with an end that is not finite.
-    auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    wd->m_mask.raisePolyline(mapped, n, CurvoPlotMask::LineWeight, wd->m_pixRect);
+    wd->m_mask.raisePolylineLater(mapped, CurvoPlotMask::LineWeight, wd->m_pixRect);
     bands.finish();
     return true;
 }

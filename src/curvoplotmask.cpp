@@ -72,6 +72,7 @@ void CurvoPlotMask::reset(const QSize &area)
         for (int i = 0; i < m_pending; ++i)
             addCorners(m_table, m_tableWidth, m_tableHeight, m_listed[i].rect, -m_listed[i].value);
     m_pending = 0;
+    m_laterCount = 0; // never walked: nothing of them is in the counts
     if (m_counts.isNull() || m_counts.size() != area) {
         m_counts = QImage(area, QImage::Format_ARGB32);
         m_table.clear();
@@ -117,6 +118,8 @@ inline void buildRuns(const QRgb *line, quint16 *run, int from, int to);
 // by running sums over the table, which leave it empty again.
 void CurvoPlotMask::settle() const
 {
+    if (m_laterCount != 0)
+        walkLater();
     if (m_pending == 0)
         return;
     CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
@@ -316,7 +319,7 @@ qint64 CurvoPlotMask::rebuildStale(const QRect &r) const
 // and the conversion to float keeps their order, so the partial sum proves it exactly.
 float CurvoPlotMask::cost(const QRectF &r, float bound) const
 {
-    if (m_pending)
+    if (hasPending())
         settle();
     // Anything beyond int range cannot lie inside the mask; test that before rounding.
     const double l = r.x(), t = r.y(), rr = r.x() + r.width(), b = r.y() + r.height();
@@ -517,62 +520,102 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
         }
         return;
     }
-    // First every square's pixels, in chunks of squares; then the rows' chunks.
+    // First every square's pixels, in chunks of squares, each counted for the chunks of
+    // rows it reaches; then each chunk of squares lists its squares for those chunks of
+    // rows, where the counts place them; then the rows' chunks, each reading its lists in
+    // the squares' order. The squares go to scratch (or a block of their own), the lists
+    // to a second, smaller block, handed back first.
     std::optional<CurvoPassBlock> block;
     if (!scratch)
         scratch = block.emplace(size_t(count) * sizeof(QRect)).at<QRect>();
     QRect *const rects = scratch;
+    const auto rowsBegin = [&](int chunk) {
+        return qMin(h, 64 * int(qint64(blocks) * chunk / chunks));
+    };
+    std::vector<int> chunkOfRow(static_cast<size_t>(h));
+    for (int chunk = 0; chunk < chunks; ++chunk)
+        std::fill(chunkOfRow.begin() + rowsBegin(chunk), chunkOfRow.begin() + rowsBegin(chunk + 1),
+                  chunk);
+    // The rows from a square's top to the one below it: the corners and the stale bits.
+    const auto firstChunk = [&](const QRect &r) { return chunkOfRow[size_t(r.top())]; };
+    const auto lastChunk = [&](const QRect &r) {
+        return chunkOfRow[size_t(qMin(r.bottom() + 1, h - 1))];
+    };
+    const size_t lists = size_t(chunks) * size_t(chunks);
+    std::vector<qsizetype> listStart(lists + 1, 0);
+    std::vector<qint64> raisedIn(size_t(chunks), 0);
+    const auto squaresBegin = [&](int chunk) { return qsizetype(qint64(count) * chunk / chunks); };
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
-        const qsizetype from = qsizetype(qint64(count) * chunk / chunks);
-        const qsizetype to = qsizetype(qint64(count) * (chunk + 1) / chunks);
+        const qsizetype from = squaresBegin(chunk), to = squaresBegin(chunk + 1);
+        qsizetype *const sizes = listStart.data() + 1 + size_t(chunk) * size_t(chunks);
+        qint64 n = 0;
         for (qsizetype i = from; i < to; ++i) {
             const double l = centres[i].x() - half, t = centres[i].y() - half;
             QRect r;
-            if (!edgeRect(l, t, l + side, t + side, w, h, &r))
-                r = QRect(); // raises nothing
+            if (!edgeRect(l, t, l + side, t + side, w, h, &r)) {
+                new (rects + i) QRect(); // raises nothing
+                continue;
+            }
             new (rects + i) QRect(r);
+            ++n;
+            for (int c = firstChunk(r), last = lastChunk(r); c <= last; ++c)
+                ++sizes[c];
+        }
+        raisedIn[size_t(chunk)] = n;
+    });
+    for (size_t l = 0; l < lists; ++l)
+        listStart[l + 1] += listStart[l];
+    const CurvoPassBlock listBlock(size_t(listStart[lists]) * sizeof(qint32));
+    qint32 *const listed = listBlock.at<qint32>();
+    CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+        std::vector<qsizetype> at(listStart.begin() + qsizetype(chunk) * chunks,
+                                  listStart.begin() + qsizetype(chunk + 1) * chunks);
+        for (qsizetype i = squaresBegin(chunk), to = squaresBegin(chunk + 1); i < to; ++i) {
+            const QRect &r = rects[i];
+            if (r.bottom() < r.top()) // null: nothing raised (a raised one has a row at least)
+                continue;
+            for (int c = firstChunk(r), last = lastChunk(r); c <= last; ++c)
+                listed[at[size_t(c)]++] = qint32(i);
         }
     });
     qint64 raised = 0;
+    for (const qint64 n : raisedIn)
+        raised += n;
+    // The list keeps the first raises in order, as raise() would.
     const qint64 pending = m_pending;
-    const QRect *const all = rects;
+    for (qsizetype i = 0, n = 0; i < count && pending + n < ListedRaises; ++i) {
+        const double l = centres[i].x() - half, t = centres[i].y() - half;
+        QRect r;
+        if (edgeRect(l, t, l + side, t + side, w, h, &r))
+            m_listed[pending + n++] = {r, value};
+    }
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
-        const int from = 64 * int(qint64(blocks) * chunk / chunks);
-        const int to = qMin(h, 64 * int(qint64(blocks) * (chunk + 1) / chunks));
+        const int from = rowsBegin(chunk);
+        const int to = rowsBegin(chunk + 1);
         const size_t width = size_t(m_tableWidth);
-        qint64 n = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            const QRect &r = all[i];
-            const int top = r.top(), below = r.bottom() + 1;
-            if (below <= top) // null: nothing raised (a raised one has a row at least)
-                continue;
-            if (chunk == 0) {
-                // The first chunk keeps the list and the count as raise() would.
-                if (pending + n < ListedRaises)
-                    m_listed[pending + n] = {r, value};
-                ++n;
+        for (int squareChunk = 0; squareChunk < chunks; ++squareChunk) {
+            const size_t list = size_t(squareChunk) * size_t(chunks) + size_t(chunk);
+            for (qsizetype k = listStart[list]; k < listStart[list + 1]; ++k) {
+                const QRect &r = rects[listed[k]];
+                const int top = r.top(), below = r.bottom() + 1;
+                const int right = r.right() + 1;
+                if (top >= from) {
+                    qint32 *row = m_table.data() + size_t(top) * width;
+                    row[r.left()] += value;
+                    if (right < m_tableWidth)
+                        row[right] -= value;
+                }
+                if (below < to && below < m_tableHeight) {
+                    qint32 *row = m_table.data() + size_t(below) * width;
+                    row[r.left()] -= value;
+                    if (right < m_tableWidth)
+                        row[right] += value;
+                }
+                if (below > from)
+                    markStale(QRect(QPoint(r.left(), qMax(top, from)),
+                                    QPoint(r.right(), qMin(r.bottom(), to - 1))));
             }
-            if (top >= to || below < from) // the corners below it may be this chunk's
-                continue;
-            const int right = r.right() + 1;
-            if (top >= from) {
-                qint32 *row = m_table.data() + size_t(top) * width;
-                row[r.left()] += value;
-                if (right < m_tableWidth)
-                    row[right] -= value;
-            }
-            if (below < to && below < m_tableHeight) {
-                qint32 *row = m_table.data() + size_t(below) * width;
-                row[r.left()] -= value;
-                if (right < m_tableWidth)
-                    row[right] += value;
-            }
-            if (below > from)
-                markStale(QRect(QPoint(r.left(), qMax(top, from)),
-                                QPoint(r.right(), qMin(r.bottom(), to - 1))));
         }
-        if (chunk == 0)
-            raised = n;
     });
     m_pending += raised;
 }
@@ -803,4 +846,47 @@ void CurvoPlotMask::raisePolyline(const QPointF *points, qsizetype count, float 
         prevFinite = finite;
         prevInside = inside;
     }
+}
+
+void CurvoPlotMask::raisePolylineLater(std::vector<QPointF> &points, float fvalue, const QRect &area)
+{
+    const int value = truncatedWeight(fvalue);
+    // Only positive raises commute with the ones that come between; the others, and those
+    // that raise nothing, are done now.
+    if (value <= 0 || points.size() < 2 || m_counts.isNull()) {
+        raisePolyline(points.data(), qsizetype(points.size()), fvalue, area);
+        return;
+    }
+    if (m_laterCount == m_later.size())
+        m_later.emplace_back();
+    LaterPolyline &later = m_later[m_laterCount++];
+    later.points.swap(points);
+    later.value = value;
+    later.area = area;
+    std::vector<QPointF>().swap(points);
+}
+
+void CurvoPlotMask::reuseLaterStorage(std::vector<QPointF> &points)
+{
+    if (m_laterCount < m_later.size())
+        points.swap(m_later[m_laterCount].points);
+}
+
+// Each kept polyline is walked as raisePolyline() walks it then. They are taken off the
+// list first: a walk's raise may settle the table (when it is full), which must not walk
+// them again.
+void CurvoPlotMask::walkLater() const
+{
+    CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
+    const size_t n = m_laterCount;
+    m_laterCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const LaterPolyline &later = m_later[i];
+        // The weight as a float that truncates to the same count.
+        self->raisePolyline(later.points.data(), qsizetype(later.points.size()),
+                            float(later.value), later.area);
+    }
+    // Nothing in proportion to the points stays once they are walked.
+    m_later.clear();
+    m_later.shrink_to_fit();
 }

@@ -4,6 +4,7 @@
 #include "curvopoint.h"
 #include "curvopointstore_p.h"
 #include "curvowidget.h"
+#include "curvowidget_p.h"
 #include "paintrecorder.h"
 #include "testsupport.h"
 
@@ -629,8 +630,9 @@ void TestCurvoPointStore::paintKeepsNothingPerPoint_data()
 // What a painted plot holds: its points (the caller's array, shared) and caches that do
 // not grow with them (marker stamps, the plot mask); whatever a pass builds for each
 // point (mapped centres, the mask's squares, the markers' plan, the bands' lists) is
-// handed back when it ends. Measured after the second paint, so that anything a paint
-// kept for the next one shows.
+// handed back when it ends. A line's mapped points are the one exception: the mask keeps
+// them for its walk until its counts are read, and no longer. Measured after the second
+// paint, so that anything a paint kept for the next one shows.
 void TestCurvoPointStore::paintKeepsNothingPerPoint()
 {
     QFETCH(int, types);
@@ -664,6 +666,11 @@ void TestCurvoPointStore::paintKeepsNothingPerPoint()
     warm->render(&image);
     QScopedPointer<CurvoWidget> w(plot(0));
     w->render(&image); // the empty plot: its mask, axes and fonts
+    // The mask's summed counts, which its first read over the whole area makes.
+    CurvoPlotMask &mask = CurvoWidgetPrivateAccess::get(w.data())->m_mask;
+    const QRect area = CurvoWidgetPrivateAccess::get(w.data())->m_pixRect;
+    mask.raiseRect(QRectF(0, 0, area.width(), area.height()), 1.0f, area);
+    QVERIFY(mask.cost(QRectF(0, 0, area.width(), area.height())) > 0.0f);
     const qint64 before = heapInUse();
     const qint64 stampsBefore = CurvoMarkerStamps::cacheBytes();
     w->plotObjects().first()->setPoints(data);
@@ -672,9 +679,16 @@ void TestCurvoPointStore::paintKeepsNothingPerPoint()
     // The stamps are a cache of their own, bounded whatever the points (MaxCacheBytes).
     const qint64 stamps = CurvoMarkerStamps::cacheBytes() - stampsBefore;
     QVERIFY(stamps <= CurvoMarkerStamps::MaxCacheBytes);
-    const double perPoint = double(heapInUse() - before - stamps) / N;
-    // Every pass took a block as large as its points: none of them is left.
-    QVERIFY2(perPoint <= 0.5, qPrintable(QString::number(perPoint)));
+    const auto perPoint = [&] { return double(heapInUse() - before - stamps) / N; };
+    // Every pass took a block as large as its points: none of them is left but the line's
+    // mapped points, waiting for the mask's walk.
+    const double waiting = (types & CurvoObject::Lines) ? double(sizeof(QPointF)) : 0.0;
+    const double painted = perPoint();
+    QVERIFY2(painted <= waiting + 0.5, qPrintable(QString::number(painted)));
+    // Read, the mask hands them back.
+    QVERIFY(mask.cost(QRectF(0, 0, area.width(), area.height())) > 0.0f);
+    const double read = perPoint();
+    QVERIFY2(read <= 0.5, qPrintable(QString::number(read)));
     // The points were drawn: the middle one's pixel is red.
     const QPointF middle = w->mapToWidget(data.at(N / 2)) + QPointF(w->leftPadding(), w->topPadding());
     QCOMPARE(image.pixelColor(qRound(middle.x()), qRound(middle.y())), QColor(Qt::red));
