@@ -1299,8 +1299,9 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
     const auto chunkBegin = [&](int chunk) { return qsizetype(qint64(count) * chunk / chunks); };
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const qsizetype from = chunkBegin(chunk), to = chunkBegin(chunk + 1);
-        qsizetype *const sizes = banded ? listStart.data() + 1 + size_t(chunk) * size_t(bandCount)
-                                        : nullptr;
+        // Counted apart and then stored: the chunks' counts share cache lines.
+        std::vector<qsizetype> counted(banded ? size_t(bandCount) : 0, 0);
+        qsizetype *const sizes = banded ? counted.data() : nullptr;
         qint64 stampedHere = 0, missed = 0;
         for (qsizetype i = from; i < to; ++i) {
             MarkerOp op{Group::Direct, 0, 0};
@@ -1339,6 +1340,8 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             for (int band = first; band <= last; ++band)
                 ++sizes[band];
         }
+        std::copy(counted.begin(), counted.end(),
+                  listStart.begin() + 1 + qsizetype(chunk) * bandCount);
         chunkStamped[size_t(chunk)] = stampedHere;
         chunkMissed[size_t(chunk)] = missed;
     });

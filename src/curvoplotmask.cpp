@@ -547,7 +547,9 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
     const auto squaresBegin = [&](int chunk) { return qsizetype(qint64(count) * chunk / chunks); };
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const qsizetype from = squaresBegin(chunk), to = squaresBegin(chunk + 1);
-        qsizetype *const sizes = listStart.data() + 1 + size_t(chunk) * size_t(chunks);
+        // Counted apart and then stored: the chunks' counts share cache lines.
+        std::vector<qsizetype> counted(size_t(chunks), 0);
+        qsizetype *const sizes = counted.data();
         qint64 n = 0;
         for (qsizetype i = from; i < to; ++i) {
             const double l = centres[i].x() - half, t = centres[i].y() - half;
@@ -561,6 +563,7 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
             for (int c = firstChunk(r), last = lastChunk(r); c <= last; ++c)
                 ++sizes[c];
         }
+        std::copy(counted.begin(), counted.end(), listStart.begin() + 1 + qsizetype(chunk) * chunks);
         raisedIn[size_t(chunk)] = n;
     });
     for (size_t l = 0; l < lists; ++l)
