@@ -521,10 +521,11 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
         return;
     }
     // First every square's pixels, in chunks of squares, each counted for the chunks of
-    // rows it reaches; then each chunk of squares lists its squares for those chunks of
-    // rows, where the counts place them; then the rows' chunks, each reading its lists in
-    // the squares' order. The squares go to scratch (or a block of their own), the lists
-    // to a second, smaller block, handed back first.
+    // rows it reaches; then each chunk of squares copies its squares to the lists of those
+    // chunks of rows, where the counts place them; then the rows' chunks, each reading its
+    // lists in the squares' order (its own squares only, one after the other). The squares
+    // go to scratch (or a block of their own), the lists to a second block, handed back
+    // first.
     std::optional<CurvoPassBlock> block;
     if (!scratch)
         scratch = block.emplace(size_t(count) * sizeof(QRect)).at<QRect>();
@@ -568,8 +569,8 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
     });
     for (size_t l = 0; l < lists; ++l)
         listStart[l + 1] += listStart[l];
-    const CurvoPassBlock listBlock(size_t(listStart[lists]) * sizeof(qint32));
-    qint32 *const listed = listBlock.at<qint32>();
+    const CurvoPassBlock listBlock(size_t(listStart[lists]) * sizeof(QRect));
+    QRect *const listed = listBlock.at<QRect>();
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         std::vector<qsizetype> at(listStart.begin() + qsizetype(chunk) * chunks,
                                   listStart.begin() + qsizetype(chunk + 1) * chunks);
@@ -578,7 +579,7 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
             if (r.bottom() < r.top()) // null: nothing raised (a raised one has a row at least)
                 continue;
             for (int c = firstChunk(r), last = lastChunk(r); c <= last; ++c)
-                listed[at[size_t(c)]++] = qint32(i);
+                new (listed + at[size_t(c)]++) QRect(r);
         }
     });
     qint64 raised = 0;
@@ -599,7 +600,7 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
         for (int squareChunk = 0; squareChunk < chunks; ++squareChunk) {
             const size_t list = size_t(squareChunk) * size_t(chunks) + size_t(chunk);
             for (qsizetype k = listStart[list]; k < listStart[list + 1]; ++k) {
-                const QRect &r = rects[listed[k]];
+                const QRect &r = listed[k];
                 const int top = r.top(), below = r.bottom() + 1;
                 const int right = r.right() + 1;
                 if (top >= from) {
