@@ -13,7 +13,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
 
 // Why bands are exact. Qt's raster engine decides every pixel from the primitive's device
 // geometry and the clip alone, so a painter of its own over the same memory, with the same
@@ -27,38 +32,32 @@
 // caps, bands of one row upwards; lines with pens wider than 1 px were not exact and are
 // left to the callers' serial path.
 //
-// Antialiased rectangles are exact in bands but for one thing, measured on both versions
-// (one rectangle at a time, one or two band edges, random positions, sizes and
-// translations): the engine fills nothing of a rectangle that is, after clipping, less than
-// 1/64 px wide or high (ThinnestFill; the threshold is sharp and the same wherever the
-// rectangle lies), and fills exactly from 1/64 up. So where a band's edge at row r cuts a
-// filled rectangle whose top lies less than 1/64 above r (or whose bottom lies less than
-// 1/64 below r), the band above (below) drops the thin piece, and row r - 1 (row r) misses
-// the level or few that the one painter gives it: 1-3 levels of an opaque brush, less
-// where it is translucent, and in Qt 5 also where the rectangle is narrower than a pixel.
-// Every other cut paints bit for bit what the one painter does. Other ways to confine a
-// band were no better: a clip set as a QRegion, as a QRectF in the painter's coordinates,
-// or as the engine's system clip before begin() drops the same pieces, and so does cutting
-// the rectangle by hand at the edge (the piece is as thin); a single clip of the band's
-// rows and the plot area as one QRectF, or a painter on an image of the band's own rows,
-// changes many more pixels. Pens are exact (widths 0 to 3, cosmetic, dashed, round
-// joins): their outlines are polygons. Hence avoidThinCuts(): the bands' edges go to rows
-// that cut no filled rectangle within twice that distance of its edge; a rectangle less
-// than 1/64 px wide fills nothing and cuts nothing (charts of 64 bars a pixel column and
-// more leave every row free).
+// Antialiased rectangles are not exact in bands, measured on both versions: the engine
+// fills nothing of a rectangle that is, after clipping, less than 1/64 px wide or high, so
+// a band's edge just below a rectangle's top (or just above its bottom) drops a thin piece
+// that the one painter fills, 1-3 levels of an opaque brush; other ways to confine a band
+// (a QRegion, a QRectF, the engine's system clip, cutting the rectangle by hand) drop the
+// same pieces or change more pixels. Bars, the rectangles a pass paints in numbers, are
+// therefore painted in strips; a band also pays for every bar that crosses its rows, and
+// every bar reaches down to its base.
 //
-// Cost: the engine strokes an antialiased outline whole before it clips, so every band a
-// tall bar crosses paid for all of its outline (some 4 us a call for bars a few hundred
-// rows high), and bands of such bars took four times the serial work. Stroked from a
-// rectangle cut more than the pen's reach beyond the band's rows, the outline paints in
-// those rows exactly what the whole outline does, for solid pens antialiased (widths 0 to
-// 3, cosmetic, translucent, huge bars; not aliased, where the ends of the cut outline move
-// pixels, nor dashed, whose pattern would start elsewhere). The fill is not cut: cut by
-// hand, it changes pixels where the plot area's fractional edge crosses it.
+// Strips. A clip to a strip of columns is not exact, measured on random rectangles cut at
+// random columns. Antialiased, the engine changes the levels of the pixels next to the cut
+// where a fill's side, or a side of an outline's stroke, lies less than about 1/27 px from
+// the cut column; cosmetic outlines change even where a side lies 0.7 px away, and pens
+// 2 px wide change a level at the plot area's edge, far from the cut. Aliased, the pixels
+// whose centres a side passes through exactly (a bar on a whole data value under the
+// widget's half-pixel translation) are in or out depending on the clip: with a system clip
+// that cuts the plot area, the top row of a wide bar was lost in some strips. A strip
+// therefore clips nothing of its own: it paints on an image of the pass's size with the
+// pass's clips, so that each primitive gives every pixel what it gives it serially, and
+// its columns are copied back. The bars that reach those columns are all it needs to
+// paint, in the pass's order; the others change nothing there.
 
 namespace {
 
 std::atomic<int> forcedBands{0};
+std::atomic<int> forcedHelpers{-1};
 std::atomic<qint64> bandedPassCount{0};
 
 // The library's own threads, so that painting never waits behind an application's work
@@ -81,6 +80,20 @@ int threadCap()
     return ok && cap > 0 ? cap : 0;
 }
 
+// The cores the process may run on, or 0 where that is not known. Qt 5 counts every core
+// of the machine, Qt 6 those of the affinity mask: a process confined to two cores would
+// otherwise hand a pass to more threads than can run, which then wait for one another.
+int allowedCores()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return CPU_COUNT(&set);
+#endif
+    return 0;
+}
+
 bool isSolidOrNone(const QBrush &brush)
 {
     return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
@@ -90,7 +103,8 @@ bool isSolidOrNone(const QBrush &brush)
 
 struct CurvoBandPainter::Run
 {
-    PaintFunction paint;
+    RangeFunction paint;
+    bool merges = false; // paint takes a range of bands at once
     uchar *bits = nullptr;
     int width = 0;
     int height = 0;
@@ -103,15 +117,36 @@ struct CurvoBandPainter::Run
     QPen pen;
     QBrush brush;
     QPainter::RenderHints hints;
-    std::vector<int> rows; // band i covers device rows [rows[i], rows[i + 1])
+    std::vector<int> rows; // band i covers device rows [rows[i], rows[i + 1]), or columns
+    CurvoBandPainter::Split split = CurvoBandPainter::Rows;
+    // The rows the clips may let a strip paint, [clipTop, clipBottom): those of the pixels
+    // wholly inside them and one more at either end, whichever way the edges round. A
+    // strip's own image is filled in and copied back in these rows only.
+    int clipTop = 0;
+    int clipBottom = 0;
     int bands = 0;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    std::atomic<int> arrived{0}; // helpers that came to paint
     QSemaphore finished;
 
-    void paintBand(int band)
+    // Paints bands (or strips) first to last as the one band (strip) they make.
+    void paintBands(int first, int last)
     {
-        QRect rowRect(0, rows[size_t(band)], width, rows[size_t(band) + 1] - rows[size_t(band)]);
+        if (split == CurvoBandPainter::Columns)
+            paintStrips(first, last);
+        else
+            paintRows(first, last);
+        const int count = last - first + 1;
+        if (done.fetch_add(count) + count == bands)
+            finished.release(); // whoever paints the last band wakes the caller
+    }
+
+    // One painter over the pass's image, clipped to the bands' rows.
+    void paintRows(int first, int last)
+    {
+        QRect rowRect(0, rows[size_t(first)], width,
+                      rows[size_t(last) + 1] - rows[size_t(first)]);
         if (!system.isNull())
             rowRect &= system;
         if (!rowRect.isEmpty()) {
@@ -124,17 +159,74 @@ struct CurvoBandPainter::Run
             p.setRenderHints(hints);
             p.setPen(pen);
             p.setBrush(brush);
-            paint(&p, band);
+            paint(&p, first, last);
         }
     }
 
-    // Paints bands until none is left; whoever paints the last one wakes the caller.
+    // A strip paints on an image of its own, of the pass's size and format, with the pass's
+    // clips alone, and then copies its columns into the pass's image: each of those pixels
+    // sees the blends of the primitives the strip paints, in the pass's order, over the
+    // pixel's value before the pass, just as the one painter gives it (see the top of the
+    // file). Only the strip's columns of the image are filled in before: the rest is never
+    // copied back.
+    void paintStrips(int first, int last)
+    {
+        const int from = qBound(0, rows[size_t(first)], width);
+        const int to = qBound(from, rows[size_t(last) + 1], width);
+        if (from == to)
+            return;
+        QImage own(width, height, format);
+        if (own.isNull())
+            return; // out of memory: QPainter would paint nothing either
+        const size_t offset = size_t(from) * 4, bytes = size_t(to - from) * 4;
+        for (int y = clipTop; y < clipBottom; ++y)
+            std::memcpy(own.scanLine(y) + offset, bits + qsizetype(y) * bytesPerLine + offset,
+                        bytes);
+        {
+            QPainter p(&own);
+            if (!system.isNull())
+                p.setClipRect(system);
+            p.setTransform(transform);
+            if (clipped)
+                p.setClipRect(plotArea, system.isNull() ? Qt::ReplaceClip : Qt::IntersectClip);
+            p.setRenderHints(hints);
+            p.setPen(pen);
+            p.setBrush(brush);
+            paint(&p, first, last);
+        }
+        for (int y = clipTop; y < clipBottom; ++y)
+            std::memcpy(bits + qsizetype(y) * bytesPerLine + offset, own.constScanLine(y) + offset,
+                        bytes);
+    }
+
+    // A helper's share: a band at a time until none is left.
     void work()
     {
+        ++arrived;
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
+            paintBands(b, b);
+    }
+
+    // The caller's share. Where the pass paints ranges, the caller, after its first band,
+    // takes the bands left in shares of those helpers that came to paint and itself: a
+    // helper held up (a busy machine) leaves its bands to the caller, which then paints
+    // them as one band, at the cost of one, instead of each at nearly the whole cost of
+    // its lines, which the engine walks whole however few of its rows a band keeps.
+    void lead()
+    {
+        bool firstBand = true;
         for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
-            paintBand(b);
-            if (done.fetch_add(1) + 1 == bands)
-                finished.release();
+            int last = b;
+            if (merges && !firstBand) {
+                const int share = (bands - b) / (arrived.load() + 1);
+                last = b + qMax(0, share - 1);
+                int expected = b + 1;
+                // The bands b + 1 to last are the caller's unless a helper took b + 1 first.
+                if (last > b && !next.compare_exchange_strong(expected, last + 1))
+                    last = b;
+            }
+            paintBands(b, last);
+            firstBand = false;
         }
     }
 };
@@ -142,11 +234,13 @@ struct CurvoBandPainter::Run
 /*!
     \class CurvoBandPainter
     \internal
-    \brief Paints one pass in horizontal bands at once, bit for bit as one painter would.
+    \brief Paints one pass in horizontal bands or vertical strips at once, bit for bit as
+    one painter would.
 
-    The caller decides which primitives a band paints (those that can reach its rows; more
-    is harmless, the clip keeps them out) and paints them in the pass's order with the
-    band's painter, which has the pass's pen, brush, render hints, transform and clip.
+    The caller decides which primitives a band paints (those that can reach its rows, or a
+    strip's columns; more is harmless, the clip or the copy keeps them out) and paints them
+    in the pass's order with the band's painter, which has the pass's pen, brush, render
+    hints, transform and clip.
     Bands are used on raster images only (see findTarget()), with solid pens and brushes,
     and only when the work is at least MinWorkPerBand for every band: at most
     paintThreads() bands of at least MinBandRows rows. The caller's thread
@@ -224,8 +318,9 @@ bool CurvoBandPainter::findTarget(QPainter *painter, const QRect &plotArea, Targ
     painter draws, and so on) on \a painter, clipped to
     \a plotArea; the painter's pen and brush now are those the bands get.
 */
-CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work)
-    : m_painter(painter)
+CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work,
+                                   Split split)
+    : m_painter(painter), m_split(split)
 {
     if (!painter || !findTarget(painter, plotArea, &m_target))
         return;
@@ -235,8 +330,13 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     // The rows the bands share out: those of the clip (a row more at either end, whichever
     // way the edges round); rows above and below go to the first and the last band.
     const QRect &s = m_target.safe;
-    m_firstRow = qMax(0, s.top() - 1);
-    m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
+    if (split == Columns) {
+        m_firstRow = qMax(0, s.left() - 1);
+        m_rows = qMin(m_target.image->width(), s.right() + 2) - m_firstRow;
+    } else {
+        m_firstRow = qMax(0, s.top() - 1);
+        m_rows = qMin(m_target.image->height(), s.bottom() + 2) - m_firstRow;
+    }
     int bands = forcedBands;
     if (bands <= 0) {
         const qint64 byWork = work / MinWorkPerBand;
@@ -274,6 +374,9 @@ CurvoBandPainter::CurvoBandPainter(QPainter *painter, const QRect &plotArea, qin
     (void)r.transform.type();
     r.hints = painter->renderHints();
     r.bands = m_bands;
+    r.split = split;
+    r.clipTop = qMax(0, s.top() - 1);
+    r.clipBottom = qMin(r.height, s.bottom() + 2);
     r.rows.resize(size_t(m_bands) + 1);
     for (int b = 0; b <= m_bands; ++b)
         r.rows[size_t(b)] = bandTopRow(b);
@@ -292,79 +395,43 @@ int CurvoBandPainter::bandTopRow(int band) const
     if (band <= 0)
         return 0;
     if (band >= m_bands)
-        return m_target.image->height();
+        return m_split == Columns ? m_target.image->width() : m_target.image->height();
     if (!m_edges.empty())
         return m_edges[size_t(band)];
     return m_firstRow + int(qint64(m_rows) * band / m_bands);
 }
 
 /*!
-    Moves the edges between the bands off the device rows at which a band's clip would cut
-    a piece thinner than ThinnestFill off one of the \a count filled antialiased rectangles
-    \a rects; see the comment at the top of this file.
+    Moves the edges between the bands so that the work of the rows, \a rowWork for each
+    device row, is shared out about evenly; see the header.
 */
-void CurvoBandPainter::avoidThinCuts(const QRectF *rects, qsizetype count)
+void CurvoBandPainter::balanceRows(const qint64 *rowWork)
 {
-    if (!m_run)
+    if (!m_run || m_split != Rows)
         return;
     const int height = m_target.image->height();
-    // A piece up to twice the thinnest that is painted counts as thin (FilledWidth gives
-    // the margin's reason).
-    constexpr double ThinPiece = 2 * ThinnestFill;
-    constexpr double Slack = 1e-6; // an edge this close to a row is taken to be on either side
-    std::vector<char> blocked(size_t(height), 0);
-    // Blocks the rows in (from, to), which lie within a few pixels of each other.
-    const auto block = [&blocked, height](double from, double to) {
-        const double first = qMax(0.0, std::floor(from) + 1.0);
-        const double last = qMin(double(height - 1), std::ceil(to) - 1.0);
-        for (double row = first; row <= last; row += 1.0)
-            blocked[size_t(row)] = 1;
-    };
-    const double dy = m_target.dy;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QRectF &r = rects[i];
-        if (!(std::fabs(r.width()) >= FilledWidth))
-            continue; // paints no fill (or is not finite)
-        const double top = qMin(r.top(), r.bottom()) + dy;
-        const double bottom = qMax(r.top(), r.bottom()) + dy;
-        if (!qIsFinite(top) || !qIsFinite(bottom))
-            continue;
-        // An edge at a row just below the top leaves the band above a thin piece; one just
-        // above the bottom leaves the band below one.
-        block(top - Slack, top + ThinPiece);
-        block(bottom - ThinPiece, bottom + Slack);
-    }
-    // The free rows nearest to each row, above and below (or -1).
-    std::vector<int> above(size_t(height), -1), below(size_t(height), -1);
-    for (int row = 1, last = -1; row < height; ++row) {
-        if (!blocked[size_t(row)])
-            last = row;
-        above[size_t(row)] = last;
-    }
-    for (int row = height - 1, next = -1; row >= 1; --row) {
-        if (!blocked[size_t(row)])
-            next = row;
-        below[size_t(row)] = next;
-    }
+    qint64 total = 0;
+    for (int row = 0; row < height; ++row)
+        total += qMax<qint64>(0, rowWork[row]);
+    if (total <= 0)
+        return;
+    // Band b starts at the first row where the work above reaches b / m_bands of the total,
+    // yet leaves a row for itself and for every band after it.
     std::vector<int> edges{0};
+    qint64 above = 0;
+    int row = 0;
     for (int b = 1; b < m_bands; ++b) {
-        const int ideal = qBound(1, bandTopRow(b), height - 1);
-        const int up = above[size_t(ideal)], down = below[size_t(ideal)];
-        int edge = up < 0 ? down : down < 0 ? up : (ideal - up <= down - ideal ? up : down);
-        if (edge > edges.back())
-            edges.push_back(edge);
+        const qint64 share = qint64(double(total) * b / m_bands);
+        while (row < height && above + qMax<qint64>(0, rowWork[row]) <= share)
+            above += qMax<qint64>(0, rowWork[row++]);
+        const int edge = qBound(edges.back() + 1, row, height - (m_bands - b));
+        while (row < edge)
+            above += qMax<qint64>(0, rowWork[row++]);
+        edges.push_back(edge);
     }
     edges.push_back(height);
-    m_bands = int(edges.size()) - 1;
-    if (m_bands == 1) {
-        // Nothing may be cut: the pass is painted serially after all.
-        m_run.reset();
-        --bandedPassCount;
-        return;
-    }
     m_edges = edges;
     m_run->rows = edges;
-    m_run->bands = m_bands;
 }
 
 /*! Returns the device row after the last one of \a band. */
@@ -376,7 +443,7 @@ int CurvoBandPainter::bandBottomRow(int band) const
 /*! Returns the top of \a band in the painter's coordinates. */
 double CurvoBandPainter::bandTop(int band) const
 {
-    if (m_bands <= 1)
+    if (m_bands <= 1 || m_split != Rows)
         return -qInf();
     return bandTopRow(band) - m_target.dy;
 }
@@ -384,21 +451,55 @@ double CurvoBandPainter::bandTop(int band) const
 /*! Returns the bottom of \a band (exclusive) in the painter's coordinates. */
 double CurvoBandPainter::bandBottom(int band) const
 {
-    if (m_bands <= 1)
+    if (m_bands <= 1 || m_split != Rows)
         return qInf();
     return bandBottomRow(band) - m_target.dy;
 }
 
+/*! Returns the left edge of strip \a band in the painter's coordinates. */
+double CurvoBandPainter::bandLeft(int band) const
+{
+    if (m_bands <= 1 || m_split != Columns)
+        return -qInf();
+    return bandTopRow(band) - m_target.dx;
+}
+
+/*! Returns the right edge of strip \a band (exclusive) in the painter's coordinates. */
+double CurvoBandPainter::bandRight(int band) const
+{
+    if (m_bands <= 1 || m_split != Columns)
+        return qInf();
+    return bandBottomRow(band) - m_target.dx;
+}
+
 /*! Hands every band but one to the library's threads; see finish(). */
 void CurvoBandPainter::start(PaintFunction paint)
+{
+    startRun([paint = std::move(paint)](QPainter *p, int first, int) { paint(p, first); }, false);
+}
+
+/*!
+    As start(), for a \a paint that paints the bands from its second argument to its third
+    at once, with a painter clipped to all their rows, as the one band they make would be
+    painted: the primitives that reach bandTop(first) to bandBottom(last), in the pass's
+    order. The caller's thread then paints the bands that the helpers leave it together.
+*/
+void CurvoBandPainter::startRanges(RangeFunction paint)
+{
+    startRun(std::move(paint), true);
+}
+
+void CurvoBandPainter::startRun(RangeFunction paint, bool merges)
 {
     if (!m_run) {
         m_serial = std::move(paint);
         return;
     }
     m_run->paint = std::move(paint);
+    m_run->merges = merges;
     const std::shared_ptr<Run> run = m_run;
-    for (int b = 1; b < m_bands; ++b)
+    const int helpers = forcedHelpers >= 0 ? qMin(int(forcedHelpers), m_bands - 1) : m_bands - 1;
+    for (int b = 0; b < helpers; ++b)
         bandThreads()->start([run] { run->work(); });
 }
 
@@ -410,15 +511,15 @@ void CurvoBandPainter::finish()
 {
     if (!m_run) {
         if (m_serial) {
-            const PaintFunction paint = std::move(m_serial);
+            const RangeFunction paint = std::move(m_serial);
             m_serial = nullptr;
-            paint(m_painter, 0);
+            paint(m_painter, 0, 0);
         }
         return;
     }
     if (!m_run->paint)
         return;
-    m_run->work();
+    m_run->lead();
     m_run->finished.acquire();
     m_run.reset();
 }
@@ -492,7 +593,8 @@ int CurvoBandPainter::chunkCount(qint64 count, qint64 minPerChunk)
 
 /*!
     Returns how many threads a pass may use, the calling one included: as many as
-    QThread::idealThreadCount(), or at most N where the environment variable
+    QThread::idealThreadCount() or as the cores the process may run on (its affinity mask,
+    on Linux), whichever is fewer, or at most N where the environment variable
     CURVO_PAINT_THREADS holds a positive decimal number N. Any other value (empty, zero,
     negative, not a number, beyond int) leaves the count as it is. The variable is read at
     every call, that is once for each pass, so that qputenv() takes effect at the next pass;
@@ -500,10 +602,22 @@ int CurvoBandPainter::chunkCount(qint64 count, qint64 minPerChunk)
 */
 int CurvoBandPainter::paintThreads()
 {
-    // Asked once: Qt reads a file of the system's for it, each time.
+    // Asked once: Qt reads a file of the system's for it, each time. The affinity mask is
+    // asked at every pass, as a program may move itself to other cores.
     static const int ideal = qMax(1, QThread::idealThreadCount());
+    const int cores = allowedCores();
+    const int threads = cores > 0 ? qMin(cores, ideal) : ideal;
     const int cap = threadCap();
-    return cap > 0 ? qMin(cap, ideal) : ideal;
+    return cap > 0 ? qMin(cap, threads) : threads;
+}
+
+/*!
+    Starts at most \a n helpers for a pass, so that the caller paints the bands they leave;
+    a negative \a n restores one helper for each band but the caller's.
+*/
+void CurvoBandPainter::setHelpersForTests(int n)
+{
+    forcedHelpers = n < 0 ? -1 : n;
 }
 
 /*! Forces \a n bands wherever bands may be used; 0 restores the automatic choice. */

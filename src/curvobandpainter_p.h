@@ -22,8 +22,10 @@
 class QImage;
 class QPainter;
 
-// Paints one pass of an object in horizontal bands at once, each band with a painter of
-// its own over the same pixels, clipped to the band's rows. Used only where that paints
+// Paints one pass of an object in bands at once: horizontal bands, each with a painter of
+// its own over the same pixels, clipped to the band's rows; or vertical strips, each with a
+// painter on an image of its own, clipped as the pass is, whose strip of columns is then
+// copied into the pass's image. Used only where that paints
 // what the one painter would, bit for bit: a raster image of the formats below, a pure
 // translation, one clip rectangle (the plot area), source-over at full opacity and solid
 // pens and brushes. Everything else paints serially on the caller's painter.
@@ -46,37 +48,33 @@ public:
     // rectangle, with source-over at full opacity. The marker stamps share these checks.
     static bool findTarget(QPainter *painter, const QRect &plotArea, Target *target);
 
+    // How a pass is cut: into bands of rows, or into strips of columns.
+    enum Split : int { Rows, Columns };
+
     // Decides the bands for a pass of work units (see WorkPerPrimitive) on painter, whose pen and
     // brush are those of the pass: one band (serial) unless the work pays for more.
-    CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work);
+    CurvoBandPainter(QPainter *painter, const QRect &plotArea, qint64 work, Split split = Rows);
     ~CurvoBandPainter();
 
     int bandCount() const { return m_bands; }
     bool isBanded() const { return m_bands > 1; }
     QPainter *painter() const { return m_painter; }
-    // The rows of band i in the painter's coordinates, [top, bottom).
+    Split split() const { return m_split; }
+    // The rows of band i in the painter's coordinates, [top, bottom); all rows for a strip.
     double bandTop(int band) const;
     double bandBottom(int band) const;
-    // The device rows of band i, [top, bottom).
+    // The columns of strip i in the painter's coordinates, [left, right); all for a band.
+    double bandLeft(int band) const;
+    double bandRight(int band) const;
+    // The device rows of band i, or the device columns of strip i, [top, bottom).
     int bandTopRow(int band) const;
     int bandBottomRow(int band) const;
 
-    // For a pass that fills the antialiased rectangles rects (count of them, in the
-    // painter's coordinates): moves the edges between bands off the device rows where a
-    // band's clip would cut a thin piece off a filled rectangle, which the raster engine
-    // then drops (see curvobandpainter.cpp). An edge goes to the nearest row that cuts no
-    // such piece; bands whose edges find none merge, down to one band, which paints
-    // serially. Call before start().
-    void avoidThinCuts(const QRectF *rects, qsizetype count);
-    // The thinnest piece of a filled antialiased rectangle that the raster engine paints
-    // (1/64 px), and a rectangle narrower than that paints no fill at all: measured, and
-    // used with margins.
-    static constexpr double ThinnestFill = 1.0 / 64;
-    // A rectangle at least this wide counts as filled: 0.99 of the thinnest, a margin for
-    // the rounding of device coordinates, which callers work out as the translation gives
-    // them, not as the engine does.
-    static constexpr double FilledWidth = 0.99 * ThinnestFill;
-
+    // Moves the edges between bands so that each gets about the same share of the work,
+    // rowWork[r] being that of device row r (the device's height of them): the pictures
+    // do not depend on where the edges lie, the time the slowest band takes does. Every
+    // band keeps a row at least. Rows only (not strips); call before start().
+    void balanceRows(const qint64 *rowWork);
     // The function each band runs: its painter and its index.
     using PaintFunction = std::function<void(QPainter *painter, int band)>;
     // Starts every band but the caller's; the caller may do other work (not with the
@@ -84,6 +82,11 @@ public:
     // Serially, start() does nothing and finish() runs the function on the caller's
     // painter as band 0.
     void start(PaintFunction paint);
+    // As start(), for a pass that paints bands first to last (its second and third
+    // arguments) at once as one band of all their rows: the caller's thread paints the
+    // bands the helpers leave it together (see curvobandpainter.cpp).
+    using RangeFunction = std::function<void(QPainter *painter, int first, int last)>;
+    void startRanges(RangeFunction paint);
     void finish();
     // start() and finish() at once.
     void run(PaintFunction paint);
@@ -99,7 +102,7 @@ public:
     // (its painter, a thread waking) costs some 50-100 us, about what 250 small markers
     // take to draw.
     static constexpr qint64 MinWorkPerBand = 250 * WorkPerPrimitive;
-    // Bands are at least this many device rows high.
+    // Bands are at least this many device rows high, strips this many columns wide.
     static constexpr int MinBandRows = 8;
 
     // Runs work(chunk) for every chunk in [0, chunks) on the library's threads and the
@@ -110,14 +113,18 @@ public:
     // each thread.
     static int chunkCount(qint64 count, qint64 minPerChunk);
 
-    // The threads a pass may use, the calling one included: QThread::idealThreadCount(), or
-    // fewer where the environment variable CURVO_PAINT_THREADS holds a positive whole number
-    // (read at every call, so that a change takes effect from the next pass on).
+    // The threads a pass may use, the calling one included: QThread::idealThreadCount() or
+    // the cores of the process's affinity mask, whichever is fewer, or fewer still where the
+    // environment variable CURVO_PAINT_THREADS holds a positive whole number (both read at
+    // every call, so that a change takes effect from the next pass on).
     static int paintThreads();
 
     // For the tests: n bands whenever the conditions hold, whatever the work and the
     // machine (0: decide by the work and the cores).
     static void setBandCountForTests(int n);
+    // For the tests: at most n helper threads for each pass (negative: as many as bands
+    // but one), so that the caller paints the bands left, together where the pass may.
+    static void setHelpersForTests(int n);
     // For the tests: passes painted in bands since the last reset, on every thread.
     static qint64 bandedPasses();
     static void resetBandedPasses();
@@ -129,12 +136,15 @@ private:
 
     QPainter *const m_painter;
     Target m_target;
+    Split m_split = Rows;
     int m_bands = 1;
-    int m_firstRow = 0;
+    int m_firstRow = 0; // the first row (column) the bands (strips) share out, and how many
     int m_rows = 0;
-    std::vector<int> m_edges; // the bands' first rows once avoidThinCuts() moved them
+    std::vector<int> m_edges; // the bands' first rows once balanceRows() moved them
+    void startRun(RangeFunction paint, bool merges);
+
     std::shared_ptr<Run> m_run;
-    PaintFunction m_serial; // the function of a serial pass, from start() to finish()
+    RangeFunction m_serial; // the function of a serial pass, from start() to finish()
 };
 
 #endif // CURVOBANDPAINTER_P_H

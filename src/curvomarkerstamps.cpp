@@ -12,6 +12,7 @@
 #include <QtGui/QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,9 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
 #endif
 
 // Why stamps are exact. Qt's raster engine takes a marker's outline to device coordinates
@@ -244,12 +248,87 @@ inline void blendRun(const quint32 *src, quint32 *dst, int length)
         dst[i] = sourceOver(src[i], dst[i]);
 }
 
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__AVX2__) && !defined(__clang__)
+// Where the processor has AVX2, two groups are replayed in one register: the same 16-bit
+// lane arithmetic as sourceOver4() on each half, so the same values.
+#define CURVO_WIDE_BLENDS 1
+
+std::atomic<bool> wideBlendsOff{false};
+
+bool wideBlends()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && !wideBlendsOff.load(std::memory_order_relaxed);
+}
+
+// sourceOver4()'s scale() on eight pixels' channels in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i scaleWide(__m256i dc, __m256i sc)
+{
+    __m256i a = _mm256_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    __m256i t = _mm256_mullo_epi16(dc, _mm256_sub_epi16(_mm256_set1_epi16(255), a));
+    t = _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(t, 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i sourceOver8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = scaleWide(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero));
+    const __m256i hi = scaleWide(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero));
+    return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
+}
+
+// replayGroups() of pairs pairs of groups, each pair in one register.
+__attribute__((target("avx2"))) void replayPairsWide(const quint32 *src, quint32 *dst,
+                                                      int pairs, int passes)
+{
+    for (int q = 0; q < pairs; ++q, dst += 8, src += 8 * passes) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst));
+        const quint32 *s0 = src, *s1 = src + 4 * passes;
+        for (int k = 0; k < passes; ++k, s0 += 4, s1 += 4) {
+            const __m256i v = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s0))),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(s1)), 1);
+            d = sourceOver8(v, d);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst), d);
+    }
+}
+#endif
+
 // Replays passes values on each of the groups of four pixels from dst on: the values of
 // group g's pass k are at src + (g * passes + k) * 4. Each group is loaded once, blended
 // with all its passes and stored once.
 inline void replayGroups(const quint32 *src, quint32 *dst, int groups, int passes)
 {
-    for (int g = 0; g < groups; ++g, dst += 4) {
+    int g = 0;
+#ifdef CURVO_WIDE_BLENDS
+    if (wideBlends()) {
+        const int pairs = groups / 2;
+        replayPairsWide(src, dst, pairs, passes);
+        g = 2 * pairs;
+        dst += 8 * pairs;
+        src += 8 * pairs * passes;
+    }
+#endif
+#ifdef __SSE2__
+    // Two groups at a time: their chains of blends are independent and overlap.
+    for (; g + 2 <= groups; g += 2, dst += 8, src += 8 * passes) {
+        const auto at = [](const quint32 *p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        };
+        __m128i d0 = at(dst), d1 = at(dst + 4);
+        const quint32 *s0 = src, *s1 = src + 4 * passes;
+        for (int k = 0; k < passes; ++k, s0 += 4, s1 += 4) {
+            d0 = sourceOver4(at(s0), d0);
+            d1 = sourceOver4(at(s1), d1);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), d0);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 4), d1);
+    }
+#endif
+    for (; g < groups; ++g, dst += 4) {
 #ifdef __SSE2__
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst));
         for (int k = 0; k < passes; ++k, src += 4)
@@ -279,14 +358,12 @@ struct CurvoMarkerStamps::Stamp
         Coordinate y;
         Coordinate length;
         bool opaque;    // copied, not blended
-        quint32 offset; // into pixels
+        quint32 offset; // into pixels()
     };
-    std::vector<Run> runs;
-    std::vector<quint32> pixels;
     // A layered stamp is kept by rows instead: the pixels of a row from x on in groups of
     // four, each replayed pass after pass (a value of 0 where a pixel has no more values,
     // which leaves the device as it is) and stored once; the group's values for pass k are
-    // at pixels[offset + (g * passes + k) * 4]. The groups stay inside the stamp.
+    // at pixels()[offset + (g * passes + k) * 4]. The groups stay inside the stamp.
     struct Row
     {
         Coordinate y;
@@ -295,13 +372,49 @@ struct CurvoMarkerStamps::Stamp
         Coordinate passes;
         quint32 offset;
     };
-    std::vector<Row> rows;
+    // A stamp is a block of words in its group's arena: a word with the counts of rows and
+    // runs, the block's length, two words for each row and each run, then the pixels. A
+    // marker reads one stretch of memory, which can be fetched ahead of it, and finds it
+    // from the sub-position's slot alone.
+    static constexpr int Header = 2;
+    const quint32 *block;
 
-    qint64 bytes() const
+    // Appends the block of a stamp to arena; returns its offset there.
+    static qint32 append(std::vector<quint32> &arena, const std::vector<Row> &rows,
+                         const std::vector<Run> &runs, const std::vector<quint32> &pixels)
     {
-        return qint64(sizeof(Stamp) + runs.size() * sizeof(Run) + rows.size() * sizeof(Row)
-                      + pixels.size() * sizeof(quint32));
+        const size_t at = arena.size();
+        const size_t words = Header + 2 * (rows.size() + runs.size()) + pixels.size();
+        arena.push_back(quint32(rows.size()) | quint32(runs.size()) << 16);
+        arena.push_back(quint32(words));
+        for (const Row &r : rows) {
+            arena.push_back(quint32(r.y) | quint32(r.x) << 8 | quint32(r.groups) << 16
+                            | quint32(r.passes) << 24);
+            arena.push_back(r.offset);
+        }
+        for (const Run &r : runs) {
+            arena.push_back(quint32(r.x) | quint32(r.y) << 8 | quint32(r.length) << 16
+                            | quint32(r.opaque ? 1 : 0) << 24);
+            arena.push_back(r.offset);
+        }
+        arena.insert(arena.end(), pixels.begin(), pixels.end());
+        return qint32(at);
     }
+    int rowCount() const { return int(block[0] & 0xffffu); }
+    int runCount() const { return int(block[0] >> 16); }
+    Row row(int i) const
+    {
+        const quint32 *w = block + Header + 2 * i;
+        return {Coordinate(w[0]), Coordinate(w[0] >> 8), Coordinate(w[0] >> 16),
+                Coordinate(w[0] >> 24), w[1]};
+    }
+    Run run(int i) const
+    {
+        const quint32 *w = block + Header + 2 * (rowCount() + i);
+        return {Coordinate(w[0]), Coordinate(w[0] >> 8), Coordinate(w[0] >> 16),
+                (w[0] >> 24) != 0, w[1]};
+    }
+    const quint32 *pixels() const { return block + Header + 2 * (rowCount() + runCount()); }
 };
 
 namespace {
@@ -312,6 +425,27 @@ struct MarkerOp
     qint32 x;
     qint32 y;
 };
+
+} // namespace
+
+namespace {
+
+// How many markers ahead of the one being drawn a band fetches the stamp of.
+constexpr qsizetype PrefetchAhead = 6;
+
+// Asks for the cache lines of the words of a stamp's block (or a little more).
+inline void prefetchBlock(const quint32 *block, int words)
+{
+#if defined(__GNUC__)
+    const char *const begin = reinterpret_cast<const char *>(block);
+    const size_t bytes = size_t(words) * sizeof(quint32);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(begin + at);
+#else
+    Q_UNUSED(block);
+    Q_UNUSED(words);
+#endif
+}
 
 } // namespace
 
@@ -326,7 +460,8 @@ struct CurvoMarkerStamps::Group
     QBrush brush;
     QPainter::RenderHints hints;
     std::vector<qint32> slots = std::vector<qint32>(SubPositions, Unknown);
-    std::vector<Stamp> stamps;
+    std::vector<quint32> arena; // the stamps' blocks (Stamp)
+    int longestBlock = 0;       // in words
     qint64 bytes = 0;
     quint64 lastUse = 0;
     int users = 0; // passes drawing with it now: never dropped meanwhile
@@ -348,8 +483,9 @@ struct StampCache
     bool skipExactRadii = true;
     CurvoMarkerStamps::Counters counters;
     QImage scratch; // where new stamps are rendered
-    // What drawMany() decided for each marker: a stamp's index and the device position of
-    // its top-left pixel, or Group::Direct. Kept from pass to pass, as it is large.
+    // What drawMany() decided for each marker: its stamp's offset in the group's arena and
+    // the device position of its top-left pixel, or Group::Direct. Kept from pass to pass,
+    // as it is large.
     std::vector<MarkerOp> ops;
     // For each chunk of the plan and each band, the markers that may reach the band.
     std::vector<std::vector<qint32>> lists;
@@ -361,6 +497,9 @@ struct StampCache
     std::vector<QLineF> segments; // a layered stamp's outline
     std::vector<int> depth;       // how many values each pixel of a new stamp blends
     std::vector<quint32> values;  // and which, in order
+    std::vector<CurvoMarkerStamps::Stamp::Row> rows; // a new stamp's rows, runs and pixels
+    std::vector<CurvoMarkerStamps::Stamp::Run> runs;
+    std::vector<quint32> stampPixels;
 };
 
 StampCache &cache()
@@ -532,7 +671,7 @@ QRect CurvoMarkerStamps::paintedPixels(const QRect &plotArea,
 // True when a marker whose centre is at device position (x, y) may come from a stamp: its
 // stamp reaches into the clip (and is blitted clipped where it crosses the clip's edges),
 // or, where the clip's edges are not trusted, lies wholly inside it.
-bool CurvoMarkerStamps::stampReaches(double x, double y) const
+inline bool CurvoMarkerStamps::stampReaches(double x, double y) const
 {
     if (!m_crossable)
         return x >= m_clip.left() + m_margin && x < m_clip.right() - m_margin
@@ -541,11 +680,21 @@ bool CurvoMarkerStamps::stampReaches(double x, double y) const
             && y >= m_clip.top() - m_margin - 1 && y < m_clip.bottom() + m_margin + 1;
 }
 
-/*! Returns \a c rounded to the nearest 1/64 px, halves upwards. */
-QPointF CurvoMarkerStamps::roundedCentre(const QPointF &c)
+namespace {
+
+// CurvoMarkerStamps::roundedCentre(), where the passes can inline it.
+inline QPointF roundToSteps(const QPointF &c)
 {
     return QPointF(roundHalfUp(c.x() * CentreSteps) / CentreSteps,
                    roundHalfUp(c.y() * CentreSteps) / CentreSteps);
+}
+
+} // namespace
+
+/*! Returns \a c rounded to the nearest 1/64 px, halves upwards. */
+QPointF CurvoMarkerStamps::roundedCentre(const QPointF &c)
+{
+    return roundToSteps(c);
 }
 
 /*!
@@ -598,7 +747,7 @@ void CurvoMarkerStamps::draw(const QPointF &centre)
         drawDirect(m_painter, m_style, centre, m_size, false);
         return;
     }
-    const QPointF r = roundedCentre(centre);
+    const QPointF r = roundToSteps(centre);
     if (m_group) {
         // Device position; exact, as both terms are multiples of 1/64 well below 2^30.
         const double x = r.x() + m_dx, y = r.y() + m_dy;
@@ -606,9 +755,10 @@ void CurvoMarkerStamps::draw(const QPointF &centre)
             const int ix = int(std::floor(x)), iy = int(std::floor(y));
             const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
             const int baseX = ix - m_margin, baseY = iy - m_margin;
-            if (const Stamp *stamp = stampFor(slot, r, baseX, baseY)) {
+            const qint32 at = stampFor(slot, r, baseX, baseY);
+            if (at >= 0) {
                 ++m_counters->stamped;
-                blit(*stamp, baseX, baseY);
+                blit(Stamp{m_group->arena.data() + at}, baseX, baseY);
                 return;
             }
         }
@@ -729,19 +879,17 @@ void fillBusy(std::vector<quint32> &busy, size_t count)
 
 } // namespace
 
-// The stamp of a sub-position, rendered now if it is new; null where the painter draws.
-const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPointF &centre,
-                                                            int baseX, int baseY)
+// The offset in the group's arena of the stamp of a sub-position, rendered now if it is
+// new; negative where the painter draws.
+qint32 CurvoMarkerStamps::stampFor(int slot, const QPointF &centre, int baseX, int baseY)
 {
     Group &g = *m_group;
     const qint32 index = g.slots[size_t(slot)];
-    if (index >= 0)
-        return &g.stamps[size_t(index)];
-    if (index == Group::Direct)
-        return nullptr;
+    if (index >= 0 || index == Group::Direct)
+        return index;
     if (g.full) {
         ++cache().counters.overfull;
-        return nullptr;
+        return Group::Direct;
     }
 
     StampCache &c = cache();
@@ -870,7 +1018,7 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
     if (!stable) {
         g.slots[size_t(slot)] = Group::Direct;
         ++c.counters.rejected;
-        return nullptr;
+        return Group::Direct;
     }
 
     // The values each pixel blends, in order: an opaque value hides those before it, and
@@ -905,7 +1053,12 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         depth[i] = d;
         passes = std::max(passes, d);
     }
-    Stamp stamp;
+    std::vector<Stamp::Row> &rows = c.rows;
+    std::vector<Stamp::Run> &runs = c.runs;
+    std::vector<quint32> &stampPixels = c.stampPixels;
+    rows.clear();
+    runs.clear();
+    stampPixels.clear();
     if (g.layered) {
         // By rows: pixels meet more than one value each in much of a layered stamp, and
         // replaying them four at a time, every pass in registers, beats a run per pass.
@@ -927,14 +1080,14 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
             int rowPasses = 0;
             for (int x = x0; x < x0 + 4 * groups; ++x)
                 rowPasses = qMax(rowPasses, depth[row + size_t(x)]);
-            stamp.rows.push_back({Stamp::Coordinate(y), Stamp::Coordinate(x0),
-                                  Stamp::Coordinate(groups), Stamp::Coordinate(rowPasses),
-                                  quint32(stamp.pixels.size())});
+            rows.push_back({Stamp::Coordinate(y), Stamp::Coordinate(x0),
+                            Stamp::Coordinate(groups), Stamp::Coordinate(rowPasses),
+                            quint32(stampPixels.size())});
             for (int gi = 0; gi < groups; ++gi)
                 for (int k = 0; k < rowPasses; ++k)
                     for (int l = 0; l < 4; ++l) {
                         const size_t i = row + size_t(x0 + 4 * gi + l);
-                        stamp.pixels.push_back(depth[i] > k ? values[i * count + size_t(k)] : 0u);
+                        stampPixels.push_back(depth[i] > k ? values[i * count + size_t(k)] : 0u);
                     }
         }
     }
@@ -949,11 +1102,11 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
             };
             const auto opaque = [&](int x) { return (value(x) >> 24) == 255u; };
             const auto emit = [&](int start, int end, bool copy) {
-                stamp.runs.push_back({Stamp::Coordinate(start), Stamp::Coordinate(y),
-                                      Stamp::Coordinate(end - start), copy,
-                                      quint32(stamp.pixels.size())});
+                runs.push_back({Stamp::Coordinate(start), Stamp::Coordinate(y),
+                                Stamp::Coordinate(end - start), copy,
+                                quint32(stampPixels.size())});
                 for (int i = start; i < end; ++i)
-                    stamp.pixels.push_back(value(i));
+                    stampPixels.push_back(value(i));
             };
             int x = 0;
             while (x < n) {
@@ -993,7 +1146,9 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         }
     }
 
-    const qint64 bytes = stamp.bytes();
+    const qint64 bytes =
+            qint64(Stamp::Header + 2 * (rows.size() + runs.size()) + stampPixels.size())
+            * qint64(sizeof(quint32));
     while (c.bytes + bytes > MaxCacheBytes) {
         auto victim = c.groups.end();
         for (auto it = c.groups.begin(); it != c.groups.end(); ++it)
@@ -1003,18 +1158,19 @@ const CurvoMarkerStamps::Stamp *CurvoMarkerStamps::stampFor(int slot, const QPoi
         if (victim == c.groups.end()) {
             g.full = true; // this style alone fills the cache: the rest is drawn directly
             ++c.counters.overfull;
-            return nullptr;
+            return Group::Direct;
         }
         c.bytes -= (*victim)->bytes;
         c.groups.erase(victim);
         ++c.counters.evicted;
     }
-    g.slots[size_t(slot)] = qint32(g.stamps.size());
-    g.stamps.push_back(std::move(stamp));
+    const qint32 at = Stamp::append(g.arena, rows, runs, stampPixels);
+    g.slots[size_t(slot)] = at;
+    g.longestBlock = qMax(g.longestBlock, int(bytes / qint64(sizeof(quint32))));
     g.bytes += bytes;
     c.bytes += bytes;
     ++c.counters.created;
-    return &g.stamps.back();
+    return at;
 }
 
 // Two kinds of marker drawn by the painter do not paint in bands exactly what they paint
@@ -1072,13 +1228,36 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
     bands.emplace(m_painter, m_plotArea,
                   count * (m_group ? CurvoBandPainter::WorkPerStamp
                                    : CurvoBandPainter::WorkPerPrimitive));
+    const int height = m_painter->device()->height();
+    const double deviceDy = m_painter->deviceTransform().dy();
+    if (bands->isBanded() && height > 0) {
+        // Markers crowd some rows more than others: the bands share out the markers' rows
+        // rather than the rows.
+        const int chunks = qMax(1, CurvoBandPainter::chunkCount(count, MinMarkersPerChunk));
+        std::vector<std::vector<qint64>> counts(static_cast<size_t>(chunks));
+        CurvoBandPainter::forChunks(chunks, [&](int chunk) {
+            std::vector<qint64> &mine = counts[size_t(chunk)];
+            mine.assign(size_t(height), 0);
+            const qsizetype from = qsizetype(qint64(count) * chunk / chunks);
+            const qsizetype to = qsizetype(qint64(count) * (chunk + 1) / chunks);
+            const double last = height - 1;
+            for (qsizetype i = from; i < to; ++i) {
+                const double row = centres[i].y() + deviceDy;
+                // Rows beyond the device, and not a number, count as its first or last.
+                ++mine[size_t(row < last ? (row >= 0.0 ? int(row) : 0) : int(last))];
+            }
+        });
+        for (int chunk = 1; chunk < chunks; ++chunk)
+            for (int row = 0; row < height; ++row)
+                counts[0][size_t(row)] += counts[size_t(chunk)][size_t(row)];
+        bands->balanceRows(counts[0].data());
+    }
     const CurvoBandPainter &b = *bands;
     const int bandCount = b.bandCount();
     const bool banded = b.isBanded();
     const int stampRows = 2 * m_margin + 2;
     const double reach = directReach();
     // The band of each device row.
-    const int height = m_painter->device()->height();
     std::vector<int> rowBand;
     if (banded) {
         rowBand.resize(size_t(qMax(1, height)), 0);
@@ -1088,7 +1267,6 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             std::fill(rowBand.begin() + from, rowBand.begin() + to, band);
         }
     }
-    const double deviceDy = m_painter->deviceTransform().dy();
     const auto bandOfRow = [&](double row) {
         if (!(row > 0))
             return 0;
@@ -1125,7 +1303,7 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         for (qsizetype i = from; i < to; ++i) {
             MarkerOp &op = plan[i];
             op.stamp = Group::Direct;
-            const QPointF r = roundedCentre(centres[i]);
+            const QPointF r = roundToSteps(centres[i]);
             const double x = r.x() + m_dx, y = r.y() + m_dy;
             if (slots && stampReaches(x, y)) {
                 const int ix = int(std::floor(x)), iy = int(std::floor(y));
@@ -1170,30 +1348,31 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             MarkerOp &op = plan[i];
             if (op.stamp != Group::Unknown)
                 continue;
-            const QPointF r = roundedCentre(centres[i]);
+            const QPointF r = roundToSteps(centres[i]);
             const double x = r.x() + m_dx, y = r.y() + m_dy;
             const int ix = int(std::floor(x)), iy = int(std::floor(y));
             const int slot = int((y - iy) * CentreSteps) * 64 + int((x - ix) * CentreSteps);
-            if (const Stamp *stamp = stampFor(slot, r, op.x, op.y)) {
-                op.stamp = qint32(stamp - m_group->stamps.data());
+            op.stamp = stampFor(slot, r, op.x, op.y);
+            if (op.stamp >= 0)
                 ++stamped;
-            } else {
+            else
                 op.stamp = Group::Direct;
-            }
         }
     }
     m_counters->stamped += stamped;
     m_counters->direct += count - stamped;
-    const Stamp *stamps = m_group ? m_group->stamps.data() : nullptr;
+    // The blocks are only read from here on: no stamp is made until the pass ends.
+    const quint32 *const arena = m_group ? m_group->arena.data() : nullptr;
+    const int blockWords = m_group ? m_group->longestBlock : 0;
 
     if (!banded) {
         // What draw() does for each marker, from the plan.
         for (qsizetype i = 0; i < count; ++i) {
             const MarkerOp &op = plan[i];
             if (op.stamp >= 0)
-                blit(stamps[op.stamp], op.x, op.y);
+                blit(Stamp{arena + op.stamp}, op.x, op.y);
             else
-                drawDirect(m_painter, m_style, roundedCentre(centres[i]), m_size, true);
+                drawDirect(m_painter, m_style, roundToSteps(centres[i]), m_size, true);
         }
         if (meanwhile)
             meanwhile();
@@ -1205,14 +1384,25 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
         const int topRow = b.bandTopRow(band), bottomRow = b.bandBottomRow(band);
         const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
         for (int chunk = 0; chunk < chunks; ++chunk) {
-            for (const qint32 i : lists[size_t(chunk) * size_t(bandCount) + size_t(band)]) {
+            const std::vector<qint32> &list =
+                    lists[size_t(chunk) * size_t(bandCount) + size_t(band)];
+            const qint32 *const ids = list.data();
+            const qsizetype listed = qsizetype(list.size());
+            for (qsizetype k = 0; k < listed; ++k) {
+                // The stamps are read at random: the one a few markers on is fetched now.
+                if (k + PrefetchAhead < listed) {
+                    const MarkerOp &ahead = plan[ids[k + PrefetchAhead]];
+                    if (ahead.stamp >= 0)
+                        prefetchBlock(arena + ahead.stamp, blockWords);
+                }
+                const qint32 i = ids[k];
                 const MarkerOp &op = plan[i];
                 if (op.stamp >= 0) {
                     if (op.y < bottomRow && op.y + stampRows > topRow)
-                        blitRows(stamps[op.stamp], op.x, op.y, topRow, bottomRow);
+                        blitRows(Stamp{arena + op.stamp}, op.x, op.y, topRow, bottomRow);
                     continue;
                 }
-                const QPointF r = roundedCentre(centres[i]);
+                const QPointF r = roundToSteps(centres[i]);
                 if (r.y() >= top && r.y() < bottom)
                     drawDirect(p, m_style, r, m_size, true);
             }
@@ -1248,12 +1438,14 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
     top = qMax(top, m_clip.top());
     bottom = qMin(bottom, m_clip.bottom() + 1);
     const int left = m_clip.left(), right = m_clip.right() + 1;
-    for (const Stamp::Row &row : stamp.rows) {
+    const quint32 *const pixels = stamp.pixels();
+    for (int i = 0, rows = stamp.rowCount(); i < rows; ++i) {
+        const Stamp::Row row = stamp.row(i);
         const int r = y + row.y;
         if (r < top || r >= bottom)
             continue;
         quint32 *const dst = reinterpret_cast<quint32 *>(m_bits + qsizetype(r) * m_stride);
-        const quint32 *const src = stamp.pixels.data() + row.offset;
+        const quint32 *const src = pixels + row.offset;
         for (int g = 0; g < row.groups; ++g) {
             for (int l = 0; l < 4; ++l) {
                 const int column = x + row.x + 4 * g + l;
@@ -1266,7 +1458,8 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
             }
         }
     }
-    for (const Stamp::Run &run : stamp.runs) {
+    for (int i = 0, runs = stamp.runCount(); i < runs; ++i) {
+        const Stamp::Run run = stamp.run(i);
         const int r = y + run.y;
         if (r < top || r >= bottom)
             continue;
@@ -1274,10 +1467,10 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
         if (from >= to)
             continue;
         quint32 *const dst = reinterpret_cast<quint32 *>(m_bits + qsizetype(r) * m_stride) + from;
-        const quint32 *const src = stamp.pixels.data() + run.offset + (from - x - run.x);
+        const quint32 *const src = pixels + run.offset + (from - x - run.x);
         if (run.opaque) {
-            for (int i = 0; i < to - from; ++i)
-                dst[i] = src[i];
+            for (int k = 0; k < to - from; ++k)
+                dst[k] = src[k];
         } else {
             blendRun(src, dst, to - from);
         }
@@ -1285,7 +1478,7 @@ void CurvoMarkerStamps::blitClipped(const Stamp &stamp, int x, int y, int top, i
 }
 
 // True when the stamp with its top-left pixel at (x, y) lies wholly inside the clip.
-bool CurvoMarkerStamps::insideClip(int x, int y) const
+inline bool CurvoMarkerStamps::insideClip(int x, int y) const
 {
     const int n = 2 * m_margin + 2;
     return x >= m_clip.left() && y >= m_clip.top() && x + n - 1 <= m_clip.right()
@@ -1300,40 +1493,33 @@ void CurvoMarkerStamps::blitRows(const Stamp &stamp, int x, int y, int top, int 
         return;
     }
     uchar *const origin = m_bits + qsizetype(y) * m_stride;
-    for (const Stamp::Row &row : stamp.rows) {
+    const quint32 *const pixels = stamp.pixels();
+    for (int i = 0, rows = stamp.rowCount(); i < rows; ++i) {
+        const Stamp::Row row = stamp.row(i);
         const int r = y + row.y;
         if (r < top)
             continue;
         if (r >= bottom)
             break;
-        replayGroups(stamp.pixels.data() + row.offset,
+        replayGroups(pixels + row.offset,
                      reinterpret_cast<quint32 *>(origin + qsizetype(row.y) * m_stride) + x + row.x,
                      row.groups, row.passes);
     }
-    for (const Stamp::Run &run : stamp.runs) {
-        const int row = y + run.y;
-        if (row < top)
+    for (int i = 0, runs = stamp.runCount(); i < runs; ++i) {
+        const Stamp::Run run = stamp.run(i);
+        const int r = y + run.y;
+        if (r < top)
             continue;
-        if (row >= bottom)
+        if (r >= bottom)
             break; // runs go down the rows
-        blitRun(run, stamp.pixels.data(), origin, m_stride, x);
+        blitRun(run, pixels, origin, m_stride, x);
     }
 }
 
 // Source-over of the stamp onto the device with its top-left pixel at (x, y).
 void CurvoMarkerStamps::blit(const Stamp &stamp, int x, int y)
 {
-    if (!insideClip(x, y)) {
-        blitClipped(stamp, x, y, INT_MIN, INT_MAX);
-        return;
-    }
-    uchar *const origin = m_bits + qsizetype(y) * m_stride;
-    for (const Stamp::Row &row : stamp.rows)
-        replayGroups(stamp.pixels.data() + row.offset,
-                     reinterpret_cast<quint32 *>(origin + qsizetype(row.y) * m_stride) + x + row.x,
-                     row.groups, row.passes);
-    for (const Stamp::Run &run : stamp.runs)
-        blitRun(run, stamp.pixels.data(), origin, m_stride, x);
+    blitRows(stamp, x, y, INT_MIN, INT_MAX);
 }
 
 /*! Returns what the passes of the calling thread did since the last resetCounters(). */
@@ -1378,6 +1564,19 @@ void CurvoMarkerStamps::setStampsEnabled(bool enabled)
 void CurvoMarkerStamps::setQtVersionForTests(const char *version)
 {
     versionOverride() = version;
+}
+
+/*!
+    With \a enabled false, layered stamps are blended four pixels at a time on every thread
+    even where the processor has AVX2.
+*/
+void CurvoMarkerStamps::setWideBlendsForTests(bool enabled)
+{
+#ifdef CURVO_WIDE_BLENDS
+    wideBlendsOff = !enabled;
+#else
+    Q_UNUSED(enabled);
+#endif
 }
 
 /*! With \a skip false, circles of radius 1 and 1/2 are stamped too (and left to the guard). */

@@ -78,6 +78,9 @@ public:
     static void setQtVersionForTests(const char *version);
     // Off: circles of the radii known to depend on their position are left to the guard.
     static void setSkipExactRadiiForTests(bool skip);
+    // Off: layered stamps blend four pixels at a time even where the processor could
+    // blend eight (AVX2). For every thread.
+    static void setWideBlendsForTests(bool enabled);
 
     // The cache holds at most this many bytes of stamps for each painting thread; past
     // it, the least recently used styles are dropped whole.
@@ -92,7 +95,7 @@ public:
 private:
     Q_DISABLE_COPY(CurvoMarkerStamps)
     bool setUp(const QRect &plotArea);
-    const Stamp *stampFor(int slot, const QPointF &centre, int baseX, int baseY);
+    qint32 stampFor(int slot, const QPointF &centre, int baseX, int baseY);
     void blit(const Stamp &stamp, int x, int y);
     void blitRows(const Stamp &stamp, int x, int y, int top, int bottom) const;
     void blitClipped(const Stamp &stamp, int x, int y, int top, int bottom) const;

@@ -96,7 +96,7 @@ bool clipFar(QPointF &a, QPointF &b, const QRect &area)
 
 // How far a stroke with pen reaches beyond its geometry: half the pen (a miter as long as
 // the pen's limit allows), antialiasing, and a pixel of slack. A band paints the primitives
-// that come this close to its rows.
+// that come this close to its rows, a strip those that come this close to its columns.
 double penReach(const QPen &pen)
 {
     const double width = pen.style() == Qt::NoPen ? 0.0 : qMax(1.0, pen.widthF());
@@ -119,10 +119,12 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     CurvoPointStore::Cursor cursor(m_points);
     // On a log scale 0 lies nowhere: bars rise from the lower limit instead.
     const double base = pw->scale(Qt::Vertical) == CurvoWidget::LogScale ? pw->dataRect().y() : 0.0;
-    // Many bars are painted in bands at once: collected here, painted while the mask is
-    // raised.
-    CurvoBandPainter bands(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive);
-    const bool banded = bands.isBanded();
+    // Many bars are painted in strips at once: collected here, painted while the mask is
+    // raised. Strips of columns, not bands of rows: every bar reaches down to its base, so
+    // the band at the base would paint them all.
+    CurvoBandPainter strips(painter, area, qint64(n) * CurvoBandPainter::WorkPerPrimitive,
+                            CurvoBandPainter::Columns);
+    const bool banded = strips.isBanded();
     thread_local std::vector<QRectF> kept;
     std::vector<QRectF> &collected = kept;
     collected.clear();
@@ -163,58 +165,21 @@ void CurvoObject::Private::drawBars(QPainter *painter, CurvoWidget *pw) const
     }
     if (!banded)
         return;
+    // A strip paints every bar that comes within the pen's reach of its columns, whole and
+    // with the pass's clip: whatever the pens and the antialiasing, its columns then get
+    // what the one painter gives them (curvobandpainter.cpp).
     const std::vector<QRectF> &bars = collected;
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    const bool fills = m_barBrush.style() != Qt::NoBrush;
-    // Antialiased fills lose thin pieces where a band's edge cuts them: the edges go to rows
-    // that cut none (curvobandpainter.cpp).
-    if (antialiased && fills)
-        bands.avoidThinCuts(bars.data(), qsizetype(bars.size()));
-    // The engine strokes an antialiased outline whole, however little of it the clip keeps:
-    // a band strokes the outline of its part of a long bar instead, cut beyond the pen's
-    // reach outside its rows, which paints in them what the whole outline does (solid pens;
-    // a dash pattern would start elsewhere). The fill stays whole: cut, it changes where
-    // the plot area's edge crosses it. A bar narrower than the engine fills paints no fill.
-    const bool cutsOutlines = antialiased && m_barPen.style() == Qt::SolidLine;
-    const CurvoBandPainter &b = bands;
+    const CurvoBandPainter &s = strips;
     const double reach = penReach(m_barPen);
-    bands.start([&bars, &b, reach, cutsOutlines, fills](QPainter *p, int band) {
-        const double top = b.bandTop(band) - reach, bottom = b.bandBottom(band) + reach;
-        const QPen pen = p->pen(), noPen(Qt::NoPen);
-        const QBrush brush = p->brush(), noBrush(Qt::NoBrush);
-        bool penOn = true, brushOn = true; // the painter's state: the pass's pen and brush
-        const auto use = [&](bool withPen, bool withBrush) {
-            if (withPen != penOn)
-                p->setPen(withPen ? pen : noPen);
-            if (withBrush != brushOn)
-                p->setBrush(withBrush ? brush : noBrush);
-            penOn = withPen;
-            brushOn = withBrush;
-        };
-        for (const QRectF &bar : bars) {
-            if (bar.bottom() < top || bar.top() >= bottom)
-                continue;
-            if (!cutsOutlines || (bar.top() >= top && bar.bottom() <= bottom)) {
-                use(true, true);
+    strips.startRanges([&bars, &s, reach](QPainter *p, int first, int last) {
+        const double left = s.bandLeft(first) - reach, right = s.bandRight(last) + reach;
+        for (const QRectF &bar : bars)
+            if (bar.right() >= left && bar.left() < right)
                 p->drawRect(bar);
-                continue;
-            }
-            if (fills && std::fabs(bar.width()) >= CurvoBandPainter::FilledWidth) {
-                use(false, true);
-                p->drawRect(bar);
-            }
-            QRectF part = bar;
-            if (part.top() < top)
-                part.setTop(top);
-            if (part.bottom() > bottom)
-                part.setBottom(bottom);
-            use(true, false);
-            p->drawRect(part);
-        }
     });
     for (const QRectF &bar : bars)
         pw->maskRect(bar, CurvoPlotMask::BarWeight);
-    bands.finish();
+    strips.finish();
 }
 
 namespace {
@@ -257,9 +222,21 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
     if (!kept && drawLinesInBands(painter, pw, batch))
         return;
     const int m = kept ? kept->size() : n;
-    QPointF prev = pw->mapToWidget(positions[kept ? kept->at(0) : 0]);
+    // The whole line is mapped at once (as mapToWidget() maps each point), and its mask is
+    // raised from the mapped points, when the mask is read.
+    thread_local std::vector<QPointF> mappedPoints;
+    std::vector<QPointF> &mapped = mappedPoints;
+    auto *wd = CurvoWidgetPrivateAccess::get(pw);
+    if (!kept) {
+        mapped.resize(size_t(n));
+        wd->m_mapping.mapPoints(positions, mapped.data(), n);
+    }
+    const auto mappedAt = [&](int j) {
+        return kept ? pw->mapToWidget(positions[kept->at(j)]) : mapped[size_t(j)];
+    };
+    QPointF prev = mappedAt(0);
     for (int j = 1; j < m; ++j) {
-        const QPointF cur = pw->mapToWidget(positions[kept ? kept->at(j) : j]);
+        const QPointF cur = mappedAt(j);
         if (kept && !motion->joins(kept->at(j - 1), kept->at(j))) {
             prev = cur;
             continue;
@@ -279,8 +256,6 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
                     }
                 }
             }
-            if (!kept)
-                pw->maskAlongLine(prev, cur, CurvoPlotMask::LineWeight);
         }
         prev = cur;
     }
@@ -288,10 +263,12 @@ void CurvoObject::Private::drawLines(QPainter *painter, CurvoWidget *pw) const
         painter->drawLines(segments, pending);
     if (kept)
         motion->drawSpans(painter, m_linePen, area);
+    else // as maskAlongLine() of each segment, which skips those with an end that is not finite
+        wd->m_mask.raisePolylineLater(mapped, CurvoPlotMask::LineWeight, wd->m_pixRect);
 }
 
-// Many segments are painted in bands at once, while the calling thread walks the mask
-// along them. Pens wider than 1 px are not exact in bands (curvobandpainter.cpp). Returns
+// Many segments are painted in bands at once, the calling thread painting one of them; the
+// mask is walked along them when it is read. Pens wider than 1 px are not exact in bands (curvobandpainter.cpp). Returns
 // false, having drawn nothing, where the segments are painted serially.
 bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, bool batch) const
 {
@@ -326,8 +303,8 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     const std::vector<QLineF> &segments = collected;
     const double reach = penReach(m_linePen);
     const CurvoBandPainter &bp = bands;
-    bands.start([&segments, &bp, reach, batch](QPainter *p, int band) {
-        const double top = bp.bandTop(band) - reach, bottom = bp.bandBottom(band) + reach;
+    bands.startRanges([&segments, &bp, reach, batch](QPainter *p, int first, int last) {
+        const double top = bp.bandTop(first) - reach, bottom = bp.bandBottom(last) + reach;
         constexpr int Batch = 256; // segments handed over in one call
         QLineF pending[Batch];
         int count = 0;
@@ -349,7 +326,7 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     });
     // As maskAlongLine() of each segment, which skips those with an end that is not finite.
     auto *wd = CurvoWidgetPrivateAccess::get(pw);
-    wd->m_mask.raisePolyline(mapped.data(), n, CurvoPlotMask::LineWeight, wd->m_pixRect);
+    wd->m_mask.raisePolylineLater(mapped, CurvoPlotMask::LineWeight, wd->m_pixRect);
     bands.finish();
     return true;
 }

@@ -69,6 +69,7 @@ void CurvoPlotMask::reset(const QSize &area)
         for (int i = 0; i < m_pending; ++i)
             addCorners(m_table, m_tableWidth, m_tableHeight, m_listed[i].rect, -m_listed[i].value);
     m_pending = 0;
+    m_laterCount = 0; // never walked: nothing of them is in the counts
     if (m_counts.isNull() || m_counts.size() != area) {
         m_counts = QImage(area, QImage::Format_ARGB32);
         m_table.clear();
@@ -114,6 +115,8 @@ inline void buildRuns(const QRgb *line, quint16 *run, int from, int to);
 // by running sums over the table, which leave it empty again.
 void CurvoPlotMask::settle() const
 {
+    if (m_laterCount != 0)
+        walkLater();
     if (m_pending == 0)
         return;
     CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
@@ -313,7 +316,7 @@ qint64 CurvoPlotMask::rebuildStale(const QRect &r) const
 // and the conversion to float keeps their order, so the partial sum proves it exactly.
 float CurvoPlotMask::cost(const QRectF &r, float bound) const
 {
-    if (m_pending)
+    if (hasPending())
         settle();
     // Anything beyond int range cannot lie inside the mask; test that before rounding.
     const double l = r.x(), t = r.y(), rr = r.x() + r.width(), b = r.y() + r.height();
@@ -514,59 +517,77 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
         }
         return;
     }
-    // First every square's pixels, in chunks of squares; then the rows' chunks.
-    thread_local std::vector<QRect> squares;
-    std::vector<QRect> &rects = squares;
-    rects.resize(size_t(count));
+    // First every square's pixels, in chunks of squares, each listed for the chunks of rows
+    // it reaches; then the rows' chunks, each reading its lists in the squares' order.
+    const auto rowsBegin = [&](int chunk) {
+        return qMin(h, 64 * int(qint64(blocks) * chunk / chunks));
+    };
+    thread_local std::vector<int> rowChunks;
+    std::vector<int> &chunkOfRow = rowChunks;
+    chunkOfRow.resize(size_t(h));
+    for (int chunk = 0; chunk < chunks; ++chunk)
+        std::fill(chunkOfRow.begin() + rowsBegin(chunk), chunkOfRow.begin() + rowsBegin(chunk + 1),
+                  chunk);
+    thread_local std::vector<std::vector<QRect>> squareLists;
+    std::vector<std::vector<QRect>> &lists = squareLists;
+    lists.resize(size_t(chunks) * size_t(chunks));
+    std::vector<qint64> raisedIn(size_t(chunks), 0);
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const qsizetype from = qsizetype(qint64(count) * chunk / chunks);
         const qsizetype to = qsizetype(qint64(count) * (chunk + 1) / chunks);
+        std::vector<QRect> *const mine = lists.data() + size_t(chunk) * size_t(chunks);
+        for (int c = 0; c < chunks; ++c)
+            mine[c].clear();
+        qint64 n = 0;
         for (qsizetype i = from; i < to; ++i) {
             const double l = centres[i].x() - half, t = centres[i].y() - half;
-            if (!edgeRect(l, t, l + side, t + side, w, h, &rects[size_t(i)]))
-                rects[size_t(i)] = QRect(); // raises nothing
+            QRect r;
+            if (!edgeRect(l, t, l + side, t + side, w, h, &r))
+                continue; // raises nothing
+            ++n;
+            // The rows from its top to the one below it: the corners and the stale bits.
+            const int last = chunkOfRow[size_t(qMin(r.bottom() + 1, h - 1))];
+            for (int c = chunkOfRow[size_t(r.top())]; c <= last; ++c)
+                mine[c].push_back(r);
         }
+        raisedIn[size_t(chunk)] = n;
     });
     qint64 raised = 0;
+    for (const qint64 n : raisedIn)
+        raised += n;
+    // The list keeps the first raises in order, as raise() would.
     const qint64 pending = m_pending;
-    const QRect *const all = rects.data();
+    for (qsizetype i = 0, n = 0; i < count && pending + n < ListedRaises; ++i) {
+        const double l = centres[i].x() - half, t = centres[i].y() - half;
+        QRect r;
+        if (edgeRect(l, t, l + side, t + side, w, h, &r))
+            m_listed[pending + n++] = {r, value};
+    }
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
-        const int from = 64 * int(qint64(blocks) * chunk / chunks);
-        const int to = qMin(h, 64 * int(qint64(blocks) * (chunk + 1) / chunks));
+        const int from = rowsBegin(chunk);
+        const int to = rowsBegin(chunk + 1);
         const size_t width = size_t(m_tableWidth);
-        qint64 n = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            const QRect &r = all[i];
-            const int top = r.top(), below = r.bottom() + 1;
-            if (below <= top) // null: nothing raised (a raised one has a row at least)
-                continue;
-            if (chunk == 0) {
-                // The first chunk keeps the list and the count as raise() would.
-                if (pending + n < ListedRaises)
-                    m_listed[pending + n] = {r, value};
-                ++n;
+        for (int pointChunk = 0; pointChunk < chunks; ++pointChunk) {
+            for (const QRect &r : lists[size_t(pointChunk) * size_t(chunks) + size_t(chunk)]) {
+                const int top = r.top(), below = r.bottom() + 1;
+                const int right = r.right() + 1;
+                if (top >= from) {
+                    qint32 *row = m_table.data() + size_t(top) * width;
+                    row[r.left()] += value;
+                    if (right < m_tableWidth)
+                        row[right] -= value;
+                }
+                if (below < to && below < m_tableHeight) {
+                    qint32 *row = m_table.data() + size_t(below) * width;
+                    row[r.left()] -= value;
+                    if (right < m_tableWidth)
+                        row[right] += value;
+                }
+                if (below > from)
+                    markStale(QRect(QPoint(r.left(), qMax(top, from)),
+                                    QPoint(r.right(), qMin(r.bottom(), to - 1))));
             }
-            if (top >= to || below < from) // the corners below it may be this chunk's
-                continue;
-            const int right = r.right() + 1;
-            if (top >= from) {
-                qint32 *row = m_table.data() + size_t(top) * width;
-                row[r.left()] += value;
-                if (right < m_tableWidth)
-                    row[right] -= value;
-            }
-            if (below < to && below < m_tableHeight) {
-                qint32 *row = m_table.data() + size_t(below) * width;
-                row[r.left()] -= value;
-                if (right < m_tableWidth)
-                    row[right] += value;
-            }
-            if (below > from)
-                markStale(QRect(QPoint(r.left(), qMax(top, from)),
-                                QPoint(r.right(), qMin(r.bottom(), to - 1))));
         }
-        if (chunk == 0)
-            raised = n;
     });
     m_pending += raised;
 }
@@ -796,5 +817,38 @@ void CurvoPlotMask::raisePolyline(const QPointF *points, qsizetype count, float 
             walkLine(points[i - 1], points[i], value, w, h);
         prevFinite = finite;
         prevInside = inside;
+    }
+}
+
+void CurvoPlotMask::raisePolylineLater(std::vector<QPointF> &points, float fvalue, const QRect &area)
+{
+    const int value = truncatedWeight(fvalue);
+    // Only positive raises commute with the ones that come between; the others, and those
+    // that raise nothing, are done now.
+    if (value <= 0 || points.size() < 2 || m_counts.isNull()) {
+        raisePolyline(points.data(), qsizetype(points.size()), fvalue, area);
+        return;
+    }
+    if (m_laterCount == m_later.size())
+        m_later.emplace_back();
+    LaterPolyline &later = m_later[m_laterCount++];
+    later.points.swap(points);
+    later.value = value;
+    later.area = area;
+}
+
+// Each kept polyline is walked as raisePolyline() walks it then. They are taken off the
+// list first: a walk's raise may settle the table (when it is full), which must not walk
+// them again.
+void CurvoPlotMask::walkLater() const
+{
+    CurvoPlotMask *self = const_cast<CurvoPlotMask *>(this);
+    const size_t n = m_laterCount;
+    m_laterCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const LaterPolyline &later = m_later[i];
+        // The weight as a float that truncates to the same count.
+        self->raisePolyline(later.points.data(), qsizetype(later.points.size()),
+                            float(later.value), later.area);
     }
 }

@@ -39,6 +39,11 @@ public:
     void raiseLine(const QPointF &p1, const QPointF &p2, float weight, const QRect &area);
     // raiseLine() of each pair of consecutive points, count - 1 segments at once.
     void raisePolyline(const QPointF *points, qsizetype count, float weight, const QRect &area);
+    // raisePolyline() of points, walked only when the counts are next read, or never where a
+    // reset comes first: the walk costs about as much as drawing the line, and a paint with
+    // no label and no legend reads no count. Takes the contents of points and leaves it the
+    // storage of a polyline dropped earlier, to fill again.
+    void raisePolylineLater(std::vector<QPointF> &points, float weight, const QRect &area);
     float cost(const QRectF &r, float bound = std::numeric_limits<float>::infinity()) const;
 
     // What the cost queries have cost so far: the queries that summed counts, the rows of
@@ -80,6 +85,9 @@ private:
     // The walk of a segment with finite ends, one of them in the area.
     inline void walkLine(const QPointF &p1, const QPointF &p2, int value, int w, int h);
     void settle() const;
+    // Walks the polylines that raisePolylineLater() kept.
+    void walkLater() const;
+    bool hasPending() const { return m_pending != 0 || m_laterCount != 0; }
 
     // The cost side: each row is cut into segments of SegmentWidth pixels, and every pixel
     // keeps the sum of the counts from its segment's first pixel through itself (at most
@@ -146,6 +154,17 @@ private:
     int m_tableHeight = 0;
     mutable Pending m_listed[ListedRaises];
     mutable qint64 m_pending = 0;
+
+    // Polylines to walk at the next read, the first m_laterCount of m_later; the others
+    // keep their storage for the next ones.
+    struct LaterPolyline
+    {
+        std::vector<QPointF> points;
+        int value = 0;
+        QRect area;
+    };
+    mutable std::vector<LaterPolyline> m_later;
+    mutable size_t m_laterCount = 0;
 };
 
 #endif // CURVOPLOTMASK_P_H

@@ -30,6 +30,10 @@
 #include <functional>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 using PainterSetup = std::function<void(QPainter &)>;
 Q_DECLARE_METATYPE(PainterSetup)
 
@@ -201,17 +205,19 @@ private Q_SLOTS:
     void freshDashedPenInBands();
     void barsSameInBands_data();
     void barsSameInBands();
-    void bandEdgesAvoidThinCuts();
     void galleryPlotsSameInBands_data();
     void galleryPlotsSameInBands();
     void fallsBackToSerial_data();
     void fallsBackToSerial();
     void recordingDevicesGetThePrimitives();
     void bandsShareTheRows();
+    void balancedBandsShareTheWork_data();
+    void balancedBandsShareTheWork();
     void widgetOnScreenPaintsInBands();
     void systemClipOfSeveralRectanglesIsSerial();
     void threadsFromTheEnvironment_data();
     void threadsFromTheEnvironment();
+    void oneAllowedCorePaintsSerially();
 };
 
 // The tests force their band counts; a cap from the environment they run in would change them.
@@ -223,6 +229,7 @@ void TestBandPainter::initTestCase()
 void TestBandPainter::cleanup()
 {
     CurvoBandPainter::setBandCountForTests(0);
+    CurvoBandPainter::setHelpersForTests(-1);
     CurvoBandPainter::resetBandedPasses();
     qunsetenv("CURVO_PAINT_THREADS");
     CurvoMarkerStamps::clearCache();
@@ -330,22 +337,27 @@ void TestBandPainter::manyMarkersSameInBands_data()
     QTest::addColumn<QBrush>("brush");
     QTest::addColumn<bool>("antialiased");
     QTest::addColumn<bool>("cold"); // the cache emptied first: the pass makes its stamps
+    QTest::addColumn<bool>("crowded"); // in a strip of a few rows: bands of a row or two there
 
     const QBrush solid(QColor(30, 160, 240));
     const QPen pen(QColor(Qt::yellow), 1.0);
     QTest::addRow("circle 3 aliased") << int(CurvoObject::Circle) << 3.0 << pen << solid << false
-                                      << false;
+                                      << false << false;
     QTest::addRow("circle 3 aliased cold")
-            << int(CurvoObject::Circle) << 3.0 << pen << solid << false << true;
+            << int(CurvoObject::Circle) << 3.0 << pen << solid << false << true << false;
     QTest::addRow("circle 3 antialiased cold")
-            << int(CurvoObject::Circle) << 3.0 << pen << solid << true << true;
+            << int(CurvoObject::Circle) << 3.0 << pen << solid << true << true << false;
     QTest::addRow("circle 3 translucent antialiased")
             << int(CurvoObject::Circle) << 3.0 << QPen(QColor(250, 20, 90, 120), 0.0)
-            << QBrush(QColor(20, 200, 60, 90)) << true << false;
+            << QBrush(QColor(20, 200, 60, 90)) << true << false << false;
     QTest::addRow("star 2.7 antialiased no pen cold")
-            << int(CurvoObject::Star) << 2.7 << QPen(Qt::NoPen) << solid << true << true;
-    QTest::addRow("asterisk 7 antialiased")
-            << int(CurvoObject::Asterisk) << 7.0 << pen << QBrush(Qt::NoBrush) << true << false;
+            << int(CurvoObject::Star) << 2.7 << QPen(Qt::NoPen) << solid << true << true << false;
+    QTest::addRow("asterisk 7 antialiased") << int(CurvoObject::Asterisk) << 7.0 << pen
+                                            << QBrush(Qt::NoBrush) << true << false << false;
+    QTest::addRow("circle 3 antialiased crowded")
+            << int(CurvoObject::Circle) << 3.0 << pen << solid << true << false << true;
+    QTest::addRow("pentagon 7 aliased crowded")
+            << int(CurvoObject::Pentagon) << 7.0 << pen << solid << false << false << true;
 }
 
 // Passes large enough that the plan is looked up in chunks on several threads and every
@@ -358,14 +370,18 @@ void TestBandPainter::manyMarkersSameInBands()
     QFETCH(QBrush, brush);
     QFETCH(bool, antialiased);
     QFETCH(bool, cold);
+    QFETCH(bool, crowded);
     constexpr int Many = ManyMarkers;
     const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
     const QRect area = QRect(QPoint(0, 0), DeviceSize - QSize(40, 25));
     QRandomGenerator rng(seed);
     std::vector<QPointF> centres;
+    // Crowded: all but a few in a strip of 6 rows, so that the bands share out those rows
+    // and every marker there crosses several band edges.
     for (int i = 0; i < Many; ++i)
         centres.emplace_back(rng.bounded(area.width() + 24.0) - 12.0,
-                             rng.bounded(area.height() + 24.0) - 12.0);
+                             crowded && i % 50 != 0 ? 60.0 + rng.bounded(6.0)
+                                                    : rng.bounded(area.height() + 24.0) - 12.0);
     const auto paint = [&](bool one) {
         QImage img = background(DeviceSize, QImage::Format_ARGB32_Premultiplied, seed);
         QPainter p(&img);
@@ -402,6 +418,7 @@ void TestBandPainter::linesSameInBands_data()
     QTest::addColumn<QPen>("pen");
     QTest::addColumn<bool>("antialiased");
     QTest::addColumn<bool>("banded");
+    QTest::addColumn<bool>("alone"); // no helper: the caller paints the bands together
     const QColor c(40, 90, 200);
     const QColor t(200, 30, 30, 140);
     const struct
@@ -423,17 +440,22 @@ void TestBandPainter::linesSameInBands_data()
     };
     for (const auto &pen : pens)
         for (bool aa : {false, true})
-            QTest::addRow("%s%s", pen.name, aa ? " antialiased" : "")
-                    << pen.pen << aa << pen.banded;
+            for (bool alone : {false, true})
+                QTest::addRow("%s%s%s", pen.name, aa ? " antialiased" : "",
+                              alone ? ", caller alone" : "")
+                        << pen.pen << aa << pen.banded << alone;
 }
 
 // A widget's connecting lines in bands against the same widget painted serially, the mask
-// included (the labels are placed on it).
+// included (the labels are placed on it); also where no helper comes, so that the caller
+// paints all the bands after its first as one.
 void TestBandPainter::linesSameInBands()
 {
     QFETCH(QPen, pen);
     QFETCH(bool, antialiased);
     QFETCH(bool, banded);
+    QFETCH(bool, alone);
+    CurvoBandPainter::setHelpersForTests(alone ? 0 : -1);
     for (const QSize &size : {QSize(320, 240), SmallSize + QSize(60, 60)}) {
         Plot plot(size, antialiased);
         CurvoObject *o = randomObject(CurvoObject::Lines, LinePoints, 7);
@@ -491,18 +513,21 @@ enum BarSet {
     ManyBars, // 24000 bars, narrower than the 1/64 px from which the engine fills them
     LogBars, // 1000 bars on a logarithmic scale, rising from the lower limit
     HugeBars, // SomeBars with bars to and from 1e12 and one 1e9 wide
+    // 150 bars a third of a pixel to three pixels wide, their sides within 1/80 px of whole
+    // and half columns: where a strip clipped to its columns would cut thin pieces off
+    EdgeBars,
 };
 
 CurvoObject *barObject(BarSet set, const CurvoWidget &w)
 {
-    const int points = set == WideBars ? 60 : set == ManyBars ? 24000 : 1000;
+    const int points = set == WideBars ? 60 : set == ManyBars ? 24000 : set == EdgeBars ? 150 : 1000;
     CurvoObject *o = randomObject(CurvoObject::Bars, points, 11);
+    const double offsets[] = {-0.012, -0.004, 0.004, 0.012, 0.488, 0.496, 0.504, 0.512};
     if (set == WideBars) {
         // Tops near the pixels' edges, whichever half pixel the painter is moved by: the
         // edges between the bands must move off the rows under them.
         const double y0 = w.mapToWidget(QPointF(0.0, 0.0)).y();
         const double scale = w.mapToWidget(QPointF(0.0, 1.0)).y() - y0;
-        const double offsets[] = {-0.012, -0.004, 0.004, 0.012, 0.488, 0.496, 0.504, 0.512};
         QVector<QPointF> positions;
         for (int i = 0; i < points; ++i) {
             const double row = std::floor(y0 + scale * (0.05 + 0.9 * i / points));
@@ -517,6 +542,21 @@ CurvoObject *barObject(BarSet set, const CurvoWidget &w)
             positions.append(QPointF(i * 1.0 / points, std::pow(10.0, rng.generateDouble() * 2.4 - 2.2)));
         o->clearPoints();
         o->addPoints(positions);
+    } else if (set == EdgeBars) {
+        // Each bar of its own width, centred between its two sides; the sides cross the
+        // columns of every strip count, whichever half pixel the painter is moved by.
+        const double x0 = w.mapToWidget(QPointF(0.0, 0.0)).x();
+        const double scale = w.mapToWidget(QPointF(1.0, 0.0)).x() - x0;
+        QRandomGenerator rng(17);
+        o->clearPoints();
+        for (int i = 0; i < points; ++i) {
+            const double column = std::floor(x0 + scale * (0.02 + 0.96 * i / points));
+            const double left = column + offsets[i % 8];
+            const double right = i % 3 == 0 ? left + 0.3 + 0.05 * (i % 5)
+                                            : column + i % 3 + offsets[(i / 8) % 8];
+            o->addPoint(((left + right) / 2 - x0) / scale, rng.generateDouble() * 1.2 - 0.1,
+                        QString(), (right - left) / scale);
+        }
     } else if (set == HugeBars) {
         o->addPoint(0.3, 1e12);
         o->addPoint(0.6, -1e12);
@@ -533,6 +573,7 @@ void TestBandPainter::barsSameInBands_data()
     QTest::addColumn<QBrush>("brush");
     QTest::addColumn<bool>("antialiased");
     QTest::addColumn<int>("set");
+    QTest::addColumn<bool>("alone"); // no helper: the caller paints the bands together
     const QColor c(40, 90, 200);
     const QColor t(200, 30, 30, 140);
     const QPen cosmetic = [&c] {
@@ -565,28 +606,38 @@ void TestBandPainter::barsSameInBands_data()
         const char *name;
         BarSet set;
     } sets[] = {{"", SomeBars},          {", wide near rows", WideBars}, {", many", ManyBars},
-                {", log axis", LogBars}, {", huge", HugeBars}};
+                {", log axis", LogBars}, {", huge", HugeBars},   {", sides near columns", EdgeBars}};
     for (bool aa : {false, true})
         for (const Style &style : styles)
             for (const auto &set : sets) {
-                // The aliased pass has no thin pieces: a few sets suffice there.
-                if (!aa && set.set != SomeBars && set.set != HugeBars)
+                // The aliased pass has no thin pieces: a few sets suffice there, with the
+                // pixel centres at the strips' columns.
+                if (!aa && set.set != SomeBars && set.set != HugeBars && set.set != EdgeBars)
                     continue;
                 if (set.set == ManyBars && !style.many)
                     continue;
                 QTest::addRow("%s%s%s", aa ? "antialiased " : "", style.name, set.name)
-                        << style.pen << style.brush << aa << int(set.set);
+                        << style.pen << style.brush << aa << int(set.set) << false;
+                // Outlines cut to the rows of the bands the caller paints as one.
+                if (set.set == SomeBars || set.set == HugeBars)
+                    QTest::addRow("%s%s%s, caller alone", aa ? "antialiased " : "", style.name,
+                                  set.name)
+                            << style.pen << style.brush << aa << int(set.set) << true;
             }
 }
 
-// Bars in bands, aliased and antialiased: antialiased fills drop thin pieces where a band's
-// edge cuts them, so the edges move to rows that cut none, and the picture stays the same.
+// Bars in strips of columns, aliased and antialiased, against the one painter: a strip that
+// clipped its bars to its columns would change the antialiased pixels at the strip's edges
+// (thin pieces of fills and outlines, cosmetic outlines), and one that left out a bar
+// reaching into its columns would lose its pixels there.
 void TestBandPainter::barsSameInBands()
 {
     QFETCH(QPen, pen);
     QFETCH(QBrush, brush);
     QFETCH(bool, antialiased);
     QFETCH(int, set);
+    QFETCH(bool, alone);
+    CurvoBandPainter::setHelpersForTests(alone ? 0 : -1);
     for (const QSize &size : {QSize(320, 240), SmallSize + QSize(60, 60)}) {
         Plot plot(size, antialiased);
         if (set == LogBars) {
@@ -602,69 +653,34 @@ void TestBandPainter::barsSameInBands()
         o->setBarBrush(brush);
         o->addPoint(0.5, 0.5, QStringLiteral("label placed on the mask"));
         plot.w.addPlotObject(o);
+        // Also through a system clip of one rectangle that cuts the plot area, as a widget's
+        // update of a part of it paints.
+        const QRegion part(size.width() / 5, size.height() / 4, size.width() / 2, size.height() / 2);
+        const auto render = [&plot](const QRegion &region) {
+            QImage img(plot.w.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            plot.w.render(&img, QPoint(), region);
+            return img;
+        };
         CurvoBandPainter::setBandCountForTests(1);
-        const QImage serial = renderPlot(plot.w);
+        const QImage serial = render(QRegion()), serialPart = render(part);
         for (int bands : BandCounts) {
             CurvoBandPainter::setBandCountForTests(bands);
-            CurvoBandPainter::resetBandedPasses();
-            const QImage img = renderPlot(plot.w);
-            QVERIFY(CurvoBandPainter::bandedPasses() > 0);
-            const QString diff = firstDifference(img, serial);
-            QVERIFY2(diff.isEmpty(),
-                     qPrintable(QStringLiteral("%1 bands, %2 x %3: %4")
-                                        .arg(bands)
-                                        .arg(size.width())
-                                        .arg(size.height())
-                                        .arg(diff)));
+            for (const QRegion &region : {QRegion(), part}) {
+                CurvoBandPainter::resetBandedPasses();
+                const QImage img = render(region);
+                QVERIFY(CurvoBandPainter::bandedPasses() > 0);
+                const QString diff = firstDifference(img, region.isEmpty() ? serial : serialPart);
+                QVERIFY2(diff.isEmpty(),
+                         qPrintable(QStringLiteral("%1 bands, %2 x %3%4: %5")
+                                            .arg(bands)
+                                            .arg(size.width())
+                                            .arg(size.height())
+                                            .arg(region.isEmpty() ? QString()
+                                                                  : QStringLiteral(", a part"))
+                                            .arg(diff)));
+            }
         }
-    }
-}
-
-// The edges between bands keep off the rows that would cut a thin piece off a filled
-// rectangle, and only those; where every row would, the pass is serial.
-void TestBandPainter::bandEdgesAvoidThinCuts()
-{
-    CurvoBandPainter::setBandCountForTests(4);
-    QImage img(DeviceSize, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    p.translate(Origin);
-    p.setClipRect(PlotArea);
-    const auto edges = [](const CurvoBandPainter &bands) {
-        QVector<int> rows;
-        for (int b = 1; b < bands.bandCount(); ++b)
-            rows.append(bands.bandTopRow(b));
-        return rows;
-    };
-    const double dy = Origin.y();
-    {
-        // Even edges at rows 46, 83 and 119 of the rows 10-155 around the clip.
-        CurvoBandPainter bands(&p, PlotArea, 1);
-        QCOMPARE(edges(bands), QVector<int>({46, 83, 119}));
-        const QRectF rects[] = {
-                // tops 1/100 above row 46 and up to 1/32 above rows 47 and 48: 45 is nearer
-                QRectF(0, 46 - 0.01 - dy, 5, 40), QRectF(0, 47 - 0.03 - dy, 5, 40),
-                QRectF(0, 48 - 0.02 - dy, 5, 40),
-                // a bottom 1/50 below row 83: the edge goes to 82 (as near as 84, and above)
-                QRectF(0, 20 - dy, 5, 83.02 - 20),
-                // a top and a bottom 1/20 and 1/10 px from row 119: no thin piece
-                QRectF(0, 119 - 0.05 - dy, 5, 10), QRectF(0, 100 - dy, 5, 19.1),
-                // narrower than 1/64 px: fills nothing, cuts nothing
-                QRectF(0, 119 - 0.01 - dy, 0.015, 10),
-        };
-        bands.avoidThinCuts(rects, qsizetype(std::size(rects)));
-        QVERIFY(bands.isBanded());
-        QCOMPARE(edges(bands), QVector<int>({45, 82, 119}));
-    }
-    {
-        // Rectangles whose tops lie just above every row: no edge is left, the pass is serial.
-        CurvoBandPainter::resetBandedPasses();
-        CurvoBandPainter bands(&p, PlotArea, 1);
-        std::vector<QRectF> rects;
-        for (int row = 0; row <= DeviceSize.height(); ++row)
-            rects.emplace_back(10.0, row - 0.001 - dy, 3.0, 2.0);
-        bands.avoidThinCuts(rects.data(), qsizetype(rects.size()));
-        QVERIFY(!bands.isBanded());
-        QCOMPARE(CurvoBandPainter::bandedPasses(), 0);
     }
 }
 
@@ -854,6 +870,77 @@ void TestBandPainter::bandsShareTheRows()
     }
 }
 
+void TestBandPainter::balancedBandsShareTheWork_data()
+{
+    QTest::addColumn<int>("forced");
+    QTest::addColumn<QVector<qint64>>("work"); // of each device row, 0 beyond
+    QTest::addColumn<bool>("even");            // each band's share at most a row's work over
+
+    const int rows = DeviceSize.height();
+    QVector<qint64> strip(rows, 1);
+    for (int row = 60; row < 70; ++row)
+        strip[row] = 1000;
+    QVector<qint64> oneRow(rows, 0);
+    oneRow[100] = 5000;
+    QVector<qint64> lastRow(rows, 0);
+    lastRow[rows - 1] = 7;
+    QVector<qint64> ramp(rows);
+    for (int row = 0; row < rows; ++row)
+        ramp[row] = row * row;
+    QTest::newRow("crowded strip") << 4 << strip << true;
+    QTest::newRow("ramp") << 7 << ramp << true;
+    QTest::newRow("uniform") << 3 << QVector<qint64>(rows, 5) << true;
+    // Work in one row cannot be shared: every band keeps a row all the same.
+    QTest::newRow("one row") << 7 << oneRow << false;
+    QTest::newRow("last row") << 5 << lastRow << false;
+    QTest::newRow("one row, a band each row") << 1000 << oneRow << false;
+    QTest::newRow("nothing to share") << 4 << QVector<qint64>(rows, 0) << false;
+}
+
+// After balanceRows() the bands still cover every row once, in order, none empty, as many
+// as before; where the work can be shared, no band gets more than its share and a row.
+void TestBandPainter::balancedBandsShareTheWork()
+{
+    QFETCH(int, forced);
+    QFETCH(QVector<qint64>, work);
+    QFETCH(bool, even);
+    CurvoBandPainter::setBandCountForTests(forced);
+    QImage img(DeviceSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.translate(Origin);
+    p.setClipRect(PlotArea);
+    CurvoBandPainter bands(&p, PlotArea, 1);
+    QVERIFY(bands.isBanded());
+    const int count = bands.bandCount();
+    QList<int> before;
+    for (int b = 0; b <= count; ++b)
+        before.append(bands.bandTopRow(b));
+    bands.balanceRows(work.constData());
+    QCOMPARE(bands.bandCount(), count);
+    QCOMPARE(bands.bandTopRow(0), 0);
+    QCOMPARE(bands.bandBottomRow(count - 1), DeviceSize.height());
+    qint64 total = 0, largest = 0;
+    for (qint64 w : work) {
+        total += w;
+        largest = qMax(largest, w);
+    }
+    QList<int> after;
+    for (int b = 0; b < count; ++b) {
+        QVERIFY(bands.bandTopRow(b) < bands.bandBottomRow(b));
+        QCOMPARE(bands.bandTop(b), bands.bandTopRow(b) - Origin.y());
+        after.append(bands.bandTopRow(b));
+        qint64 share = 0;
+        for (int row = bands.bandTopRow(b); row < bands.bandBottomRow(b); ++row)
+            share += work[row];
+        if (even)
+            QVERIFY2(share <= total / count + largest + 1,
+                     qPrintable(QStringLiteral("band %1: %2 of %3").arg(b).arg(share).arg(total)));
+    }
+    after.append(DeviceSize.height());
+    if (total == 0)
+        QCOMPARE(after, before);
+}
+
 // A shown widget paints onto its backing store, in bands.
 void TestBandPainter::widgetOnScreenPaintsInBands()
 {
@@ -923,7 +1010,13 @@ void TestBandPainter::threadsFromTheEnvironment()
     QFETCH(bool, set);
     QFETCH(QByteArray, value);
     QFETCH(int, cap);
-    const int ideal = qMax(1, QThread::idealThreadCount());
+    // The cores the test may run on, where fewer than the machine has (a run under taskset).
+    int ideal = qMax(1, QThread::idealThreadCount());
+#ifdef Q_OS_LINUX
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        ideal = qMin(ideal, CPU_COUNT(&allowed));
+#endif
     const int threads = cap > 0 ? qMin(cap, ideal) : ideal;
     // Forced bands are not cut down to the machine's cores, only to the cap.
     const int forced = cap > 0 ? qMin(7, cap) : 7;
@@ -960,6 +1053,45 @@ void TestBandPainter::threadsFromTheEnvironment()
     const QString diff = firstDifference(renderPlot(plot.w), serial);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(CurvoBandPainter::bandedPasses() > 0, forced > 1);
+}
+
+// A process confined to one core (as taskset confines it) paints every pass on the calling
+// thread, however many cores the machine has, which Qt 5 counts: more threads than cores
+// would wait for one another. The picture is the one of bands.
+void TestBandPainter::oneAllowedCorePaintsSerially()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t saved;
+    QCOMPARE(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    if (CPU_COUNT(&saved) < 2 || QThread::idealThreadCount() < 2)
+        QSKIP("the test runs on one core already");
+    Plot plot(QSize(320, 240), false);
+    plot.w.addPlotObject(randomObject(CurvoObject::Lines, 20000, 3));
+    CurvoBandPainter::resetBandedPasses();
+    const QImage banded = renderPlot(plot.w);
+    QVERIFY(CurvoBandPainter::bandedPasses() > 0);
+
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof(one), &one), 0);
+    struct Restore
+    {
+        const cpu_set_t &mask;
+        ~Restore() { sched_setaffinity(0, sizeof(mask), &mask); }
+    } restore{saved};
+    QCOMPARE(CurvoBandPainter::paintThreads(), 1);
+    CurvoBandPainter::resetBandedPasses();
+    const QImage serial = renderPlot(plot.w);
+    QCOMPARE(CurvoBandPainter::bandedPasses(), qint64(0));
+    const QString diff = firstDifference(serial, banded);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+#else
+    QSKIP("the cores a process may run on are read on Linux only");
+#endif
 }
 
 QTEST_MAIN(TestBandPainter)

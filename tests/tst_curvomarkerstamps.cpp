@@ -170,6 +170,7 @@ void TestCurvoMarkerStamps::init()
     CurvoMarkerStamps::setStampsEnabled(true);
     CurvoMarkerStamps::setQtVersionForTests(nullptr);
     CurvoMarkerStamps::setSkipExactRadiiForTests(true);
+    CurvoMarkerStamps::setWideBlendsForTests(true);
 }
 
 void TestCurvoMarkerStamps::cleanup()
@@ -185,6 +186,7 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres_data()
     QTest::addColumn<QBrush>("brush");
     QTest::addColumn<bool>("antialiased");
     QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("narrow"); // layered stamps blended four pixels at a time
 
     const QColor colour(30, 160, 240);
     const QPen translucentPen0(QColor(250, 90, 10, 40), 0.0);
@@ -209,11 +211,13 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres_data()
                    {"no brush", QBrush(Qt::NoBrush)}};
     int row = 0;
     const auto add = [&](int style, double size, const char *penName, const QPen &pen,
-                         const char *brushName, const QBrush &brush, bool aa) {
+                         const char *brushName, const QBrush &brush, bool aa,
+                         bool narrow = false) {
         const int format = (row++ % 2) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-        QTest::addRow("style %d size %g %s %s%s%s", style, size, penName, brushName,
-                      aa ? " antialiased" : "", format == QImage::Format_RGB32 ? " rgb32" : "")
-                << style << size << pen << brush << aa << format;
+        QTest::addRow("style %d size %g %s %s%s%s%s", style, size, penName, brushName,
+                      aa ? " antialiased" : "", format == QImage::Format_RGB32 ? " rgb32" : "",
+                      narrow ? " narrow" : "")
+                << style << size << pen << brush << aa << format << narrow;
     };
     for (int style : Shapes) {
         // Sizes 2 and 7 are whole, 2.7 is not.
@@ -240,6 +244,16 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres_data()
         add(CurvoObject::Circle, size, "translucent pen 0", translucentPen0, brushes[1].name,
             brushes[1].brush, true);
     }
+    // Where the processor has AVX2, layered stamps blend two groups of four pixels in one
+    // register; the four-pixel blends that other processors use, on every shape.
+    for (int style : Shapes) {
+        for (double size : {2.7, 7.0}) {
+            add(style, size, pens[2].name, pens[2].pen, brushes[0].name, brushes[0].brush, true,
+                true);
+            add(style, size, pens[3].name, pens[3].pen, brushes[1].name, brushes[1].brush, true,
+                true);
+        }
+    }
 }
 
 // Every marker is compared where it lands right after it is drawn, so that no later
@@ -253,6 +267,8 @@ void TestCurvoMarkerStamps::sameAsPainterAtRoundedCentres()
     QFETCH(QBrush, brush);
     QFETCH(bool, antialiased);
     QFETCH(int, format);
+    QFETCH(bool, narrow);
+    CurvoMarkerStamps::setWideBlendsForTests(!narrow);
 
     const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
     QImage fast = background(QImage::Format(format), seed);

@@ -278,6 +278,7 @@ private Q_SLOTS:
     void raisesMatchTheirFormerSelves_data();
     void raisesMatchTheirFormerSelves();
     void raisesSummedLaterAsOneByOne();
+    void polylinesWalkedWhenRead();
     void manySquaresAsOneByOne_data();
     void manySquaresAsOneByOne();
     void weightsRankWhatIsDrawn();
@@ -345,6 +346,10 @@ void TestCurvoPlotMask::resetReusesTheImage()
         [&] { mask.raiseRect(QRectF(2, 2, 5, 5), 3.0f, area); },
         [&] { mask.raiseLine(line[0], line[1], 2.0f, area); },
         [&] { mask.raisePolyline(line, 3, 2.0f, area); },
+        [&] {
+            std::vector<QPointF> points(line, line + 3);
+            mask.raisePolylineLater(points, 2.0f, area);
+        },
         [&] { mask.raiseSquares(centres, 3, 2.0, 2.0f, area); },
         [&] { raise(mask.image(), QRect(1, 1, 3, 3), 5); },
         [&] { // hundreds of raises: summed in the table until read
@@ -406,6 +411,69 @@ void TestCurvoPlotMask::raisesSummedLaterAsOneByOne()
             now.reset(size);
         }
     }
+}
+
+// Polylines kept for later are walked when the counts are next read (a cost query, the
+// image, a negative raise first applying what is pending), or never where a reset comes
+// first. At every read the counts and costs are those of raisePolyline() at once, with
+// weights that raise nothing or are walked at once among them, whatever the caller puts
+// into the array it handed over afterwards, and in a copy of the mask.
+void TestCurvoPlotMask::polylinesWalkedWhenRead()
+{
+    const QSize size(57, 43);
+    const QRect area(QPoint(0, 0), size);
+    CurvoPlotMask later, now;
+    later.reset(size);
+    now.reset(size);
+    QRandomGenerator rng(5);
+    const auto uniform = [&rng](double lo, double hi) {
+        return lo + rng.generateDouble() * (hi - lo);
+    };
+    const float weights[] = {1.0f, 2.0f, 7.5f, 300.0f, 0.5f, -2.0f, float(NaN)};
+    std::vector<QPointF> points;
+    for (int i = 0; i < 3000; ++i) {
+        points.resize(size_t(rng.bounded(0, 12)));
+        for (QPointF &p : points)
+            p = QPointF(uniform(-10, 67), uniform(-10, 53));
+        if (!points.empty() && rng.bounded(40) == 0)
+            points[size_t(rng.bounded(int(points.size())))].setY(NaN);
+        const float weight = weights[rng.bounded(7)];
+        now.raisePolyline(points.data(), qsizetype(points.size()), weight, area);
+        later.raisePolylineLater(points, weight, area);
+        std::fill(points.begin(), points.end(), QPointF(20, 20));
+        switch (rng.bounded(12)) {
+        case 0: {
+            const QRectF box(uniform(-5, 50), uniform(-5, 40), uniform(1, 20), uniform(1, 12));
+            QCOMPARE(later.cost(box), now.cost(box));
+            break;
+        }
+        case 1: {
+            const QRectF r(uniform(-8, 60), uniform(-8, 46), uniform(0, 20), uniform(0, 12));
+            const float w = rng.bounded(5) == 0 ? -3.0f : 2.0f;
+            later.raiseRect(r, w, area);
+            now.raiseRect(r, w, area);
+            break;
+        }
+        case 2:
+            QCOMPARE(later.image(), now.image());
+            break;
+        case 3: {
+            const CurvoPlotMask copy = later;
+            QCOMPARE(copy.image(), now.image());
+            break;
+        }
+        case 4:
+            if (rng.bounded(4) == 0) {
+                later.reset(size);
+                now.reset(size);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    QCOMPARE(later.image(), now.image());
+    QCOMPARE(later.cost(QRectF(area)), now.cost(QRectF(area)));
 }
 
 void TestCurvoPlotMask::manySquaresAsOneByOne_data()
