@@ -31,9 +31,10 @@ class CurvoProject(PyQtProject):
 class CurvoBindings(PyQtBindings):
     def __init__(self, project):
         # Exceptions on: a tick formatter written in Python that fails throws to the axis,
-        # which catches it and keeps its own text.
+        # which catches it and keeps its own text. The generated code in one source file:
+        # each file would parse Qt's headers anew, most of the module's compile time.
         super().__init__(project, 'curvo', sip_file='curvo.sip', qmake_QT=['widgets'],
-                         pep484_pyi=True, exceptions=True)
+                         pep484_pyi=True, exceptions=True, concatenate=1)
 
     def apply_user_defaults(self, tool):
         super().apply_user_defaults(tool)
