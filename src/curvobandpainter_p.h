@@ -14,10 +14,9 @@
 #include <QtCore/QRect>
 #include <QtCore/QtGlobal>
 
-#include <vector>
-
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -134,6 +133,8 @@ public:
 private:
     Q_DISABLE_COPY(CurvoBandPainter)
 
+    void startRun(RangeFunction paint, bool merges);
+
     QPainter *const m_painter;
     Target m_target;
     Split m_split = Rows;
@@ -141,8 +142,6 @@ private:
     int m_firstRow = 0; // the first row (column) the bands (strips) share out, and how many
     int m_rows = 0;
     std::vector<int> m_edges; // the bands' first rows once balanceRows() moved them
-    void startRun(RangeFunction paint, bool merges);
-
     std::shared_ptr<Run> m_run;
     RangeFunction m_serial; // the function of a serial pass, from start() to finish()
 };

@@ -1200,27 +1200,14 @@ double CurvoMarkerStamps::directReach() const
 
 /*!
     Draws a marker at each of the \a count \a centres in order, in the painter's
-    coordinates; the picture is that of draw() for each.
-*/
-void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count)
-{
-    drawMany(centres, count, std::function<void()>());
-}
-
-/*!
-    Draws the markers as drawMany() without \a meanwhile does, and runs \a meanwhile on the
-    calling thread: while the bands paint, or after the markers where they are drawn
-    serially. It must not paint with the painter. The plan of the markers goes to
+    coordinates; the picture is that of draw() for each. The plan of the markers goes to
     \a scratch, planBytes() of \a count long, or to a block of its own where it is null.
 */
-void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
-                                 const std::function<void()> &meanwhile, void *scratch)
+void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count, void *scratch)
 {
     if (!m_rounds || !bandsAreExact() || count <= 0) {
         for (qsizetype i = 0; i < count; ++i)
             draw(centres[i]);
-        if (meanwhile)
-            meanwhile();
         return;
     }
 
@@ -1380,8 +1367,6 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             else
                 drawDirect(m_painter, m_style, roundToSteps(centres[i]), m_size, true);
         }
-        if (meanwhile)
-            meanwhile();
         return;
     }
 
@@ -1427,8 +1412,6 @@ void CurvoMarkerStamps::drawMany(const QPointF *centres, qsizetype count,
             }
         }
     });
-    if (meanwhile)
-        meanwhile();
     bands.finish();
 }
 

@@ -17,7 +17,6 @@
 #include <QtCore/QtGlobal>
 #include <QtGui/QPolygonF>
 
-#include <functional>
 
 class QImage;
 class QPainter;
@@ -41,13 +40,9 @@ public:
     // draw() for each. On raster images a large pass is painted in bands at once
     // (CurvoBandPainter): the stamps are made on the calling thread first, then every band
     // copies and draws the markers that reach its rows.
-    void drawMany(const QPointF *centres, qsizetype count);
-    // The same, running meanwhile on the calling thread while the bands paint (after the
-    // markers when they are drawn serially); it must not use the painter.
     // The plan of the markers goes to scratch, planBytes(count) long, or where it is null to
     // a block of its own; either is handed back when the pass ends.
-    void drawMany(const QPointF *centres, qsizetype count, const std::function<void()> &meanwhile,
-                  void *scratch = nullptr);
+    void drawMany(const QPointF *centres, qsizetype count, void *scratch = nullptr);
     static size_t planBytes(qsizetype count);
 
     // True when centres are rounded (raster devices); false when the painter gets the

@@ -303,21 +303,20 @@ bool CurvoObject::Private::drawLinesInBands(QPainter *painter, CurvoWidget *pw, 
     const CurvoBandPainter &bp = bands;
     bands.startRanges([points, n, area, &bp, reach, batch](QPainter *p, int first, int last) {
         const double top = bp.bandTop(first) - reach, bottom = bp.bandBottom(last) + reach;
+        const auto beside = [top, bottom](const QPointF &a, const QPointF &b) {
+            return qMax(a.y(), b.y()) < top || qMin(a.y(), b.y()) >= bottom;
+        };
         constexpr int Batch = 256; // segments handed over in one call
         QLineF pending[Batch];
         int count = 0;
         for (int j = 1; j < n; ++j) {
             QPointF a = points[j - 1], b = points[j];
-            if (!isFinite(a) || !isFinite(b))
-                continue;
-            // A segment beside the band's rows stays beside them when it is cut.
-            if ((a.y() < top && b.y() < top) || (a.y() >= bottom && b.y() >= bottom))
+            if (!isFinite(a) || !isFinite(b) || beside(a, b))
                 continue;
             const bool far = isFar(a.x(), area.width()) || isFar(a.y(), area.height())
                     || isFar(b.x(), area.width()) || isFar(b.y(), area.height());
-            if (far && !clipFar(a, b, area))
-                continue;
-            if (qMax(a.y(), b.y()) < top || qMin(a.y(), b.y()) >= bottom)
+            // A far segment is cut to the area first, which may leave it beside the rows.
+            if (far && (!clipFar(a, b, area) || beside(a, b)))
                 continue;
             if (!batch) {
                 p->drawLine(QLineF(a, b));
@@ -363,9 +362,9 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
         if (motion->drawMarkerImages(painter, *reduced, m_pointStyle, s, area))
             return;
     }
-    // Shapes are drawn after the loop, all in one pass (which may paint in bands), and
-    // their mask raised meanwhile; the mask is memory of its own, so neither the picture
-    // nor the mask changes. The centres of a frame in motion (reduced, as many as the
+    // Shapes are drawn after the loop, all in one pass (which may paint in bands), their
+    // mask raised just before; the mask is memory of its own, so neither the picture nor
+    // the mask changes. The centres of a frame in motion (reduced, as many as the
     // pixels at most) are kept from frame to frame.
     thread_local std::vector<QPointF> kept;
     std::vector<QPointF> &centres = kept; // one look-up of the thread's copy
@@ -468,7 +467,7 @@ void CurvoObject::Private::drawMarkers(QPainter *painter, CurvoWidget *pw) const
     // Raised first, as it shares out its rows among the threads the bands use too; the
     // squares are done with when the plan takes their place.
     raiseMask();
-    stamps->drawMany(shapes, shapeCount, std::function<void()>(), scratch);
+    stamps->drawMany(shapes, shapeCount, scratch);
 }
 
 void CurvoObject::Private::drawLabels(QPainter *painter, CurvoWidget *pw) const

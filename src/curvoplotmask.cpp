@@ -587,12 +587,9 @@ void CurvoPlotMask::raiseSquares(const QPointF *centres, qsizetype count, double
         raised += n;
     // The list keeps the first raises in order, as raise() would.
     const qint64 pending = m_pending;
-    for (qsizetype i = 0, n = 0; i < count && pending + n < ListedRaises; ++i) {
-        const double l = centres[i].x() - half, t = centres[i].y() - half;
-        QRect r;
-        if (edgeRect(l, t, l + side, t + side, w, h, &r))
-            m_listed[pending + n++] = {r, value};
-    }
+    for (qsizetype i = 0, n = 0; i < count && pending + n < ListedRaises; ++i)
+        if (rects[i].bottom() >= rects[i].top()) // raised (the null ones raise nothing)
+            m_listed[pending + n++] = {rects[i], value};
     CurvoBandPainter::forChunks(chunks, [&](int chunk) {
         const int from = rowsBegin(chunk);
         const int to = rowsBegin(chunk + 1);
